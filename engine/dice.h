@@ -1,0 +1,37 @@
+// The random source and dice expressions.
+//
+// Every random decision of a character draws from the one 32-bit linear congruential
+// generator below, so a seed always yields the same character.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vellicor {
+
+// The seed of the random source, advanced by every call of Random.
+extern std::uint32_t RandSeed;
+
+// Sets the seed from the local time of day (seconds, hundredths, hours and minutes).
+void Randomize();
+// Sets the seed to a given value, for reproducible runs.
+inline void SetRandomSeed(std::uint32_t seed) { RandSeed = seed; }
+
+// An integer r with 0 <= r < n; 0 when n is 0.
+inline std::uint16_t Random(std::uint16_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  const std::uint32_t h = RandSeed >> 16;
+  return static_cast<std::uint16_t>((h * n) >> 16);
+}
+
+// The sum of count dice of the given number of sides, kept in 8 bits.
+std::uint8_t RollDice(std::uint8_t count, std::int16_t sides);
+
+// True for the four dice operators: + - * x.
+inline bool IsDiceOperator(char c) { return c == '+' || c == '-' || c == '*' || c == 'x'; }
+
+// Evaluates a dice expression such as "3d6+1", "d%", "2d4x10" or a plain number, strictly from
+// left to right; a subtraction never takes the total below the number of dice.
+std::int16_t EvalDice(std::string_view text);
+
+}  // namespace vellicor

@@ -1,0 +1,46 @@
+// The number rule of the table files and the number texts of the character block.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/text.h"
+
+namespace vellicor {
+
+// The one number rule for every table field and dice operand: leading blanks, an optional sign,
+// then decimal digits or "$" and hexadecimal digits, and nothing else to the end of the text.
+// Anything else gives 0, as does a decimal value above 2147483647 or a hexadecimal value above
+// FFFFFFFF (the limits apply to the digits, before the sign). The value is accumulated in
+// 32 bits.
+std::int32_t TextToInt32(std::string_view text);
+
+// The number rule, keeping the low 16 bits as a signed number.
+inline std::int16_t TextToInt(std::string_view text) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(TextToInt32(text)));
+}
+
+// The low 8 bits of a number, as the rules store it in 8-bit fields.
+inline std::uint8_t LowByte(std::int32_t v) { return static_cast<std::uint8_t>(v); }
+inline std::int8_t LowSignedByte(std::int32_t v) {
+  return static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
+}
+
+// Wrap-around arithmetic of the rules' widths, made explicit.
+inline std::int16_t Wrap16(std::int32_t v) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
+inline std::int8_t Wrap8(std::int32_t v) {
+  return static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
+}
+
+// Decimal texts: shortest form, "-" for negatives.
+Text ByteToText(std::uint8_t value);
+Text IntToText(std::int16_t value);
+Text ShortToText(std::int8_t value);
+// As IntToText, with "+" in front of values above 0.
+Text SignedToText(std::int16_t value);
+// Decimal text of any value, for the 32-bit and unsigned 16-bit figures of the block.
+Text LongToText(std::int64_t value);
+
+}  // namespace vellicor

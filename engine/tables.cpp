@@ -1,0 +1,246 @@
+#include "engine/tables.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEof = 26;
+
+TTableFile::RowInfo ReadRowInfo(std::string_view line) {
+  TTableFile::RowInfo info;
+  info.IsEnd = line.substr(0, 5) == "[END]";
+  const std::size_t t = line.find(kTab);
+  if (t == std::string_view::npos) return info;
+  const std::size_t u = line.find(kTab, t + 1);
+  if (u == std::string_view::npos) return info;
+  info.IsRow = true;
+  info.Threshold = TextToInt(line.substr(t + 1, u - t - 1));
+  info.ResultStart = static_cast<std::uint8_t>(u + 1);
+  return info;
+}
+
+std::string Quote(std::string_view s) {
+  std::string q = "\"";
+  q += s;
+  q += '"';
+  return q;
+}
+
+// What a lookup asked for, put into words only when the data fail it.
+struct Request {
+  enum Kind { kRoll, kKey, kLine, kCount } kind;
+  std::int32_t value = 0;
+
+  [[nodiscard]] std::string Operation() const {
+    switch (kind) {
+      case kRoll:
+        return "RollOnTable";
+      case kKey:
+        return "LookupTable key " + std::to_string(value);
+      case kLine:
+        return "TableLine " + std::to_string(value);
+      case kCount:
+        return "CountTableRows";
+    }
+    return {};
+  }
+  [[nodiscard]] std::string Reach() const {
+    return (kind == kRoll ? "the roll " : "the key ") + std::to_string(value);
+  }
+};
+
+int HeaderOrThrow(const TTableFile& file, std::int16_t table, const Request& asked) {
+  const int h = file.FindHeader(table);
+  if (h < 0) {
+    throw TableDataError(file.Name(), 0, table,
+                         "the table is missing (" + asked.Operation() + ")");
+  }
+  return h;
+}
+
+// Scans the rows from line `first` for the first threshold that reaches the request's value.
+Text FindRow(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
+  for (int i = first; i < file.LineCount(); ++i) {
+    const auto& row = file.Row(i);
+    if (!row.IsRow) {
+      throw TableDataError(file.Name(), i + 1, table,
+                           asked.Reach() +
+                               " reaches a line that is not a row (fewer than two TABs): " +
+                               Quote(file.Line(i).view()));
+    }
+    if (row.Threshold >= asked.value) return Text(file.Line(i).view().substr(row.ResultStart));
+  }
+  throw TableDataError(file.Name(), 0, table,
+                       "no row reaches " + asked.Reach() + " before the end of the file");
+}
+
+}  // namespace
+
+std::int16_t HeaderNumber(std::string_view line) {
+  const std::size_t close = line.find('>');
+  if (close == std::string_view::npos || close < 1) return 0;
+  return TextToInt(line.substr(1, close - 1));
+}
+
+int TTableFile::FindHeader(std::int16_t table) const {
+  const auto it = headers_.find(table);
+  return it == headers_.end() ? -1 : it->second;
+}
+
+int TTableFile::FindHeaderByScan(std::int16_t table) const {
+  for (int i = 1; i < LineCount(); ++i) {
+    const LineText& line = Line(i);
+    if (!line.empty() && line[0] == '<' && HeaderNumber(line.view()) == table) return i;
+  }
+  return -1;
+}
+
+std::vector<std::int16_t> TTableFile::TableNumbers() const { return order_; }
+
+void TTableFile::Clear() {
+  name_.clear();
+  lines_.clear();
+  lines_.shrink_to_fit();
+  rows_.clear();
+  rows_.shrink_to_fit();
+  headers_.clear();
+  order_.clear();
+}
+
+void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
+  Clear();
+  name_ = std::move(name);
+  std::size_t pos = 0;
+  const std::size_t size = bytes.size();
+  // The first line is read even from an empty file; reading ends at the physical end of the
+  // file or at a byte 26.
+  do {
+    TLineNode node;
+    std::size_t start = pos;
+    while (pos < size && bytes[pos] != kCr && bytes[pos] != kEof) ++pos;
+    node.Text = bytes.substr(start, pos - start);  // cut at 127 characters
+    bool eof = pos >= size || bytes[pos] == kEof;
+    if (!eof) {
+      ++pos;  // the CR
+      if (pos < size && bytes[pos] == kLf) ++pos;
+      eof = pos >= size || bytes[pos] == kEof;
+    }
+    lines_.push_back(node);
+    if (eof) break;
+  } while (true);
+
+  rows_.reserve(lines_.size());
+  for (const auto& node : lines_) rows_.push_back(ReadRowInfo(node.Text.view()));
+  // The first line is never a header; the first header of a number is the table.
+  for (int i = 1; i < LineCount(); ++i) {
+    const LineText& line = Line(i);
+    if (line.empty() || line[0] != '<') continue;
+    const std::int16_t n = HeaderNumber(line.view());
+    if (headers_.emplace(n, i).second) order_.push_back(n);
+  }
+}
+
+void LoadTableFile(const std::string& path, TTableFile& table) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) {
+    const int err = errno;
+    int code = RunErrorCodeFromErrno(err, false);
+    if (err == ENOENT) {
+      // A missing directory is "path not found", a missing file in an existing one "file not
+      // found".
+      const std::size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) {
+        struct stat st {};
+        const std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) code = kPathNotFound;
+      }
+    }
+    throw RunError(code, path + ": " + std::strerror(err));
+  }
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw RunError(kAccessDenied, path + ": " + std::strerror(EISDIR));
+  }
+  std::string bytes;
+  try {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
+  } catch (const std::bad_alloc&) {
+    throw RunError(kOutOfMemory, path + ": out of memory");
+  }
+  if (std::ferror(f.get())) {
+    const int err = errno;
+    throw RunError(RunErrorCodeFromErrno(err, false), path + ": " + std::strerror(err));
+  }
+  const std::size_t slash = path.find_last_of('/');
+  table.LoadFromBytes(slash == std::string::npos ? path : path.substr(slash + 1), bytes);
+}
+
+void FreeTableFile(TTableFile& table) { table.Clear(); }
+
+Text RollOnTable(const TTableFile& file, std::int16_t table) {
+  const int h = HeaderOrThrow(file, table, {Request::kRoll});
+  if (h + 1 >= file.LineCount()) {
+    throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
+  }
+  const std::int16_t roll = EvalDice(GetField(file.Line(h + 1).view(), 1).view());
+  return FindRow(file, table, h + 2, {Request::kRoll, roll});
+}
+
+Text LookupTable(const TTableFile& file, std::int16_t table, std::int16_t key) {
+  const Request asked{Request::kKey, key};
+  return FindRow(file, table, HeaderOrThrow(file, table, asked) + 1, asked);
+}
+
+Text TableLine(const TTableFile& file, std::int16_t table, std::int16_t k) {
+  const int h = HeaderOrThrow(file, table, {Request::kLine, k});
+  if (k < 0 || h + k >= file.LineCount()) {
+    throw TableDataError(file.Name(), 0, table,
+                         "line " + std::to_string(k) + " of the table is past the end of the file");
+  }
+  return Text(file.Line(h + k).view());
+}
+
+std::int16_t CountTableRows(const TTableFile& file, std::int16_t table) {
+  const int h = HeaderOrThrow(file, table, {Request::kCount});
+  for (int i = h + 1; i < file.LineCount(); ++i) {
+    if (file.Row(i).IsEnd) return Wrap16(i - h - 1);
+  }
+  throw TableDataError(file.Name(), h + 1, table, "no [END] line ends the table");
+}
+
+Text GetField(std::string_view text, std::uint8_t n) {
+  std::size_t p = text.find(kTab);
+  if (p == std::string_view::npos) return n == 1 ? Text(text) : Text();
+  // Positions are 0-based here: start is the position of the TAB before the field (or "before
+  // the first character"), p the position of the TAB after it (or one past the end).
+  std::size_t start = 0;
+  bool from_beginning = true;
+  for (unsigned i = 1; i < n; ++i) {
+    if (p >= text.size()) return Text();
+    start = p;
+    from_beginning = false;
+    const std::size_t next = text.find(kTab, start + 1);
+    p = next == std::string_view::npos ? text.size() : next;
+  }
+  const std::size_t first = from_beginning ? 0 : start + 1;
+  return Text(text.substr(first, p - first));
+}
+
+}  // namespace vellicor

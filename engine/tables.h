@@ -1,0 +1,88 @@
+// Table files and the four ways of reading them.
+//
+// A table file is read whole into memory as its list of lines. A table starts at a header line
+// "<N>..."; its rows are "label TAB threshold TAB result...", and a lookup takes the first row
+// whose threshold reaches the key or roll. Results are the text after a row's second TAB, so
+// field 1 of a result is the row's third TAB-separated field.
+//
+// The table data are trusted by the rules, but never blindly: every search stops at the end of
+// the line list, and data that break what a lookup relies on raise TableDataError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/text.h"
+
+namespace vellicor {
+
+// One stored line of a table file, without its line end, cut at 127 characters.
+struct TLineNode {
+  LineText Text;
+};
+
+// One loaded table file: its lines in file order, and what was worked out from them once at
+// load (the first header line of every table number, each line's threshold and result).
+class TTableFile {
+ public:
+  // What a line is, as a row, worked out once at load.
+  struct RowInfo {
+    std::int16_t Threshold = 0;    // TextToInt of the text between the first two TABs
+    std::uint8_t ResultStart = 0;  // position after the second TAB
+    bool IsRow = false;            // the line has at least two TABs
+    bool IsEnd = false;            // the line begins with "[END]"
+  };
+
+  // The file's name as given to LoadTableFile, for messages.
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] bool Empty() const { return lines_.empty(); }
+  [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
+  // Line i, 0-based (line 0 is the file's first line).
+  [[nodiscard]] const LineText& Line(int i) const { return lines_[static_cast<size_t>(i)].Text; }
+  [[nodiscard]] const RowInfo& Row(int i) const { return rows_[static_cast<size_t>(i)]; }
+  // The 0-based index of the header line of a table, or -1 when the file has no such table.
+  [[nodiscard]] int FindHeader(std::int16_t table) const;
+  // The same by walking the lines from the second one, reading every header again; the two
+  // always agree (kept for tests and to measure what the index saves).
+  [[nodiscard]] int FindHeaderByScan(std::int16_t table) const;
+  // The table numbers of the file's header lines, in file order, each once (the first header).
+  [[nodiscard]] std::vector<std::int16_t> TableNumbers() const;
+
+  // Fills the table file from the bytes of a file (used by LoadTableFile; tests use it directly).
+  void LoadFromBytes(std::string name, std::string_view bytes);
+  void Clear();
+
+ private:
+  std::string name_;
+  std::vector<TLineNode> lines_;
+  std::vector<RowInfo> rows_;
+  std::unordered_map<std::int16_t, int> headers_;
+  std::vector<std::int16_t> order_;
+};
+
+// The table number of a header line: TextToInt of the text between "<" and the first ">"; 0
+// when the line has no ">". Only meaningful for lines that begin with "<".
+std::int16_t HeaderNumber(std::string_view line);
+
+// Reads a file whole into a table file. A missing or unreadable file raises RunError (2 when the
+// file does not exist, 3 when its directory does not, 5 when access is denied).
+void LoadTableFile(const std::string& path, TTableFile& table);
+// Releases every line; the table file is empty afterwards.
+void FreeTableFile(TTableFile& table);
+
+// The result part of the row that the table's own dice roll reaches.
+Text RollOnTable(const TTableFile& file, std::int16_t table);
+// The result part of the first row whose threshold is at least the key.
+Text LookupTable(const TTableFile& file, std::int16_t table, std::int16_t key);
+// The whole k-th line after the header (k = 0 gives the header itself).
+Text TableLine(const TTableFile& file, std::int16_t table, std::int16_t k);
+// The number of lines between the header and the first line that begins with "[END]".
+std::int16_t CountTableRows(const TTableFile& file, std::int16_t table);
+
+// The n-th TAB-separated field of a text (n >= 1), or empty text when there is none.
+Text GetField(std::string_view text, std::uint8_t n);
+
+}  // namespace vellicor

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vellicor, then runs the program or every test.
+#
+#   ./setup.sh run [ARGS...]   build and run vellicor-cli (default: generate one character)
+#   ./setup.sh test            build and run every test, then again under the sanitizers
+#
+# Missing Debian packages are installed with apt-get, which needs root (sudo is used when it is
+# there). Both commands are quick when nothing is missing and the build is up to date.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+[ $# -gt 0 ] && shift
+case "$mode" in
+  run|test) ;;
+  *) echo "usage: $0 run [ARGS...] | $0 test" >&2; exit 64 ;;
+esac
+
+packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo=(sudo); else
+      echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# configure DIR [CMAKE OPTIONS...]: configures a build folder once; later builds re-run CMake
+# by themselves when a CMakeLists.txt changes.
+configure() {
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -DVELLICOR_WERROR=ON "$@"
+  fi
+}
+
+install_missing
+
+if [ "$mode" = run ]; then
+  configure build
+  cmake --build build -j "$jobs" --target vellicor-cli
+  [ $# -eq 0 ] && set -- generate
+  VELLICOR_TABLES="${VELLICOR_TABLES:-$PWD/data}" exec ./build/cli/vellicor-cli "$@"
+fi
+
+configure build
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+configure build-sanitize -DVELLICOR_SANITIZE=ON -DVELLICOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+echo "All tests passed, also under AddressSanitizer and UndefinedBehaviorSanitizer."

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "engine/tables.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor {
+namespace {
+
+using test::Crlf;
+using test::LoadFixture;
+
+TEST(LineReader, LineEndsAndTheEndOfFileMark) {
+  TTableFile f;
+  f.LoadFromBytes("T.TBL", std::string("one\r\ntwo\rthree\nstill three\r\n\r\nlast"));
+  ASSERT_EQ(f.LineCount(), 5);
+  EXPECT_EQ(f.Line(0), "one");
+  EXPECT_EQ(f.Line(1), "two");
+  EXPECT_EQ(f.Line(2), "three\nstill three") << "a lone LF is a character of the line";
+  EXPECT_EQ(f.Line(3), "");
+  EXPECT_EQ(f.Line(4), "last");
+
+  // A CR LF CR LF pair is two line ends; only one LF after a CR is skipped.
+  f.LoadFromBytes("T.TBL", std::string("a\r\n\nb\r\n"));
+  ASSERT_EQ(f.LineCount(), 2);
+  EXPECT_EQ(f.Line(1), "\nb");
+
+  // Byte 26 ends the file, inside a line or at the start of one.
+  f.LoadFromBytes("T.TBL", std::string("a\r\nb\x1a" "c\r\nd\r\n"));
+  ASSERT_EQ(f.LineCount(), 2);
+  EXPECT_EQ(f.Line(1), "b");
+  f.LoadFromBytes("T.TBL", std::string("a\r\n\x1a" "b\r\n"));
+  EXPECT_EQ(f.LineCount(), 1);
+}
+
+TEST(LineReader, EmptyFilesAndTrailingLineEnds) {
+  TTableFile f;
+  f.LoadFromBytes("E.TBL", "");
+  ASSERT_EQ(f.LineCount(), 1);
+  EXPECT_EQ(f.Line(0), "");
+  EXPECT_TRUE(f.TableNumbers().empty());
+  // A final line end does not make a further empty line.
+  f.LoadFromBytes("E.TBL", "x\r\n");
+  EXPECT_EQ(f.LineCount(), 1);
+  f.LoadFromBytes("E.TBL", "x\r\n\r\n");
+  EXPECT_EQ(f.LineCount(), 2);
+}
+
+TEST(LineReader, LongLinesAreCutAndTheirRestSkipped) {
+  TTableFile f;
+  const std::string long_line(200, 'x');
+  f.LoadFromBytes("L.TBL", "first\r\n" + long_line + "\r\nnext\r\n");
+  ASSERT_EQ(f.LineCount(), 3);
+  EXPECT_EQ(f.Line(1).size(), 127u);
+  EXPECT_EQ(f.Line(2), "next");
+  // A byte 26 in the skipped rest of a long line still ends the file.
+  f.LoadFromBytes("L.TBL", "first\r\n" + std::string(150, 'y') + "\x1a" + "more\r\nnext\r\n");
+  ASSERT_EQ(f.LineCount(), 2);
+  EXPECT_EQ(f.Line(1), std::string(127, 'y'));
+}
+
+TEST(Headers, NumbersAndTheFirstLine) {
+  TTableFile f;
+  LoadFixture(f, "H.TBL",
+              "<5> the first line is never a header\n"
+              "<12>\n"
+              "<12> Weapons\n"
+              "< 13>\n"
+              "<14 >\n"
+              "<$10> hex\n"
+              "<no close\n"
+              "<-3>x\n");
+  EXPECT_EQ(f.FindHeader(5), -1);
+  EXPECT_EQ(f.FindHeader(12), 1) << "the first header with the number is the table";
+  EXPECT_EQ(f.FindHeader(13), 3);
+  EXPECT_EQ(f.FindHeader(14), -1);
+  EXPECT_EQ(f.FindHeader(0), 4) << "<14 > reads as table 0, like a header without >";
+  EXPECT_EQ(f.FindHeader(16), 5);
+  EXPECT_EQ(f.FindHeader(-3), 7);
+  EXPECT_EQ(HeaderNumber("<no close"), 0);
+  EXPECT_EQ(f.TableNumbers(), (std::vector<std::int16_t>{12, 13, 0, 16, -3}));
+}
+
+TEST(Headers, TheIndexAgreesWithTheLinearScan) {
+  std::mt19937 gen(42);
+  const char* pieces[] = {"<1>", "<2> x", "< 3>", "<3 >", "<4", "<$5>", "<-1>", "a\tb\tc", "",
+                          "<2>", "<1>again", "[END]"};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int lines = static_cast<int>(gen() % 12);
+    for (int i = 0; i < lines; ++i) {
+      bytes += pieces[gen() % std::size(pieces)];
+      bytes += "\r\n";
+    }
+    TTableFile f;
+    f.LoadFromBytes("R.TBL", bytes);
+    for (std::int16_t n = -2; n <= 6; ++n) {
+      ASSERT_EQ(f.FindHeader(n), f.FindHeaderByScan(n)) << "table " << n << " in " << bytes;
+    }
+  }
+}
+
+constexpr std::string_view kTables =
+    "comment line\n"
+    "<10> rolled\n"
+    "10\tthe roll is the number 10\n"
+    "a\t10\tfirst\tx\n"
+    "b\t40\tsecond\n"
+    "c\t100\tthird\tmore\tfields\n"
+    "<11> rolled on 11\n"
+    "11\n"
+    "a\t10\tfirst\n"
+    "b\t40\tsecond\n"
+    "<12> rolled on 100\n"
+    "100\n"
+    "a\t10\tfirst\n"
+    "b\t40\tsecond\n"
+    "c\t100\tthird\n"
+    "<13> rolled past its rows\n"
+    "41\n"
+    "a\t10\tfirst\n"
+    "b\t40\tsecond\n"
+    "<20> keyed\n"
+    "a\t5\tfive\n"
+    "b\t15 \tfifteen with a blank, threshold 0\n"
+    "c\t20\ttwenty\n"
+    "<30> list\n"
+    "one\ttab\n"
+    "two\n"
+    "three\n"
+    "[END]\n"
+    "<31> list ended by a longer end line\n"
+    "x\n"
+    "[END] of the names\n"
+    "<32> empty list\n"
+    "[END]\n";
+
+class TableLookups : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadFixture(file_, "F.TBL", kTables); }
+  TTableFile file_;
+};
+
+TEST_F(TableLookups, RollOnTableTakesTheFirstRowTheRollReaches) {
+  EXPECT_EQ(RollOnTable(file_, 10), "first\tx");
+  EXPECT_EQ(RollOnTable(file_, 11), "second");
+  EXPECT_EQ(RollOnTable(file_, 12), "third");
+}
+
+TEST_F(TableLookups, RollOnTableRollsTheDiceOfItsRollLine) {
+  TTableFile f;
+  LoadFixture(f, "D.TBL",
+              "x\n<1>\nd%\tpercentile\n"
+              "a\t50\tlow\n"
+              "b\t100\thigh\n");
+  int low = 0;
+  SetRandomSeed(5);
+  for (int i = 0; i < 1000; ++i) {
+    const Text r = RollOnTable(f, 1);
+    ASSERT_TRUE(r == "low" || r == "high");
+    low += r == "low";
+  }
+  EXPECT_GT(low, 400);
+  EXPECT_LT(low, 600);
+  // One roll per call: a call draws exactly one Random(100).
+  SetRandomSeed(77);
+  Random(100);
+  const std::uint32_t after = RandSeed;
+  SetRandomSeed(77);
+  RollOnTable(f, 1);
+  EXPECT_EQ(RandSeed, after);
+}
+
+TEST_F(TableLookups, LookupTableKeysAndThresholds) {
+  EXPECT_EQ(LookupTable(file_, 20, 5), "five") << "a key equal to a threshold takes that row";
+  EXPECT_EQ(LookupTable(file_, 20, -100), "five") << "a key below the first threshold";
+  EXPECT_EQ(LookupTable(file_, 20, 6), "twenty") << "the row with threshold \"15 \" reads 0";
+  EXPECT_EQ(LookupTable(file_, 20, 0), "five");
+  EXPECT_EQ(LookupTable(file_, 20, 20), "twenty");
+}
+
+TEST(TableLookupsOfARollLine, OnlyLookupTableReadsTheRollLineAsARow) {
+  TTableFile f;
+  LoadFixture(f, "R.TBL", "x\n<14>\nd6\t3\troll line\na\t10\tfirst\n");
+  EXPECT_EQ(LookupTable(f, 14, 2), "roll line");
+  EXPECT_EQ(LookupTable(f, 14, 4), "first");
+  SetRandomSeed(3);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(RollOnTable(f, 14), "first");
+}
+
+TEST_F(TableLookups, TableLineAndCountTableRows) {
+  EXPECT_EQ(TableLine(file_, 30, 0), "<30> list");
+  EXPECT_EQ(TableLine(file_, 30, 1), "one\ttab");
+  EXPECT_EQ(TableLine(file_, 30, 4), "[END]") << "no [END] check";
+  EXPECT_EQ(CountTableRows(file_, 30), 3);
+  EXPECT_EQ(CountTableRows(file_, 31), 1);
+  EXPECT_EQ(CountTableRows(file_, 32), 0);
+  // The count runs to the first [END] line, whatever lies between.
+  EXPECT_EQ(CountTableRows(file_, 20), 7);
+  TTableFile f;
+  LoadFixture(f, "C.TBL", "x\n<1>\nd6\na\t6\tsix\n[END]\n");
+  EXPECT_EQ(CountTableRows(f, 1), 2) << "a roll line counts like any other line";
+}
+
+TEST(GetField, FieldsOfAText) {
+  struct Case {
+    const char* text;
+    std::uint8_t n;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a\tb\tc", 1, "a"}, {"a\tb\tc", 2, "b"},   {"a\tb\tc", 3, "c"}, {"a\tb\tc", 4, ""},
+      {"abc", 1, "abc"},   {"abc", 2, ""},        {"abc", 0, ""},      {"a\t\tc", 2, ""},
+      {"a\t\tc", 3, "c"},  {"\ta", 1, ""},        {"\ta", 2, "a"},     {"a\t", 2, ""},
+      {"a\t", 3, ""},      {"", 1, ""},           {"a\tb", 255, ""},   {"x\ty", 0, "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetField(c.text, c.n), c.field) << '"' << c.text << "\" field " << int(c.n);
+  }
+}
+
+TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
+  EXPECT_THROW_MSG(LookupTable(file_, 99, 1), TableDataError,
+                   "F.TBL: table 99: the table is missing (LookupTable key 1)");
+  EXPECT_THROW_MSG(RollOnTable(file_, 99), TableDataError,
+                   "F.TBL: table 99: the table is missing (RollOnTable)");
+  EXPECT_THROW_MSG(LookupTable(file_, 20, 21), TableDataError,
+                   "F.TBL:24: table 20: the key 21 reaches a line that is not a row (fewer than "
+                   "two TABs): \"<30> list\"");
+  EXPECT_THROW_MSG(RollOnTable(file_, 13), TableDataError,
+                   "F.TBL:20: table 13: the roll 41 reaches a line that is not a row (fewer "
+                   "than two TABs): \"<20> keyed\"");
+  EXPECT_THROW_MSG(TableLine(file_, 32, 2), TableDataError,
+                   "F.TBL: table 32: line 2 of the table is past the end of the file");
+  EXPECT_THROW_MSG(TableLine(file_, 32, -1), TableDataError,
+                   "F.TBL: table 32: line -1 of the table is past the end of the file");
+
+  TTableFile g;
+  LoadFixture(g, "G.TBL", "x\n<1>\na\t1\tone\n<2>\n");
+  EXPECT_THROW_MSG(LookupTable(g, 1, 2), TableDataError,
+                   "G.TBL:4: table 1: the key 2 reaches a line that is not a row (fewer than two "
+                   "TABs): \"<2>\"");
+  EXPECT_THROW_MSG(RollOnTable(g, 2), TableDataError, "G.TBL:4: table 2: the table has no roll line");
+  LoadFixture(g, "G.TBL", "x\n<1>\na\t1\tone\n");
+  EXPECT_THROW_MSG(LookupTable(g, 1, 2), TableDataError,
+                   "G.TBL: table 1: no row reaches the key 2 before the end of the file");
+  EXPECT_THROW_MSG(CountTableRows(g, 1), TableDataError,
+                   "G.TBL:2: table 1: no [END] line ends the table");
+}
+
+TEST(LoadTableFile, ReadsAFileAndNamesItByItsFileName) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("T.TBL"), Crlf("x\n<1>\na\t5\tfive\n"));
+  TTableFile f;
+  LoadTableFile(dir.File("T.TBL"), f);
+  EXPECT_EQ(f.Name(), "T.TBL");
+  EXPECT_EQ(LookupTable(f, 1, 3), "five");
+  FreeTableFile(f);
+  EXPECT_TRUE(f.Empty());
+  EXPECT_EQ(f.FindHeader(1), -1);
+}
+
+TEST(LoadTableFile, MissingOrUnreadableFilesAreRunErrors) {
+  test::TempDir dir;
+  TTableFile f;
+  auto code_of = [&](const std::string& path) {
+    try {
+      LoadTableFile(path, f);
+    } catch (const RunError& e) {
+      EXPECT_NE(e.Detail().find(path), std::string::npos) << e.Detail();
+      EXPECT_EQ(std::string(e.what()), RunErrorText(e.Code()));
+      return e.Code();
+    }
+    return 0;
+  };
+  EXPECT_EQ(code_of(dir.File("ABILITY.TBL")), 2);
+  EXPECT_EQ(code_of(dir.File("nowhere/ABILITY.TBL")), 3);
+  EXPECT_EQ(code_of(dir.Path().string()), 5) << "a folder cannot be read as a table file";
+  if (geteuid() != 0) {
+    test::WriteFile(dir.File("LOCKED.TBL"), "x\r\n");
+    chmod(dir.File("LOCKED.TBL").c_str(), 0);
+    EXPECT_EQ(code_of(dir.File("LOCKED.TBL")), 5);
+  }
+  EXPECT_EQ(RunErrorText(2), "Runtime error 2 at 0000:0000.");
+  EXPECT_EQ(RunErrorText(101, 0x1A, 0xBEEF), "Runtime error 101 at 001A:BEEF.");
+}
+
+}  // namespace
+}  // namespace vellicor

@@ -1,0 +1,55 @@
+// Shared helpers of the test programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/tables.h"
+
+namespace vellicor::test {
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  [[nodiscard]] std::string File(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Table-file text written with "\n" line ends, as the bytes of a file with CR LF line ends.
+std::string Crlf(std::string_view text);
+
+// Loads a table file from fixture text (see Crlf) under the given file name.
+void LoadFixture(TTableFile& file, const std::string& name, std::string_view text);
+
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+
+// The repository's folder of fixtures for one subsystem, e.g. FixtureDir("rules").
+std::string FixtureDir(std::string_view subsystem);
+// The repository's shipped table files.
+std::string ShippedTablesDir();
+
+}  // namespace vellicor::test
+
+// Expects the statement to throw an exception of the type whose what() is exactly the message.
+#define EXPECT_THROW_MSG(statement, type, message)                                 \
+  do {                                                                             \
+    try {                                                                          \
+      statement;                                                                   \
+      ADD_FAILURE() << "Expected " #statement " to throw " #type;                  \
+    } catch (const type& e) {                                                      \
+      EXPECT_EQ(std::string(e.what()), std::string(message));                     \
+    } catch (const std::exception& e) {                                            \
+      ADD_FAILURE() << "Expected " #type ", got another exception: " << e.what();  \
+    }                                                                              \
+  } while (false)
