@@ -155,6 +155,11 @@ void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
   }
 }
 
+std::string TablePath(const std::string& dir, const std::string& file) {
+  if (dir.empty() || dir == ".") return file;
+  return dir.back() == '/' ? dir + file : dir + "/" + file;
+}
+
 void LoadTableFile(const std::string& path, TTableFile& table) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!f) {

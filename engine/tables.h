@@ -67,6 +67,9 @@ class TTableFile {
 // when the line has no ">". Only meaningful for lines that begin with "<".
 std::int16_t HeaderNumber(std::string_view line);
 
+// The path of a table file in a folder of table files ("" or "." is the working directory).
+std::string TablePath(const std::string& dir, const std::string& file);
+
 // Reads a file whole into a table file. A missing or unreadable file raises RunError (2 when the
 // file does not exist, 3 when its directory does not, 5 when access is denied).
 void LoadTableFile(const std::string& path, TTableFile& table);

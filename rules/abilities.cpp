@@ -1,0 +1,116 @@
+#include "rules/abilities.h"
+
+#include "engine/dice.h"
+#include "engine/numbers.h"
+#include "rules/levels.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr std::int8_t TAbilities::*kScores[8] = {
+    &TAbilities::StrPercent, &TAbilities::Str, &TAbilities::Int, &TAbilities::Wis,
+    &TAbilities::Dex,        &TAbilities::Con, &TAbilities::Chr, &TAbilities::Cms};
+
+std::int16_t Field(std::string_view row, int field) {
+  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
+}
+
+// Holds score k of the record within the limits of a row of table 111 or 112: first up to the
+// minimum, then down to the maximum, so the maximum wins when the two conflict.
+void ApplyLimits(TAbilities& a, std::string_view row) {
+  for (int k = 1; k <= 6; ++k) {
+    const std::int16_t lo = Field(row, 3 * k + 5);
+    const std::int16_t hi = Field(row, 3 * k + 6);
+    if (a[k] < lo) a[k] = Wrap8(lo);
+    if (a[k] > hi) a[k] = Wrap8(hi);
+  }
+}
+
+void ApplyAdjustments(TAbilities& a, std::string_view row) {
+  for (int k = 1; k <= 6; ++k) a[k] = Wrap8(a[k] + Field(row, 3 * k + 4));
+}
+
+}  // namespace
+
+std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
+std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
+
+void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a) {
+  const int n = ClassCount(classes);
+  Text class_rows[3];
+  for (int i = 0; i < n; ++i) class_rows[i] = LookupTable(AbilityFile, 112, classes[i].ClassNo);
+  const Text race_row = LookupTable(AbilityFile, 111, race);
+  const bool warrior = HasWarriorClass(classes);
+
+  for (int k = 1; k <= 7; ++k) {
+    int score = Random(6);
+    score += Random(6);
+    score += Random(6);
+    a[k] = Wrap8(score + 3);
+  }
+  // One bonus point per effective level above the first; an effective level of 0 gives none.
+  const int bonus = EffectiveLevel(classes) - 1;
+  for (int b = 0; b < bonus; ++b) {
+    const int k = Random(6) + 1;
+    a[k] = Wrap8(a[k] + 1);
+  }
+  ApplyAdjustments(a, race_row.view());
+  for (int i = 0; i < n; ++i) ApplyAdjustments(a, class_rows[i].view());
+  ApplyLimits(a, race_row.view());
+  for (int i = 0; i < n; ++i) ApplyLimits(a, class_rows[i].view());
+
+  a.StrPercent = 0;
+  if (warrior && a.Str == 18) {
+    int percent = Random(100) + 1;
+    const std::int16_t cap = Field(race_row.view(), 6);
+    if (percent > cap) percent = cap;
+    a.StrPercent = Wrap8(percent);
+  }
+  const Text charisma = LookupTable(AbilityFile, 106, a.Chr);
+  a.Cms = Wrap8(a.Cms + Field(race_row.view(), 25) + Field(charisma.view(), 4));
+}
+
+Text StrengthPercentText(std::int8_t percent) {
+  if (percent == 100) return "00";
+  Text t;
+  if (percent < 10) t += '0';
+  t += ShortToText(percent);
+  return t;
+}
+
+Text AbilityLineText(const TAbilities& a) {
+  Text rows[8];
+  for (int k = 0; k < 8; ++k) {
+    rows[k] = LookupTable(AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
+  }
+  auto figure = [&](int k, int field) { return Field(rows[k].view(), field); };
+
+  Text t = "Str ";
+  t += ShortToText(a.Str);
+  if (a.StrPercent != 0) t += "/" + StrengthPercentText(a.StrPercent);
+  const int strength_row = a.StrPercent != 0 ? 0 : 1;
+  const std::int16_t hit = figure(strength_row, 1), damage = figure(strength_row, 2);
+  if (hit != 0 || damage != 0) t += " (" + SignedToText(hit) + "/" + SignedToText(damage) + ")";
+  t += ", Int " + ShortToText(a.Int) + ", ";
+
+  t += "Wis " + ShortToText(a.Wis);
+  if (const std::int16_t w = figure(3, 1); w != 0) t += " (" + SignedToText(w) + ")";
+
+  t += ", Dex " + ShortToText(a.Dex);
+  const std::int16_t x = figure(4, 1), y = figure(4, 2);
+  if (x != 0 || y != 0) t += " (" + SignedToText(x) + "/" + SignedToText(y) + ")";
+
+  t += ", Con " + ShortToText(a.Con) + ", ";
+
+  t += "Chr " + ShortToText(a.Chr);
+  const std::int16_t p = figure(6, 2), q = figure(6, 3);
+  if (p != 0 || q != 0) t += " (" + SignedToText(p) + "%/" + SignedToText(q) + "%)";
+
+  t += ", Cms " + ShortToText(a.Cms);
+  const std::int16_t cp = figure(7, 2), cq = figure(7, 3);
+  if (cp != 0 || cq != 0) t += " (" + SignedToText(cp) + "%/" + IntToText(cq) + ")";
+  return t;
+}
+
+}  // namespace vellicor

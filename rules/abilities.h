@@ -1,0 +1,39 @@
+// Ability scores: the roll of a character's seven scores and exceptional strength, and the
+// ability line of the character block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/text.h"
+#include "rules/catalogue.h"
+
+namespace vellicor {
+
+// Eight signed 8-bit scores; the index of a score is also the offset from ABILITY.TBL table 100
+// of its ability table.
+struct TAbilities {
+  std::int8_t StrPercent = 0;  // exceptional strength: 0 none, 1 to 100 (100 prints as "00")
+  std::int8_t Str = 0;
+  std::int8_t Int = 0;
+  std::int8_t Wis = 0;
+  std::int8_t Dex = 0;
+  std::int8_t Con = 0;
+  std::int8_t Chr = 0;
+  std::int8_t Cms = 0;
+
+  // Score by index: 0 StrPercent, 1 Str, ... 7 Cms.
+  std::int8_t& operator[](int index);
+  std::int8_t operator[](int index) const;
+};
+
+// Rolls the scores: 3d6 each, a point per level above the first on Str to Chr, racial and class
+// adjustments and limits, exceptional strength for warriors, and Cms.
+void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& abilities);
+
+// The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
+Text AbilityLineText(const TAbilities& abilities);
+
+// The two-character form of an exceptional strength: "07", "42", "00" for 100.
+Text StrengthPercentText(std::int8_t percent);
+
+}  // namespace vellicor

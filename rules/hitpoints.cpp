@@ -1,0 +1,89 @@
+#include "rules/hitpoints.h"
+
+#include <string>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+
+namespace vellicor {
+
+namespace {
+
+std::int16_t Field(std::string_view row, int field) {
+  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
+}
+
+Text ClassRow(const TClassLevel& pair) {
+  return LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+}
+
+constexpr int kAlignmentDraws = 1000;
+
+}  // namespace
+
+std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
+  std::int32_t q = total / divisor;
+  const std::int32_t twice_rest = 2 * (total % divisor);
+  if (twice_rest > divisor || (twice_rest == divisor && q % 2 != 0)) ++q;
+  return q;
+}
+
+std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
+  const int n = ClassCount(classes);
+  const Text con_row = LookupTable(AbilityFile, 105, con);
+  std::int8_t adj = LowSignedByte(Field(con_row.view(), HasWarriorClass(classes) ? 2 : 1));
+  if (classes[0].ClassNo == kBarbarian) {
+    const int own = 2 * (con - 14);
+    adj = Wrap8(own < 0 ? 0 : own);
+  }
+
+  std::uint8_t dice = 0;
+  std::uint8_t fixed = 0;
+  std::uint16_t sides[3] = {};
+  for (int i = 0; i < n; ++i) {
+    const Text row = ClassRow(classes[i]);
+    dice = LowByte(dice + Field(row.view(), 3));
+    fixed = LowByte(fixed + Field(row.view(), 5));
+    sides[i] = static_cast<std::uint16_t>(Field(row.view(), 4));
+  }
+
+  std::uint16_t rolled = 0;
+  for (int pass = 0; pass < dice; ++pass) {
+    for (int j = 0; j < n; ++j) rolled = static_cast<std::uint16_t>(rolled + Random(sides[j]) + 1);
+  }
+  // A negative constitution adjustment never takes a pass below one point.
+  std::int32_t total = rolled + adj * dice;
+  if (total < dice) total = dice;
+  return static_cast<std::uint16_t>(RoundHalfEven(total, n) + fixed);
+}
+
+std::int8_t BestThac0(const TClassLevels& classes) {
+  std::int8_t best = 21;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const std::int8_t v = LowSignedByte(Field(ClassRow(classes[i]).view(), 6));
+    if (v < best) best = v;
+  }
+  return best;
+}
+
+std::uint8_t RollAlignment(const TClassLevels& classes) {
+  const int n = ClassCount(classes);
+  for (int draw = 0; draw < kAlignmentDraws; ++draw) {
+    int a = Random(10) + 1;
+    if (a == 10) a = 5;
+    for (int i = 0; i < n; ++i) {
+      if (!ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503).Alignments[a]) a = 0;
+    }
+    if (a != 0) return static_cast<std::uint8_t>(a);
+  }
+  std::string names;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) names += ", ";
+    names += std::to_string(classes[i].ClassNo);
+  }
+  throw TableDataError(AbilityFile.Name(), 0, 115,
+                       "the classes " + names + " share no allowed alignment (fields 8 to 16)");
+}
+
+}  // namespace vellicor

@@ -1,0 +1,104 @@
+#include "rules/levels.h"
+
+#include "engine/errors.h"
+#include "engine/numbers.h"
+
+namespace vellicor {
+
+namespace {
+
+std::uint8_t FieldByte(std::string_view row, int field) {
+  return LowByte(TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view()));
+}
+
+}  // namespace
+
+std::uint8_t EffectiveLevel(const TClassLevels& c) {
+  switch (ClassCount(c)) {
+    case 1:
+      return c[0].Level;
+    case 2:
+      return LowByte((c[0].Level + c[1].Level) * 5 / 6);
+    default:
+      return LowByte((c[0].Level + c[1].Level + c[2].Level) * 5 / 9);
+  }
+}
+
+int CombinationLine(const TClassLevels& classes) {
+  const int header = MultiClsFile.FindHeader(503);
+  if (header < 0) throw TableDataError(MultiClsFile.Name(), 0, 503, "the table is missing");
+  for (int j = 1; header + j < MultiClsFile.LineCount(); ++j) {
+    const std::string_view line = MultiClsFile.Line(header + j).view();
+    if (FieldByte(line, 1) == classes[0].ClassNo && FieldByte(line, 2) == classes[1].ClassNo &&
+        FieldByte(line, 3) == classes[2].ClassNo) {
+      return j;
+    }
+  }
+  throw TableDataError(MultiClsFile.Name(), 0, 503,
+                       "no line has the classes " + std::to_string(classes[0].ClassNo) + ", " +
+                           std::to_string(classes[1].ClassNo) + ", " +
+                           std::to_string(classes[2].ClassNo));
+}
+
+void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t position) {
+  for (auto& pair : classes.Pairs) pair.Level = 0;
+  const int j = CombinationLine(classes);
+  if (j <= 13) {
+    // A class alone; its class number is the line number.
+    const Text limits = LookupTable(AbilityFile, 115, static_cast<std::int16_t>(j));
+    const std::uint8_t lo = FieldByte(limits.view(), 4);
+    std::uint8_t hi = FieldByte(limits.view(), 5);
+    auto cap = FieldByte(LookupTable(MultiClsFile, 502, race).view(), j + 1);
+    if (j != kDruid) cap = static_cast<std::uint8_t>(cap + 2);
+    if (cap < hi) hi = cap;
+    std::uint8_t level = position;
+    if (level < lo) level = lo;
+    if (level > hi) level = hi;
+    classes[0].Level = level;
+    return;
+  }
+  const Text row = LookupTable(MultiClsFile, 501, position);
+  if (j <= 24) {
+    classes[0].Level = FieldByte(row.view(), 2 * (j - 14) + 1);
+    classes[1].Level = FieldByte(row.view(), 2 * (j - 14) + 2);
+  } else {
+    for (int i = 0; i < 3; ++i) classes[i].Level = FieldByte(row.view(), 3 * (j - 25) + 21 + i);
+  }
+  const Text limits = LookupTable(MultiClsFile, 502, race);
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const std::uint8_t limit = FieldByte(limits.view(), classes[i].ClassNo + 1);
+    if (classes[i].Level > limit) classes[i].Level = limit;
+  }
+}
+
+Text LevelsText(const TClassLevels& classes) {
+  Text t;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (i > 0) t += '/';
+    t += ByteToText(classes[i].Level);
+  }
+  return t;
+}
+
+Text ClassLevelText(const TClassLevels& classes) {
+  Text t;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (i > 0) t += '/';
+    t += ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503).Abbrev;
+    t += ByteToText(classes[i].Level);
+  }
+  return t;
+}
+
+Text LevelTitlesText(const TClassLevels& classes) {
+  Text t;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (i > 0) t += '/';
+    const auto& pair = classes[i];
+    t += GetField(LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo),
+                              pair.Level).view(), 1);
+  }
+  return t;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,32 @@
+// Class levels: the level bar's position turned into the levels of the chosen classes, the
+// effective level of the whole character, and the level texts of the character block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/text.h"
+#include "rules/catalogue.h"
+
+namespace vellicor {
+
+// One level standing for all of a character's classes: the level of a single class; the sum of
+// two levels divided by 1.2 or of three divided by 1.8, the fraction dropped.
+std::uint8_t EffectiveLevel(const TClassLevels& classes);
+
+// Sets the levels of the selection's classes from the level position (1 to 30): a class alone
+// takes the position within its own and its race's limits (two levels above the race's limit,
+// except for the druid); a combination takes its levels from MULTICLS.TBL table 501, cut to the
+// race's limits.
+void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t position);
+
+// The line of MULTICLS.TBL table 503 (1 to 27) whose three class numbers are the selection's.
+int CombinationLine(const TClassLevels& classes);
+
+// The levels joined by "/", e.g. "5/6".
+Text LevelsText(const TClassLevels& classes);
+// Abbreviations and levels for the header line, e.g. "Ft5/Th6".
+Text ClassLevelText(const TClassLevels& classes);
+// The level titles joined by "/".
+Text LevelTitlesText(const TClassLevels& classes);
+
+}  // namespace vellicor

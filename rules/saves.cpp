@@ -1,0 +1,133 @@
+#include "rules/saves.h"
+
+#include "engine/numbers.h"
+
+namespace vellicor {
+
+namespace {
+
+std::int16_t Field(std::string_view row, int field) {
+  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
+}
+
+enum Save { kPoison, kPetrification, kWands, kBreath, kSpells };
+
+void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
+
+}  // namespace
+
+Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_t con) {
+  std::int8_t saves[5] = {20, 20, 20, 20, 20};
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const auto& info = ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503);
+    const Text row =
+        LookupTable(AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
+    for (int k = 0; k < 5; ++k) {
+      const std::int8_t v = LowSignedByte(Field(row.view(), k + 1));
+      if (v < saves[k]) saves[k] = v;
+    }
+  }
+
+  if (classes[0].ClassNo == kPaladin) {
+    for (auto& s : saves) Lower(s, 2);
+  } else if (classes[0].ClassNo == kBarbarian) {
+    Lower(saves[kPoison], 4);
+    Lower(saves[kPetrification], 3);
+    Lower(saves[kWands], 2);
+    Lower(saves[kBreath], 2);
+    Lower(saves[kSpells], classes[0].Level / 4);
+  }
+
+  const int truncated = 2 * con / 7;      // con / 3.5, the fraction dropped
+  const int rounded = (2 * con + 3) / 7;  // con / 3.5, to the nearest whole number
+  switch (race) {
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 14:
+    case 15:
+      Lower(saves[kPoison], truncated);
+      Lower(saves[kWands], truncated);
+      Lower(saves[kSpells], rounded);
+      break;
+    case 11:
+      Lower(saves[kWands], truncated);
+      Lower(saves[kSpells], truncated);
+      break;
+    case 4:
+    case 18:
+      Lower(saves[kPetrification], 2);
+      Lower(saves[kWands], 2);
+      Lower(saves[kSpells], 2);
+      break;
+    case 10:
+      for (auto& s : saves) Lower(s, 3);
+      Lower(saves[kPoison], -1);
+      break;
+    default:
+      break;
+  }
+  for (auto& s : saves) {
+    if (s < 2) s = 2;
+  }
+
+  Text t = "Poison " + ShortToText(saves[kPoison]);
+  t += ", Petrification " + ShortToText(saves[kPetrification]);
+  t += ", Wands " + ShortToText(saves[kWands]);
+  t += ", Breath " + ShortToText(saves[kBreath]);
+  t += ", Spells " + ShortToText(saves[kSpells]);
+  return t;
+}
+
+Text TurningUndeadText(const TClassLevels& classes) {
+  int turning = 0;
+  if (classes[0].ClassNo == kPaladin && classes[0].Level > 2) turning = classes[0].Level - 2;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (classes[i].ClassNo == kCleric) turning = classes[i].Level;
+  }
+  if (turning == 0) return {};
+
+  const Text row = LookupTable(AbilityFile, 116, static_cast<std::int16_t>(turning));
+  Text listed;
+  for (int k = 1; k <= 13; ++k) {
+    const Text entry = GetField(row.view(), static_cast<std::uint8_t>(k));
+    if (!entry.empty()) listed += UndeadLabels[k - 1] + " " + entry + ", ";
+  }
+  // A row that lists no kind of undead gives no line at all.
+  if (listed.empty()) return {};
+  Text t = "Turning Undead: " + listed;
+  t.drop_back(2);
+  t += '.';
+  return t;
+}
+
+Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t dex) {
+  std::int16_t skills[8];
+  for (auto& s : skills) s = -1000;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const auto& pair = classes[i];
+    const Text row =
+        LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+    for (int k = 0; k < 8; ++k) {
+      const Text base = GetField(row.view(), static_cast<std::uint8_t>(23 + k));
+      if (!base.empty() && TextToInt(base.view()) > skills[k]) skills[k] = TextToInt(base.view());
+    }
+  }
+  const Text dex_row = LookupTable(AbilityFile, 104, dex);
+  for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + Field(dex_row.view(), k + 3));
+  const Text race_row = LookupTable(AbilityFile, 111, race);
+  for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + Field(race_row.view(), k + 28));
+
+  Text listed;
+  for (int k = 0; k < 8; ++k) {
+    if (skills[k] > 0) listed += ThiefSkillLabels[k] + " " + IntToText(skills[k]) + "%, ";
+  }
+  if (listed.empty()) return {};
+  Text t = "Thief Skills: " + listed;
+  t.drop_back(2);
+  t += '.';
+  return t;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,23 @@
+// Saving throws, turning undead and thief skills: the three lines of the character block that
+// combine the figures of the character's classes with its race and scores.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/text.h"
+#include "rules/catalogue.h"
+
+namespace vellicor {
+
+// "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15": the best save of the classes,
+// with the bonuses of the first class and of the race, never below 2.
+Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_t con);
+
+// "Turning Undead: Skl 10, Zom 7, Ghl T." for a cleric, or a paladin from its third level;
+// empty text for a character that does not turn, or whose turning row lists nothing.
+Text TurningUndeadText(const TClassLevels& classes);
+
+// "Thief Skills: PP 35%, OL 29%." listing the skills above 0; empty text when there is none.
+Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t dex);
+
+}  // namespace vellicor

@@ -1,0 +1,141 @@
+#include "sheet/document.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "engine/errors.h"
+
+namespace vellicor {
+
+ShortString<16> RtfBold = "\\plain\\b\\f8 ";
+ShortString<16> RtfPlain = "\\plain\\f8 ";
+ShortString<16> RtfItalic = "\\plain\\i\\f8 ";
+ShortString<16> RtfNormal = "\\plain\\f8 ";
+ShortString<16> RtfTab = "\\tab ";
+
+const std::string_view kRtfHeader =
+    "{\\rtf1\\ansi \\deff0{\\fonttbl{\\f8\\fswiss MS Sans Serif;}}\\margl1440\\margr1440\\ftnbj "
+    "\\sectd\\pard \\plain\\f8 ";
+const std::string_view kRtfTrailer = "}";
+
+TOutputFile OutputFile;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+}  // namespace
+
+void EndLine(TTextSink& out) { out.Write("\\par \r\n"); }
+
+TOutputFile::~TOutputFile() {
+  try {
+    if (IsOpen()) Close();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor reports nothing
+  }
+  Release();
+}
+
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      owns_fd_(other.owns_fd_),
+      name_(std::move(other.name_)),
+      buffer_(std::move(other.buffer_)) {}
+
+TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    owns_fd_ = other.owns_fd_;
+    name_ = std::move(other.name_);
+    buffer_ = std::move(other.buffer_);
+  }
+  return *this;
+}
+
+void TOutputFile::Release() noexcept {
+  if (fd_ >= 0 && owns_fd_) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+}
+
+void TOutputFile::Fail(int err) {
+  const int code = RunErrorCodeFromErrno(err, true);
+  std::string detail = name_ + ": " + std::strerror(err);
+  Release();
+  throw RunError(code, detail);
+}
+
+void TOutputFile::Create(const std::string& name) {
+  if (IsOpen()) Close();
+  name_ = name;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(errno);
+  fd_ = fd;
+  owns_fd_ = true;
+  buffer_.reserve(kBufferSize);
+}
+
+void TOutputFile::AttachStandardOutput() {
+  if (IsOpen()) Close();
+  name_ = "standard output";
+  fd_ = STDOUT_FILENO;
+  owns_fd_ = false;
+}
+
+void TOutputFile::Write(std::string_view bytes) {
+  if (!IsOpen()) throw RunError(kFileNotOpenForOutput, name_ + ": the file is not open");
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void TOutputFile::Flush() {
+  if (!IsOpen()) return;
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TOutputFile::Close() {
+  if (!IsOpen()) return;
+  Flush();
+  if (owns_fd_ && ::close(std::exchange(fd_, -1)) != 0) {
+    fd_ = -1;
+    Fail(errno);
+  }
+  fd_ = -1;
+}
+
+void SetRtfStyles() {
+  RtfBold = "\\plain\\b\\f8 ";
+  RtfPlain = "\\plain\\f8 ";
+  RtfItalic = "\\plain\\i\\f8 ";
+  RtfNormal = "\\plain\\f8 ";
+  RtfTab = "\\tab ";
+}
+
+void OpenOutputDocument(const std::string& name) {
+  CloseOutputDocument();
+  OutputFile.Create(name);
+  OutputFile.Write(kRtfHeader);
+  OutputFile.Flush();
+}
+
+void CloseOutputDocument() {
+  if (!OutputFile.IsOpen()) return;
+  OutputFile.Write(kRtfTrailer);
+  OutputFile.Close();
+}
+
+}  // namespace vellicor

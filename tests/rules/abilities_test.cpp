@@ -1,0 +1,131 @@
+#include "rules/abilities.h"
+
+#include <algorithm>
+
+#include "engine/dice.h"
+#include "tests/rules/rules_fixture.h"
+
+namespace vellicor::test {
+namespace {
+
+using Abilities = RulesTest;
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+TEST_F(Abilities, DrawOrderAdjustmentsAndLimits) {
+  // A 9th-level thief of race 1: 3d6 for Str..Cms in order, then 8 bonus points, race
+  // adjustments (Str +1, Con +1, Chr -1, Cms -2), race limits, then the thief's limits 3..18.
+  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+    SetRandomSeed(seed);
+    int s[8] = {};
+    for (int k = 1; k <= 7; ++k) {
+      s[k] = Random(6);
+      s[k] += Random(6);
+      s[k] += Random(6);
+      s[k] += 3;
+    }
+    for (int b = 0; b < 8; ++b) ++s[Random(6) + 1];
+    const std::uint32_t after = RandSeed;
+    const int str = Clamp(Clamp(s[1] + 1, 8, 18), 3, 18);
+    const int dex = Clamp(Clamp(s[4], 3, 17), 3, 18);
+    const int con = Clamp(Clamp(s[5] + 1, 12, 19), 3, 18);
+    const int chr = Clamp(Clamp(s[6] - 1, 3, 16), 3, 18);
+    const int cms = s[7] - 2 + (chr <= 12 ? 0 : chr == 13 ? 1 : 2);
+
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(1, Classes(10, 9), a);
+    ASSERT_EQ(RandSeed, after) << "no draw beyond the scores and the bonus points";
+    EXPECT_EQ(a.Str, str);
+    EXPECT_EQ(a.Int, Clamp(s[2], 3, 18));
+    EXPECT_EQ(a.Wis, Clamp(s[3], 3, 18));
+    EXPECT_EQ(a.Dex, dex);
+    EXPECT_EQ(a.Con, con) << "the class maximum wins over the race's 19";
+    EXPECT_EQ(a.Chr, chr);
+    EXPECT_EQ(a.Cms, cms);
+    EXPECT_EQ(a.StrPercent, 0) << "a thief never has exceptional strength";
+  }
+}
+
+TEST_F(Abilities, BonusPointsFollowTheEffectiveLevel) {
+  auto draws = [](const TClassLevels& c) {
+    SetRandomSeed(11);
+    TAbilities a;
+    RollAbilities(18, c, a);
+    std::uint32_t probe = 11;
+    int n = 0;
+    while (probe != RandSeed) {
+      probe = probe * 134775813u + 1u;
+      ++n;
+    }
+    return n - (a.StrPercent != 0 ? 1 : 0);
+  };
+  EXPECT_EQ(draws(Classes(10, 1)), 21);
+  EXPECT_EQ(draws(Classes(1, 1, 14, 1)), 21) << "effective level 1";
+  EXPECT_EQ(draws(Classes(10, 9)), 29);
+  EXPECT_EQ(draws(Classes(1, 0)), 21) << "an effective level of 0 gives no points";
+}
+
+TEST_F(Abilities, ExceptionalStrength) {
+  int percents = 0;
+  for (std::uint32_t seed = 0; seed < 400; ++seed) {
+    for (std::uint8_t race : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{18}}) {
+      SetRandomSeed(seed);
+      TAbilities a;
+      RollAbilities(race, Classes(kFighter, 12), a);
+      if (a.Str != 18 || race == 2) {
+        EXPECT_EQ(a.StrPercent, 0) << "race " << int(race) << " Str " << int(a.Str);
+      } else {
+        EXPECT_GE(a.StrPercent, 1);
+        EXPECT_LE(a.StrPercent, race == 1 ? 99 : 100) << "the race's cap";
+        ++percents;
+      }
+    }
+  }
+  EXPECT_GT(percents, 20);
+  // Class 13 holds strength to 16 or 17; it is no warrior either.
+  for (std::uint32_t seed = 0; seed < 100; ++seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(18, Classes(13, 5), a);
+    EXPECT_TRUE(a.Str == 16 || a.Str == 17) << int(a.Str);
+  }
+}
+
+TEST_F(Abilities, CmsHasNoLimits) {
+  int lowest = 127;
+  for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(1, Classes(10, 1), a);
+    lowest = std::min<int>(lowest, a.Cms);
+  }
+  EXPECT_LT(lowest, 3);
+}
+
+TEST_F(Abilities, AbilityLine) {
+  struct Case {
+    TAbilities a;
+    const char* line;
+  } cases[] = {
+      {{7, 18, 12, 15, 16, 15, 13, 14},
+       "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/-2), Con 15, Chr 13 (+5%/+5%), "
+       "Cms 14 (+5%/2)"},
+      {{0, 10, 9, 9, 10, 10, 10, 10},
+       "Str 10, Int 9, Wis 9, Dex 10, Con 10, Chr 10, Cms 10"},
+      {{100, 18, 9, 9, 15, 10, 10, -4},
+       "Str 18/00 (+3/+6), Int 9, Wis 9, Dex 15 (0/+1), Con 10, Chr 10, Cms -4"},
+      {{5, 18, 9, 9, 10, 10, 10, 10}, "Str 18/05 (+1/+3), Int 9, Wis 9, Dex 10, Con 10, Chr 10, Cms 10"},
+      {{0, 17, 9, 9, 10, 10, 10, 10}, "Str 17 (+1/0), Int 9, Wis 9, Dex 10, Con 10, Chr 10, Cms 10"},
+      {{0, 16, 9, 17, 10, 10, 14, 15},
+       "Str 16 (0/+1), Int 9, Wis 17 (+2), Dex 10, Con 10, Chr 14 (+10%/+10%), Cms 15 (+10%/3)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbilityLineText(c.a), c.line);
+  EXPECT_EQ(StrengthPercentText(7), "07");
+  EXPECT_EQ(StrengthPercentText(10), "10");
+  EXPECT_EQ(StrengthPercentText(99), "99");
+  EXPECT_EQ(StrengthPercentText(100), "00");
+}
+
+}  // namespace
+}  // namespace vellicor::test

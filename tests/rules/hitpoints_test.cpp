@@ -1,0 +1,115 @@
+#include "rules/hitpoints.h"
+
+#include <set>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "tests/rules/rules_fixture.h"
+
+namespace vellicor::test {
+namespace {
+
+using HitPoints = RulesTest;
+
+std::set<int> HitPointRange(const TClassLevels& c, std::int8_t con, int seeds = 2000) {
+  std::set<int> seen;
+  for (std::uint32_t seed = 0; seed < static_cast<std::uint32_t>(seeds); ++seed) {
+    SetRandomSeed(seed);
+    seen.insert(RollHitPoints(c, con));
+  }
+  return seen;
+}
+
+std::set<int> Span(int lo, int hi) {
+  std::set<int> s;
+  for (int v = lo; v <= hi; ++v) s.insert(v);
+  return s;
+}
+
+TEST_F(HitPoints, OneClass) {
+  EXPECT_EQ(HitPointRange(Classes(kFighter, 1), 10), Span(1, 10));
+  // Nine dice of ten sides and six fixed points, replayed.
+  for (std::uint32_t seed = 0; seed < 100; ++seed) {
+    SetRandomSeed(seed);
+    int sum = 6;
+    for (int i = 0; i < 9; ++i) sum += Random(10) + 1;
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollHitPoints(Classes(kFighter, 12), 10), sum);
+  }
+  // A warrior takes field 2 of the constitution row, others field 1.
+  EXPECT_EQ(HitPointRange(Classes(kFighter, 1), 17), Span(4, 13));
+  EXPECT_EQ(HitPointRange(Classes(8, 1), 17), Span(3, 6));
+}
+
+TEST_F(HitPoints, BarbarianConstitution) {
+  // The barbarian's own bonus: 2 per point above 14, never negative, whatever table 105 says.
+  EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 14), Span(1, 8));
+  EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 15), Span(3, 10));
+  EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 17), Span(7, 14));
+  EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 3), Span(1, 8));
+}
+
+TEST_F(HitPoints, TwoClassesShareTheirPassesAndRoundHalvesToEven) {
+  // Cleric 3 (3 dice of 8) and magic-user 2 (2 dice of 4): 5 passes of one d8 and one d4,
+  // constitution 16 adds 2 per pass, and the sum is halved.
+  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+    SetRandomSeed(seed);
+    int sum = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+      sum += Random(8) + 1;
+      sum += Random(4) + 1;
+    }
+    sum += 5 * 2;
+    const int expected = sum / 2 + (sum % 2 == 1 && (sum / 2) % 2 == 1 ? 1 : 0);
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollHitPoints(Classes(kCleric, 3, 8, 2), 16), expected) << "sum " << sum;
+  }
+  EXPECT_EQ(RoundHalfEven(41, 2), 20);
+  EXPECT_EQ(RoundHalfEven(43, 2), 22);
+  EXPECT_EQ(RoundHalfEven(40, 2), 20);
+  EXPECT_EQ(RoundHalfEven(7, 3), 2);
+  EXPECT_EQ(RoundHalfEven(8, 3), 3);
+  EXPECT_EQ(RoundHalfEven(9, 1), 9);
+}
+
+TEST_F(HitPoints, ANegativeAdjustmentLeavesAPointPerPass) {
+  // 11 dice of 4 sides with -2 per die: the total is held at 11.
+  const auto seen = HitPointRange(Classes(8, 20), 3);
+  EXPECT_EQ(*seen.begin(), 11);
+  EXPECT_LE(*seen.rbegin(), 44 - 22);
+}
+
+TEST_F(HitPoints, BestThac0) {
+  EXPECT_EQ(BestThac0(Classes(kCleric, 3, kFighter, 5)), 16);
+  EXPECT_EQ(BestThac0(Classes(kFighter, 5, kCleric, 3)), 16);
+  EXPECT_EQ(BestThac0(Classes(kFighter, 20)), 21) << "a table value of 22 is never returned";
+  EXPECT_EQ(BestThac0(Classes(8, 1)), 21);
+}
+
+TEST_F(HitPoints, AlignmentAllowedByEveryClass) {
+  std::set<int> seen;
+  for (std::uint32_t seed = 0; seed < 500; ++seed) {
+    SetRandomSeed(seed);
+    seen.insert(RollAlignment(Classes(11, 1, 12, 1)));
+  }
+  EXPECT_EQ(seen, std::set<int>{4}) << "only alignment 4 is allowed by both";
+
+  int counts[10] = {};
+  SetRandomSeed(1);
+  for (int i = 0; i < 20000; ++i) ++counts[RollAlignment(Classes(kFighter, 1))];
+  EXPECT_EQ(counts[0], 0);
+  for (int a = 1; a <= 9; ++a) {
+    const int expected = a == 5 ? 4000 : 2000;
+    EXPECT_NEAR(counts[a], expected, 300) << "alignment " << a;
+  }
+}
+
+TEST_F(HitPoints, ClassesWithoutACommonAlignmentAreReported) {
+  SetRandomSeed(3);
+  EXPECT_THROW_MSG(RollAlignment(Classes(kPaladin, 1, kDruid, 1)), TableDataError,
+                   "ABILITY.TBL: table 115: the classes 2, 4 share no allowed alignment (fields "
+                   "8 to 16)");
+}
+
+}  // namespace
+}  // namespace vellicor::test

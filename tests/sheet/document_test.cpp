@@ -1,0 +1,125 @@
+#include "sheet/document.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/errors.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+const std::string kHeader =
+    "{\\rtf1\\ansi \\deff0{\\fonttbl{\\f8\\fswiss MS Sans Serif;}}\\margl1440\\margr1440\\ftnbj "
+    "\\sectd\\pard \\plain\\f8 ";
+
+class Document : public ::testing::Test {
+ protected:
+  void SetUp() override { SetRtfStyles(); }
+  void TearDown() override {
+    CloseOutputDocument();
+    EXPECT_FALSE(OutputOpen());
+  }
+  TempDir dir_;
+};
+
+int RunErrorCodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST_F(Document, StylesAndHeader) {
+  EXPECT_EQ(kRtfHeader, kHeader);
+  EXPECT_EQ(kRtfHeader.size(), 104u);
+  EXPECT_EQ(RtfBold, "\\plain\\b\\f8 ");
+  EXPECT_EQ(RtfPlain, "\\plain\\f8 ");
+  EXPECT_EQ(RtfItalic, "\\plain\\i\\f8 ");
+  EXPECT_EQ(RtfNormal, RtfPlain);
+  EXPECT_EQ(RtfTab, "\\tab ");
+  EXPECT_FALSE(OutputOpen());
+}
+
+TEST_F(Document, CreateAndCloseWithNothingBetween) {
+  const std::string name = dir_.File("TEST.RTF");
+  WriteFile(name, "an older file of that name");
+  OpenOutputDocument(name);
+  EXPECT_TRUE(OutputOpen());
+  CloseOutputDocument();
+  EXPECT_FALSE(OutputOpen());
+  EXPECT_EQ(ReadFile(name), kHeader + "}");
+  CloseOutputDocument();
+  EXPECT_EQ(ReadFile(name), kHeader + "}") << "closing twice writes one trailer";
+}
+
+TEST_F(Document, LinesAndStyleSwitchesPassBytesUnchanged) {
+  const std::string name = dir_.File("A.RTF");
+  OpenOutputDocument(name);
+  EndLine(OutputFile);
+  OutputFile.Write(RtfTab);
+  OutputFile.Write("a {brace} and \\b bold\xe9");
+  EndLine(OutputFile);
+  OutputFile.Write(RtfItalic);
+  CloseOutputDocument();
+  EXPECT_EQ(ReadFile(name), kHeader + "\\par \r\n\\tab a {brace} and \\b bold\xe9\\par \r\n"
+                                      "\\plain\\i\\f8 }");
+}
+
+TEST_F(Document, OpeningWhileOpenEndsTheFirstDocument) {
+  const std::string first = dir_.File("FIRST.RTF"), second = dir_.File("SECOND.RTF");
+  OpenOutputDocument(first);
+  EndLine(OutputFile);
+  OpenOutputDocument(second);
+  EXPECT_EQ(ReadFile(first), kHeader + "\\par \r\n}");
+  EndLine(OutputFile);
+  CloseOutputDocument();
+  EXPECT_EQ(ReadFile(second), kHeader + "\\par \r\n}");
+}
+
+TEST_F(Document, FailuresAreRunErrorsWithTheirNumbers) {
+  EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(dir_.File("no/such/folder/X.RTF")); }), 3);
+  EXPECT_FALSE(OutputOpen());
+  EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(dir_.Path().string()); }), 5)
+      << "a folder cannot be written as a document";
+  if (geteuid() != 0) {
+    const std::string locked = dir_.File("LOCKED.RTF");
+    WriteFile(locked, "x");
+    chmod(locked.c_str(), 0444);
+    EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(locked); }), 5);
+  }
+  // A full disk: the header reaches the device when it is handed over.
+  try {
+    OpenOutputDocument("/dev/full");
+    ADD_FAILURE() << "writing to a full device succeeded";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Code(), 101);
+    EXPECT_EQ(std::string(e.what()), "Runtime error 101 at 0000:0000.");
+    EXPECT_NE(e.Detail().find("/dev/full"), std::string::npos);
+  }
+  EXPECT_FALSE(OutputOpen()) << "a failed document is no longer open";
+  CloseOutputDocument();
+}
+
+TEST_F(Document, WritingWithoutADocumentIsError105) {
+  TOutputFile f;
+  EXPECT_EQ(RunErrorCodeOf([&] { f.Write("x"); }), 105);
+}
+
+TEST_F(Document, TheFileIsMoveOnlyAndClosesItself) {
+  const std::string name = dir_.File("B.RTF");
+  {
+    TOutputFile f;
+    f.Create(name);
+    f.Write("abc");
+    TOutputFile g(std::move(f));
+    EXPECT_FALSE(f.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from state is defined
+    EXPECT_TRUE(g.IsOpen());
+  }
+  EXPECT_EQ(ReadFile(name), "abc");
+}
+
+}  // namespace
+}  // namespace vellicor::test
