@@ -84,6 +84,32 @@ const TClassInfo& ClassInfoOf(std::uint8_t class_no, const TTableFile& named_by,
   return ClassInfos[class_no];
 }
 
+std::vector<TCombination> Combinations() {
+  std::vector<TCombination> lines;
+  for (int j = 1; j <= kCombinationLines; ++j) {
+    const Text line = TableLine(MultiClsFile, 503, static_cast<std::int16_t>(j));
+    TCombination c;
+    c.Line = j;
+    for (int i = 0; i < 3; ++i) {
+      c.Classes[i].ClassNo = FieldByte(line.view(), static_cast<std::uint8_t>(i + 1));
+    }
+    c.Name = GetField(line.view(), 4);
+    for (int r = 1; r <= kRaceCount; ++r) {
+      c.Races[r] = GetField(line.view(), static_cast<std::uint8_t>(4 + r)) == "1";
+    }
+    lines.push_back(c);
+  }
+  return lines;
+}
+
+std::vector<TCombination> CombinationsFor(std::uint8_t race) {
+  std::vector<TCombination> allowed;
+  for (const auto& c : Combinations()) {
+    if (race >= 1 && race <= kRaceCount && c.Races[race]) allowed.push_back(c);
+  }
+  return allowed;
+}
+
 bool HasWarriorClass(const TClassLevels& classes) {
   for (const auto& pair : classes.Pairs) {
     switch (pair.ClassNo) {

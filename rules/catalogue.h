@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/tables.h"
 #include "engine/text.h"
@@ -14,6 +15,7 @@ namespace vellicor {
 constexpr int kRaceCount = 18;
 constexpr int kClassCount = 14;
 constexpr int kAlignmentCount = 9;
+constexpr int kCombinationLines = 27;  // the lines of MULTICLS.TBL table 503
 
 // Class numbers that carry rules of their own.
 enum ClassNo : std::uint8_t {
@@ -79,6 +81,19 @@ std::uint8_t ClassCount(const TClassLevels& classes);
 // The class record of a class number; class numbers outside 1..14 are a table-data error of
 // whatever named them, reported with that file and table.
 const TClassInfo& ClassInfoOf(std::uint8_t class_no, const TTableFile& named_by, int table);
+
+// One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
+struct TCombination {
+  int Line = 0;  // 1 to 27
+  TClassLevels Classes;  // levels 0
+  Text Name;             // the text the dialog lists, e.g. "Fighter/Thief"
+  std::array<bool, kRaceCount + 1> Races{};  // [1..18]
+};
+
+// The 27 lines of table 503, in order.
+std::vector<TCombination> Combinations();
+// The lines that a race may take, in order.
+std::vector<TCombination> CombinationsFor(std::uint8_t race);
 
 // True when one of the used classes is a warrior (class 1, 2, 5, 6 or 7).
 bool HasWarriorClass(const TClassLevels& classes);

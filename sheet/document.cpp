@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <utility>
 
 #include "engine/errors.h"
@@ -31,6 +32,15 @@ constexpr std::size_t kBufferSize = 1 << 16;
 }  // namespace
 
 void EndLine(TTextSink& out) { out.Write("\\par \r\n"); }
+
+namespace {
+std::ostream* notice_stream = &std::cout;
+}  // namespace
+
+void SetNoticeStream(std::ostream* stream) { notice_stream = stream != nullptr ? stream : &std::cout; }
+std::ostream& NoticeStream() { return *notice_stream; }
+
+void TTextSink::Notice(std::string_view line) { NoticeStream() << line << std::endl; }
 
 TOutputFile::~TOutputFile() {
   try {

@@ -6,8 +6,10 @@
 // escaped, so they may carry RTF control words.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/text.h"
 
@@ -18,20 +20,33 @@ class TTextSink {
  public:
   virtual ~TTextSink() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // A line for the program's standard output beside the document ("Special Purpose!"); by
+  // default it goes to the notice stream.
+  virtual void Notice(std::string_view line);
 };
+
+// Where notices go: standard output unless a front chooses otherwise.
+void SetNoticeStream(std::ostream* stream);
+std::ostream& NoticeStream();
 
 // Writes "\par " and the line end CR LF.
 void EndLine(TTextSink& out);
 
-// A sink that keeps what is written in memory.
+// A sink that keeps what is written, and the notices, in memory.
 class TMemorySink final : public TTextSink {
  public:
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
+  void Notice(std::string_view line) override { notices_.emplace_back(line); }
   [[nodiscard]] const std::string& Bytes() const { return bytes_; }
-  void Clear() { bytes_.clear(); }
+  [[nodiscard]] const std::vector<std::string>& Notices() const { return notices_; }
+  void Clear() {
+    bytes_.clear();
+    notices_.clear();
+  }
 
  private:
   std::string bytes_;
+  std::vector<std::string> notices_;
 };
 
 // A file open for writing, with its own buffer. Every failure raises RunError with the error

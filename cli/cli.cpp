@@ -1,0 +1,394 @@
+#include "cli/cli.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "rules/catalogue.h"
+#include "rules/levels.h"
+#include "sheet/document.h"
+#include "sheet/generator.h"
+#include "sheet/plaintext.h"
+#include "sheet/tableset.h"
+
+namespace vellicor::cli {
+
+namespace {
+
+// A bad argument, reported with the usage hint and exit status 64.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Lower(std::string_view s) {
+  std::string l(s);
+  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+// Names match with case ignored, and "-" or "_" standing for a blank.
+std::string NameKey(std::string_view s) {
+  std::string k = Lower(s);
+  for (auto& c : k) {
+    if (c == '-' || c == '_') c = ' ';
+  }
+  return k;
+}
+
+std::optional<long long> WholeNumber(std::string_view s) {
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+
+std::uint32_t ParseSeed(const std::string& text) {
+  std::string_view s = text;
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    s.remove_prefix(2);
+    base = 16;
+  }
+  unsigned long long v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) {
+    throw UsageError("the seed \"" + text + "\" is not a 32-bit number (0 to 4294967295)");
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+// Picks of race and classes, apart from the character's random source so that they never shift
+// its draws.
+class PickSource {
+ public:
+  explicit PickSource(std::uint64_t seed) : state_(seed) {}
+  int Pick(int n) {  // 0 <= result < n
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int>(z % static_cast<std::uint64_t>(n));
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A race given as a number, a name of table 111, or "random" (0).
+int ResolveRace(const std::string& given) {
+  if (NameKey(given) == "random") return 0;
+  if (const auto n = WholeNumber(given)) {
+    if (*n >= 1 && *n <= kRaceCount) return static_cast<int>(*n);
+    throw UsageError("there is no race " + given + ": races are numbered 1 to 18 " +
+                     "(vellicor-cli list shows them)");
+  }
+  for (int r = 1; r <= kRaceCount; ++r) {
+    if (NameKey(RaceNames[r].view()) == NameKey(given)) return r;
+  }
+  throw UsageError("there is no race \"" + given +
+                   "\": give a race number 1 to 18, a name that vellicor-cli list shows, or random");
+}
+
+// A combination given as a line of table 503, its text, or "random" (0).
+int ResolveCombination(const std::string& given, const std::vector<TCombination>& all) {
+  if (NameKey(given) == "random") return 0;
+  if (const auto n = WholeNumber(given)) {
+    if (*n >= 1 && *n <= kCombinationLines) return static_cast<int>(*n);
+    throw UsageError("there is no class combination " + given +
+                     ": combinations are numbered 1 to 27 (vellicor-cli list --race R shows them)");
+  }
+  for (const auto& c : all) {
+    if (NameKey(c.Name.view()) == NameKey(given)) return c.Line;
+  }
+  throw UsageError("there is no class combination \"" + given +
+                   "\": give a line number 1 to 27, a name that vellicor-cli list --race R "
+                   "shows, or random");
+}
+
+std::string AllowedList(int race) {
+  std::string list;
+  for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(c.Line) + " " + c.Name.str();
+  }
+  return list;
+}
+
+// Shows how far a long run has come, on standard error when it is a terminal.
+class Progress {
+ public:
+  Progress(std::ostream& err, int total)
+      : err_(err), total_(total), enabled_(&err == &std::cerr && isatty(STDERR_FILENO) == 1) {}
+  void Step(int done) {
+    if (!enabled_) return;
+    const auto now = Clock::now();
+    if (now - start_ < std::chrono::milliseconds(500) || now - last_ < std::chrono::milliseconds(100)) {
+      return;
+    }
+    last_ = now;
+    shown_ = true;
+    err_ << "\rvellicor-cli: " << done << " of " << total_ << " characters" << std::flush;
+  }
+  ~Progress() {
+    if (shown_) err_ << "\r\033[K" << std::flush;
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::ostream& err_;
+  int total_;
+  bool enabled_;
+  bool shown_ = false;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_ = start_;
+};
+
+// A sink on a stream: the document or text written to standard output.
+class StreamSink final : public TTextSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void Write(std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out_) throw RunError(kDiskFull, "standard output: the text could not be written");
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// A sink that turns each character block into plain text before it passes it on.
+class PlainTextSink final : public TTextSink {
+ public:
+  explicit PlainTextSink(TTextSink& out) : out_(out) {}
+  void Write(std::string_view bytes) override { out_.Write(RtfToPlainText(bytes)); }
+  void Notice(std::string_view line) override { out_.Notice(line); }
+
+ private:
+  TTextSink& out_;
+};
+
+// Restores the notice stream when a command ends.
+class NoticeTo {
+ public:
+  explicit NoticeTo(std::ostream& stream) { SetNoticeStream(&stream); }
+  ~NoticeTo() { SetNoticeStream(nullptr); }
+  NoticeTo(const NoticeTo&) = delete;
+  NoticeTo& operator=(const NoticeTo&) = delete;
+};
+
+struct GenerateOptions {
+  std::string tables;
+  std::string race = "random";
+  std::string classes = "random";
+  int level = 1;
+  int count = 1;
+  std::string seed;
+  std::string output;
+  std::string format;
+};
+
+int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.level < 1 || o.level > 30) {
+    throw UsageError("the level position must be 1 to 30, not " + std::to_string(o.level));
+  }
+  if (o.count < 1) throw UsageError("the count must be at least 1, not " + std::to_string(o.count));
+  const bool to_stdout = o.output.empty() || o.output == "-";
+  const std::string format = !o.format.empty() ? o.format : o.output.empty() ? "text" : "rtf";
+  std::optional<std::uint32_t> seed;
+  if (!o.seed.empty()) seed = ParseSeed(o.seed);
+
+  LoadTables(FindTablesDir(o.tables));
+  const auto all = Combinations();
+  const int race_given = ResolveRace(o.race);
+  const int line_given = ResolveCombination(o.classes, all);
+  if (race_given != 0 && line_given != 0 && !all[line_given - 1].Races[race_given]) {
+    throw UsageError("the " + RaceNames[race_given].str() + " (race " + std::to_string(race_given) +
+                     ") may not take the combination " + std::to_string(line_given) + " " +
+                     all[line_given - 1].Name.str() + "; it may take: " + AllowedList(race_given));
+  }
+  if (race_given == 0 && line_given != 0 &&
+      std::none_of(all[line_given - 1].Races.begin(), all[line_given - 1].Races.end(),
+                   [](bool b) { return b; })) {
+    throw UsageError("no race may take the combination " + std::to_string(line_given) + " " +
+                     all[line_given - 1].Name.str());
+  }
+
+  PickSource picks(seed ? *seed : std::random_device{}());
+  if (seed) {
+    SetRandomSeed(*seed);
+  } else {
+    Randomize();
+  }
+
+  // The document, or the text, goes to a file or to standard output; the notices to the other
+  // stream when the document takes standard output.
+  NoticeTo notices(to_stdout ? err : out);
+  StreamSink stream(out);
+  TOutputFile text_file;
+  TTextSink* document = &stream;
+  if (!to_stdout) {
+    if (format == "rtf") {
+      OpenOutputDocument(o.output);
+      document = &OutputFile;
+    } else {
+      text_file.Create(o.output);
+      document = &text_file;
+    }
+  } else if (format == "rtf") {
+    stream.Write(kRtfHeader);
+  }
+  PlainTextSink plain(*document);
+  TTextSink& sink = format == "rtf" ? *document : plain;
+
+  Progress progress(err, o.count);
+  for (int i = 0; i < o.count; ++i) {
+    int race = race_given;
+    int line = line_given;
+    if (race == 0) {
+      std::vector<int> races;
+      for (int r = 1; r <= kRaceCount; ++r) {
+        if (line == 0 ? !CombinationsFor(static_cast<std::uint8_t>(r)).empty()
+                      : all[line - 1].Races[r]) {
+          races.push_back(r);
+        }
+      }
+      if (races.empty()) throw TableDataError(MultiClsFile.Name(), 0, 503, "no race may take any line");
+      race = races[static_cast<std::size_t>(picks.Pick(static_cast<int>(races.size())))];
+    }
+    if (line == 0) {
+      const auto allowed = CombinationsFor(static_cast<std::uint8_t>(race));
+      if (allowed.empty()) {
+        throw TableDataError(MultiClsFile.Name(), 0, 503,
+                             "race " + std::to_string(race) + " may take no line");
+      }
+      line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))].Line;
+    }
+    TClassLevels classes = all[line - 1].Classes;
+    ChooseLevels(static_cast<std::uint8_t>(race), classes, static_cast<std::uint8_t>(o.level));
+    GenerateCharacter(static_cast<std::uint8_t>(race), classes, sink);
+    if (document == &OutputFile) OutputFile.Flush();
+    progress.Step(i + 1);
+  }
+
+  if (!to_stdout) {
+    if (format == "rtf") {
+      CloseOutputDocument();
+    } else {
+      text_file.Close();
+    }
+  } else {
+    if (format == "rtf") stream.Write(kRtfTrailer);
+    out.flush();
+  }
+  return 0;
+}
+
+int List(const std::string& tables, const std::string& race_text, std::ostream& out) {
+  LoadTables(FindTablesDir(tables));
+  if (race_text.empty()) {
+    out << "Races (vellicor-cli generate --race N or --race NAME):\n";
+    for (int r = 1; r <= kRaceCount; ++r) {
+      out << (r < 10 ? "   " : "  ") << r << "  " << RaceNames[r] << '\n';
+    }
+    return 0;
+  }
+  const int race = ResolveRace(race_text);
+  if (race == 0) throw UsageError("list --race takes a race number or name, not random");
+  out << "Class combinations of the " << RaceNames[race] << " (race " << race
+      << "), with the levels at level positions 1 and 30:\n";
+  for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+    TClassLevels low = c.Classes, high = c.Classes;
+    ChooseLevels(static_cast<std::uint8_t>(race), low, 1);
+    ChooseLevels(static_cast<std::uint8_t>(race), high, 30);
+    std::ostringstream line;
+    line << (c.Line < 10 ? "   " : "  ") << c.Line << "  " << c.Name;
+    std::string s = line.str();
+    if (s.size() < 32) s.resize(32, ' ');
+    out << s << "  " << LevelsText(low) << " to " << LevelsText(high) << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Vellicor: non-player characters for the 1st edition, into RTF documents",
+               "vellicor-cli"};
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  GenerateOptions g;
+  auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
+  generate->add_option("--tables", g.tables, "Folder of the table files");
+  generate->add_option("--race", g.race, "Race: number 1-18, name, or random")
+      ->capture_default_str();
+  generate->add_option("--classes", g.classes,
+                       "Class combination: line 1-27 of table 503, its name, or random")
+      ->capture_default_str();
+  generate->add_option("--level", g.level, "Level position 1-30")->capture_default_str();
+  generate->add_option("--count", g.count, "Number of characters")->capture_default_str();
+  generate->add_option("--seed", g.seed, "32-bit seed of the random source");
+  generate->add_option("-o,--output", g.output, "RTF document to write (- for standard output)");
+  generate->add_option("--format", g.format, "rtf or text (default: rtf with -o, else text)")
+      ->check(CLI::IsMember({"rtf", "text"}));
+
+  std::string list_tables, list_race;
+  auto* list = app.add_subcommand("list", "List the races, or the class combinations of a race");
+  list->add_option("--tables", list_tables, "Folder of the table files");
+  list->add_option("--race", list_race, "Race: number 1-18 or name");
+
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp& e) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    const std::string help = app.get_subcommands().empty() ? app.help()
+                                                           : app.get_subcommands()[0]->help();
+    err << "vellicor-cli: " << e.what() << "\n\n" << help;
+    return kExitUsage;
+  }
+
+  try {
+    if (generate->parsed()) return Generate(g, out, err);
+    if (list->parsed()) return List(list_tables, list_race, out);
+    return kExitUsage;
+  } catch (const UsageError& e) {
+    err << "vellicor-cli: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const TableDataError& e) {
+    try {
+      CloseOutputDocument();
+    } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the data error is the report
+    }
+    err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
+                                           "the table files)\n";
+    return kExitDataError;
+  } catch (const RunError& e) {
+    try {
+      CloseOutputDocument();
+    } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the first error is the report
+    }
+    err << "vellicor-cli: " << e.Detail() << " (" << e.what() << ")\n";
+    return e.Code();
+  }
+}
+
+}  // namespace vellicor::cli

@@ -1,0 +1,20 @@
+// vellicor-cli: batch generation, listing and the checker of the table files.
+//
+// Every subcommand is a function of its arguments and two streams, so the tool runs in-process
+// in the tests exactly as it does from the shell.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vellicor::cli {
+
+// Exit statuses besides 0 and the run-time error numbers.
+constexpr int kExitUsage = 64;     // bad arguments
+constexpr int kExitDataError = 65; // table data that break the rules
+
+// Runs the tool with its arguments (args[0] is the program's name); returns the exit status.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vellicor::cli

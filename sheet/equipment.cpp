@@ -1,0 +1,292 @@
+#include "sheet/equipment.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+#include "rules/levels.h"
+#include "sheet/sheettables.h"
+
+namespace vellicor {
+
+namespace {
+
+// Draws of table 603 or 604 refused in a row before the tables are taken to hold nothing the
+// character may use.
+constexpr int kMaxRefusedDraws = 10000;
+
+std::int16_t Field(std::string_view row, int field) {
+  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
+}
+
+void Drop(TEquipment& e, std::uint8_t n) { e.ItemCount = static_cast<std::uint8_t>(n - 1); }
+
+// Puts item n in the place of item x and drops n.
+void Replace(TEquipment& e, std::uint8_t x, std::uint8_t n) {
+  CopyMagicItem(e.Items[n], e.Items[x]);
+  Drop(e, n);
+}
+
+void HandleItem(int category, TEquipment& e, std::uint8_t n) {
+  TMagicItem& item = e.Items[n];
+  TGearValues& g = e.Gear;
+  switch (category) {
+    case 7:
+      g.Weapons = Wrap8(g.Weapons - 1);
+      if (e.FirstSword == 0) e.FirstSword = n;
+      e.LastSword = n;
+      break;
+    case 8:
+      if (item.Name.starts_with("Arrow")) {
+        e.HasArrows = true;
+      } else if (item.Name.starts_with("Bolt")) {
+        e.HasBolts = true;
+      } else if (item.Name.starts_with("Sling Bullet")) {
+        e.HasSlingBullets = true;
+      } else if (item.Name.starts_with("Bow")) {
+        e.HasBow = true;
+      } else if (item.Name.starts_with("Crossbow")) {
+        e.HasCrossbow = true;
+      } else if (item.Name.starts_with("Sling")) {
+        e.HasSling = true;
+      } else {
+        g.Weapons = Wrap8(g.Weapons - 1);
+      }
+      break;
+    case 6:
+      if (item.Name.starts_with("Shield") || item.Name.starts_with("Buckler")) {
+        g.Shields = 0;  // the magic shield takes the place of a mundane one
+        if (e.ShieldItem == 0) {
+          e.ShieldItem = n;
+        } else if (e.Items[e.ShieldItem].AcBonus > item.AcBonus) {
+          Drop(e, n);
+        } else {
+          Replace(e, e.ShieldItem, n);
+        }
+      } else if (e.ArmourItem == 0) {
+        if (g.Armour > item.AcBonus) {
+          Drop(e, n);  // the mundane armour is better
+        } else {
+          g.Armour = 0;
+          e.ArmourItem = n;
+        }
+      } else if (e.Items[e.ArmourItem].AcBonus > item.AcBonus) {
+        Drop(e, n);
+      } else {
+        Replace(e, e.ArmourItem, n);  // an equal bonus replaces
+      }
+      break;
+    case 3:
+      if (item.Name.starts_with("Ring of Protection") && e.ArmourItem > 0) {
+        if (e.Items[e.ArmourItem].AcBonus >= item.AcBonus) {
+          Drop(e, n);  // an equal bonus keeps the armour
+        } else {
+          Replace(e, e.ArmourItem, n);
+        }
+      }
+      break;
+    case 5:
+      if (item.Name.starts_with("Robe") || item.Name.starts_with("Cloak") ||
+          item.Name.starts_with("Bracers")) {
+        if (e.ArmourItem > 0) {
+          if (e.Items[e.ArmourItem].AcBonus >= item.AcBonus) {
+            Drop(e, n);
+          } else {
+            Replace(e, e.ArmourItem, n);
+          }
+        } else if (g.Armour > 2) {
+          if (g.Armour > item.AcBonus) {
+            Drop(e, n);
+          } else {
+            g.Armour = 0;  // the item stays as an ordinary item; the armour is given up
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A row of table 603 or 604 is permitted when one of the character's classes may use it.
+bool Permitted(const TClassLevels& classes, std::string_view row) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (GetField(row, static_cast<std::uint8_t>(classes[i].ClassNo + 1)) == "1") return true;
+  }
+  return false;
+}
+
+// Draws rows of a weapon table until one is permitted; returns the row and its key.
+Text DrawPermitted(const TClassLevels& classes, std::int16_t table, std::uint16_t keys,
+                   std::int16_t* key_out = nullptr) {
+  for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
+    const auto key = static_cast<std::int16_t>(Random(keys) + 1);
+    Text row = LookupTable(GearFile, table, key);
+    if (Permitted(classes, row.view())) {
+      if (key_out != nullptr) *key_out = key;
+      return row;
+    }
+  }
+  std::string names;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
+  }
+  throw TableDataError(GearFile.Name(), 0, table,
+                       "no row permitted for the classes " + names + " in " +
+                           std::to_string(kMaxRefusedDraws) + " draws");
+}
+
+void Append(TEquipment& e, std::string_view entry) {
+  e.Equipment += entry;
+  e.Equipment += ", ";
+}
+
+}  // namespace
+
+void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues& gear) {
+  int down = 0, up = 0;
+  switch (Random(10) + 1) {
+    case 1: down = 2; break;
+    case 2:
+    case 3: down = 1; break;
+    case 8: up = 1; break;
+    case 9: up = 2; break;
+    case 10: up = 3; break;
+    default: break;
+  }
+  const int x = Random(4);
+  up += x;
+  down += x;
+
+  const Text row = LookupTable(GearFile, 601, EffectiveLevel(classes));
+  std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
+  for (int k = 0; k < 4; ++k) *values[k] = LowSignedByte(Field(row.view(), k + 1));
+  for (int i = 0; i < up; ++i) {
+    std::int8_t& v = *values[Random(4)];
+    v = Wrap8(v + 1);
+  }
+  for (int i = 0; i < down; ++i) {
+    std::int8_t& v = *values[Random(4)];
+    v = Wrap8(v - 1);
+  }
+  for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
+
+  gear.Armour = Wrap8(gear.Armour + Field(LookupTable(AbilityFile, 111, race).view(), 2));
+
+  std::uint8_t lowest = 10, highest = 0, most_shields = 0;
+  const int n = ClassCount(classes);
+  for (int i = 0; i < n; ++i) {
+    const Text limits = LookupTable(AbilityFile, 112, classes[i].ClassNo);
+    lowest = std::min(lowest, LowByte(Field(limits.view(), 3)));
+    highest = std::max(highest, LowByte(Field(limits.view(), 4)));
+    most_shields = std::max(most_shields, LowByte(Field(limits.view(), 5)));
+  }
+  if (classes[n - 1].ClassNo == kLastThief) {
+    highest = 3;
+    most_shields = 0;
+  }
+  // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
+  if (gear.Armour < lowest) gear.Armour = Wrap8(lowest);
+  if (gear.Armour > highest) gear.Armour = Wrap8(highest);
+  if (gear.Shields > most_shields) gear.Shields = Wrap8(most_shields);
+  gear.Weapons = std::clamp<std::int8_t>(gear.Weapons, 1, 3);
+  if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
+}
+
+void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
+  const int n = ClassCount(classes);
+  const std::uint8_t level = EffectiveLevel(classes);
+  for (int m = 8; m >= 1; --m) {
+    std::int16_t chance = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t v = LowByte(Field(LookupTable(GearFile, 611, classes[i].ClassNo).view(), m + 1));
+      chance = std::max<std::int16_t>(chance, v);
+    }
+    chance = Wrap16(chance * level);
+    std::int16_t roll = static_cast<std::int16_t>(Random(100));
+    while (roll < chance) {
+      // With 20 items held the category's rolls go on, but no further item is attempted.
+      if (e.ItemCount < kMaxItems) {
+        const auto slot = static_cast<std::uint8_t>(e.ItemCount + 1);
+        TMagicItem& item = e.Items[slot];
+        ClearMagicItem(item);
+        for (int attempt = 0; attempt < 4 && item.Name.empty(); ++attempt) {
+          RollMagicItem(static_cast<std::int16_t>(300 + m), classes, item);
+        }
+        if (!item.Name.empty()) {
+          e.ItemCount = slot;
+          HandleItem(m, e, slot);
+        }
+      }
+      chance = static_cast<std::int16_t>(chance / 3);
+      roll = static_cast<std::int16_t>(Random(100));
+    }
+  }
+}
+
+void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment& e) {
+  e.DexAdjust = LowSignedByte(Field(LookupTable(AbilityFile, 104, dex).view(), 2));
+  if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
+  const TGearValues& g = e.Gear;
+  e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);
+  e.ArmourClassNoShield = Wrap8(10 - g.Armour - e.DexAdjust);
+  for (int k = 1; k <= e.ItemCount; ++k) {
+    e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
+    if (k != e.ShieldItem) e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);
+  }
+  e.ArmourType = e.ArmourItem > 0 ? e.Items[e.ArmourItem].ArmourType : Wrap8(10 - g.Armour);
+  if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
+}
+
+void ChooseEquipment(const TClassLevels& classes, TEquipment& e) {
+  TGearValues& g = e.Gear;
+  const Text armour = LookupTable(GearFile, 602, g.Armour);
+  if (g.Armour > 2) Append(e, GetField(armour.view(), Random(2) == 0 ? 1 : 2).view());
+  e.Movement = LowByte(Field(armour.view(), 3));
+  if (g.Shields > 0) Append(e, "shield");
+
+  if (g.Weapons < 0) g.Weapons = 0;
+  for (int i = 0; i < g.Weapons; ++i) {
+    Append(e, GetField(DrawPermitted(classes, 603, 3002).view(), 1).view());
+  }
+
+  const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
+                           e.HasCrossbow || e.HasSling;
+  if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
+    std::int16_t key = 0;
+    const Text row = DrawPermitted(classes, 604, 571, &key);
+    if (key <= 266) {
+      e.HasBow = true;
+    } else if (key <= 506) {
+      e.HasCrossbow = true;
+    } else if (key <= 546) {
+      e.HasSling = true;
+    }
+    Append(e, GetField(row.view(), 1).view());
+  }
+
+  auto launcher = [&](std::int16_t key) {
+    Append(e, GetField(LookupTable(GearFile, 604, key).view(), 1).view());
+  };
+  if (e.HasArrows && !e.HasBow) {
+    e.HasBow = true;
+    launcher(static_cast<std::int16_t>(Random(266) + 1));
+  }
+  if (e.HasBolts && !e.HasCrossbow) {
+    e.HasCrossbow = true;
+    launcher(static_cast<std::int16_t>(Random(240) + 267));
+  }
+  if (e.HasSlingBullets && !e.HasSling) {
+    e.HasSling = true;
+    launcher(540);
+  }
+
+  const bool silver = g.Missile > 2;
+  if (e.HasBow) e.Equipment += silver ? "quiver of 20 silver arrows, " : "quiver of 20 arrows, ";
+  if (e.HasCrossbow) e.Equipment += silver ? "quiver of 40 silver bolts, " : "quiver of 40 bolts, ";
+  if (e.HasSling) e.Equipment += silver ? "pouch of 25 silver bullets, " : "pouch of 25 bullets, ";
+}
+
+}  // namespace vellicor

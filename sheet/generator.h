@@ -1,0 +1,28 @@
+// The generation driver: one whole character, rolled and written as its block of lines.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/abilities.h"
+#include "rules/catalogue.h"
+#include "sheet/document.h"
+#include "sheet/equipment.h"
+
+namespace vellicor {
+
+// The values of one character during one generation.
+struct TCharacter {
+  std::uint8_t Race = 0;
+  TClassLevels Classes;
+  TAbilities Abilities;
+  std::uint8_t Alignment = 0;
+  TEquipment Equip;
+};
+
+// Rolls one character of the race with the classes and levels given, and appends its block to
+// the document. The block is built whole first: a table-data error leaves nothing of it
+// behind. Race numbers outside 1 to 18 and a first class outside 1 to 14 are refused with
+// std::invalid_argument.
+void GenerateCharacter(std::uint8_t race, TClassLevels classes, TTextSink& out);
+
+}  // namespace vellicor

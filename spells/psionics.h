@@ -1,0 +1,21 @@
+// Psionic powers: whether a character is psionic, and its strength, modes and disciplines.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/abilities.h"
+#include "rules/catalogue.h"
+#include "sheet/document.h"
+
+namespace vellicor {
+
+// The most devotions and the most sciences a character holds.
+constexpr int kMaxDisciplines = 6;
+
+// Writes the psionics block of a psionic character (races 1 to 3, 13 to 15 and 17 with an
+// intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); writes
+// nothing for any other character.
+void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilities& abilities,
+                   TTextSink& out);
+
+}  // namespace vellicor

@@ -1,0 +1,154 @@
+#include "spells/spells.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+
+namespace vellicor {
+
+TTableFile SpellsFile;
+std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};
+std::array<ShortString<3>, 10> SpellLevelNames;
+
+namespace {
+
+std::int16_t SpellTable(std::uint8_t type, std::uint8_t level) {
+  return static_cast<std::int16_t>(100 * type + level);
+}
+
+bool HasLevel(std::uint8_t type, std::uint8_t level) {
+  return level >= 1 && (level <= 7 || (type == kMagical && level <= 9));
+}
+
+std::uint8_t FieldByte(std::string_view row, int field) {
+  return LowByte(TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view()));
+}
+
+// The caster type of one side of a class, checked.
+std::uint8_t CasterTypeOf(std::uint8_t class_no, int field) {
+  const std::uint8_t type = FieldByte(LookupTable(AbilityFile, 115, class_no).view(), field);
+  if (type < kClerical || type > kIllusionist) {
+    throw TableDataError(AbilityFile.Name(), 0, 115,
+                         "class " + std::to_string(class_no) + " has spells but field " +
+                             std::to_string(field) + " gives caster type " +
+                             std::to_string(type) + ", not 1 to 4");
+  }
+  return type;
+}
+
+}  // namespace
+
+void LoadSpells(const std::string& dir) {
+  LoadTableFile(TablePath(dir, "SPELLS.TBL"), SpellsFile);
+  for (std::uint8_t type = 1; type <= 4; ++type) {
+    for (std::uint8_t level = 1; level <= 9; ++level) {
+      SpellCounts[type][level] =
+          HasLevel(type, level) ? LowByte(CountTableRows(SpellsFile, SpellTable(type, level))) : 0;
+    }
+  }
+  SpellLevelNames = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
+}
+
+void FreeSpells() {
+  FreeTableFile(SpellsFile);
+  for (auto& counts : SpellCounts) counts.fill(0);
+}
+
+Text PickSpells(std::uint8_t type, std::uint8_t level, std::uint8_t number, std::uint8_t chance) {
+  if (number == 0) return {};
+  if (type < 1 || type > 4 || !HasLevel(type, level) || SpellCounts[type][level] == 0) {
+    throw TableDataError(SpellsFile.Name(), 0, 100 * type + level,
+                         "no spells to pick " + std::to_string(number) + " from");
+  }
+  std::vector<std::int16_t> picks(number);
+  for (auto& pick : picks) pick = static_cast<std::int16_t>(Random(SpellCounts[type][level]) + 1);
+  std::sort(picks.begin(), picks.end());
+
+  Text t;
+  for (std::size_t i = 0; i < picks.size(); ++i) {
+    const LineText line = TableLine(SpellsFile, SpellTable(type, level), picks[i]);
+    const std::uint16_t r = Random(6);
+    const Text reversed = GetField(line.view(), 2);
+    if (i > 0) t += ", ";
+    t += chance > r && !reversed.empty() ? reversed : GetField(line.view(), 1);
+  }
+  return t;
+}
+
+void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std::int8_t wisdom,
+                     std::uint8_t alignment, TTextSink& out) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const auto& pair = classes[i];
+    const Text row =
+        LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+    std::uint8_t cleric[8] = {};
+    std::uint8_t magic[10] = {};
+    for (int k = 1; k <= 7; ++k) cleric[k] = FieldByte(row.view(), 6 + k);
+    for (int k = 1; k <= 9; ++k) magic[k] = FieldByte(row.view(), 13 + k);
+
+    if (static_cast<std::int8_t>(cleric[1]) > 0 && wisdom > 8) {
+      const Text bonus = LookupTable(AbilityFile, 103, wisdom);
+      for (int k = 1; k <= 7; ++k) {
+        if (static_cast<std::int8_t>(cleric[k]) > 0) {
+          cleric[k] = static_cast<std::uint8_t>(cleric[k] + FieldByte(bonus.view(), k + 2));
+        }
+      }
+      if (wisdom < 17) {
+        cleric[6] = cleric[7] = 0;
+      } else if (wisdom < 18) {
+        cleric[7] = 0;
+      }
+      const std::uint8_t type = CasterTypeOf(pair.ClassNo, 6);
+      std::uint8_t chance;
+      if (type == kClerical) {
+        out.Write("Clerical Spells");
+        chance = alignment <= 3 ? 1 : alignment <= 6 ? 3 : 5;
+      } else {
+        out.Write("Druidical Spells");
+        chance = 2;
+      }
+      if (wisdom < 13) {
+        out.Write(" (");
+        out.Write(ByteToText(LowByte(5 * (13 - wisdom))));
+        out.Write("% chance of failure)");
+      }
+      out.Write("...");
+      EndLine(out);
+      for (std::uint8_t k = 1; k <= 7; ++k) {
+        if (static_cast<std::int8_t>(cleric[k]) <= 0) continue;
+        out.Write(RtfTab);
+        out.Write(SpellLevelNames[k]);
+        out.Write(" level: ");
+        out.Write(PickSpells(type, k, cleric[k], chance));
+        EndLine(out);
+      }
+      EndLine(out);
+    }
+
+    if (static_cast<std::int8_t>(magic[1]) > 0) {
+      const int first_cut = intelligence < 10   ? 5
+                            : intelligence < 12 ? 6
+                            : intelligence < 14 ? 7
+                            : intelligence < 16 ? 8
+                            : intelligence < 18 ? 9
+                                                : 10;
+      for (int k = first_cut; k <= 9; ++k) magic[k] = 0;
+      const std::uint8_t type = CasterTypeOf(pair.ClassNo, 7);
+      out.Write(type == kMagical ? "Magical Spells..." : "Illusionist Spells...");
+      EndLine(out);
+      for (std::uint8_t k = 1; k <= 9; ++k) {
+        if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
+        // The magical-side line is cut at 255 characters as a whole.
+        const Text line = RtfTab + SpellLevelNames[k] + " level: " + PickSpells(type, k, magic[k], 3);
+        out.Write(line);
+        EndLine(out);
+      }
+      EndLine(out);
+    }
+  }
+}
+
+}  // namespace vellicor

@@ -1,0 +1,35 @@
+// Intelligent swords: a magic sword's intelligence, ego, alignment, communication, languages,
+// powers and special purpose, rolled on SWORDS.TBL and written as the sword's item line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/tables.h"
+#include "engine/text.h"
+#include "sheet/document.h"
+
+namespace vellicor {
+
+extern TTableFile SwordsFile;
+
+// One primary ability or extraordinary power of a sword; an amount of 0 is not shown.
+struct TSwordPower {
+  ShortString<42> Text;
+  std::uint8_t Amount = 0;  // the range, or the uses per day
+};
+
+// Loads SWORDS.TBL from a folder ("." the working directory).
+void LoadSwords(const std::string& dir = ".");
+void FreeSwords();
+
+// Writes the sword's whole item line: for three swords in four only its text; otherwise its
+// intelligence, ego, alignment, communication, languages, abilities, powers and purpose. A
+// special purpose also gives the notice "Special Purpose!".
+void WriteSword(std::string_view text, std::uint8_t owner_alignment, TTextSink& out);
+
+// Rolls the sword's alignment (1 to 9) until the table permits the owner's alignment.
+std::uint8_t RollSwordAlignment(std::uint8_t owner_alignment);
+
+}  // namespace vellicor
