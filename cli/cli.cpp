@@ -281,7 +281,6 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
     TClassLevels classes = all[line - 1].Classes;
     ChooseLevels(static_cast<std::uint8_t>(race), classes, static_cast<std::uint8_t>(o.level));
     GenerateCharacter(static_cast<std::uint8_t>(race), classes, sink);
-    if (document == &OutputFile) OutputFile.Flush();
     progress.Step(i + 1);
   }
 

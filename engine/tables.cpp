@@ -25,6 +25,7 @@ TTableFile::RowInfo ReadRowInfo(std::string_view line) {
   TTableFile::RowInfo info;
   info.IsEnd = line.substr(0, 5) == "[END]";
   const std::size_t t = line.find(kTab);
+  info.FirstTab = static_cast<std::uint8_t>(t == std::string_view::npos ? line.size() : t);
   if (t == std::string_view::npos) return info;
   const std::size_t u = line.find(kTab, t + 1);
   if (u == std::string_view::npos) return info;
@@ -204,7 +205,8 @@ Text RollOnTable(const TTableFile& file, std::int16_t table) {
   if (h + 1 >= file.LineCount()) {
     throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
   }
-  const std::int16_t roll = EvalDice(GetField(file.Line(h + 1).view(), 1).view());
+  // The roll line's first field: the text before its first TAB.
+  const std::int16_t roll = EvalDice(file.Line(h + 1).view().substr(0, file.Row(h + 1).FirstTab));
   return FindRow(file, table, h + 2, {Request::kRoll, roll});
 }
 
@@ -231,21 +233,34 @@ std::int16_t CountTableRows(const TTableFile& file, std::int16_t table) {
 }
 
 Text GetField(std::string_view text, std::uint8_t n) {
-  std::size_t p = text.find(kTab);
-  if (p == std::string_view::npos) return n == 1 ? Text(text) : Text();
-  // Positions are 0-based here: start is the position of the TAB before the field (or "before
-  // the first character"), p the position of the TAB after it (or one past the end).
+  // Field 0 is the text before the first TAB when there is one (and nothing otherwise).
+  if (n == 0) return text.find(kTab) == std::string_view::npos ? Text() : GetField(text, 1);
+  unsigned field = 1;
   std::size_t start = 0;
-  bool from_beginning = true;
-  for (unsigned i = 1; i < n; ++i) {
-    if (p >= text.size()) return Text();
-    start = p;
-    from_beginning = false;
-    const std::size_t next = text.find(kTab, start + 1);
-    p = next == std::string_view::npos ? text.size() : next;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != kTab) continue;
+    if (field == n) return Text(text.substr(start, i - start));
+    ++field;
+    start = i + 1;
   }
-  const std::size_t first = from_beginning ? 0 : start + 1;
-  return Text(text.substr(first, p - first));
+  return field == n ? Text(text.substr(start)) : Text();
 }
+
+TFields::TFields(std::string_view text) : text_(text.substr(0, 255)) {
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    if (text_[i] == kTab) tab_[static_cast<std::size_t>(tabs_++)] = static_cast<std::uint8_t>(i);
+  }
+}
+
+std::string_view TFields::operator[](int n) const {
+  if (tabs_ == 0) return n == 1 ? text_ : std::string_view();
+  if (n == 0) n = 1;
+  if (n < 0 || n > tabs_ + 1) return {};
+  const std::size_t begin = n == 1 ? 0 : tab_[static_cast<std::size_t>(n - 2)] + 1u;
+  const std::size_t end = n == tabs_ + 1 ? text_.size() : tab_[static_cast<std::size_t>(n - 1)];
+  return text_.substr(begin, end - begin);
+}
+
+std::int16_t TFields::Int(int n) const { return TextToInt((*this)[n]); }
 
 }  // namespace vellicor

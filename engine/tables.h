@@ -9,6 +9,7 @@
 // the line list, and data that break what a lookup relies on raise TableDataError.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ class TTableFile {
     std::uint8_t ResultStart = 0;  // position after the second TAB
     bool IsRow = false;            // the line has at least two TABs
     bool IsEnd = false;            // the line begins with "[END]"
+    std::uint8_t FirstTab = 0;     // position of the first TAB, or the length of the line
   };
 
   // The file's name as given to LoadTableFile, for messages.
@@ -87,5 +89,20 @@ std::int16_t CountTableRows(const TTableFile& file, std::int16_t table);
 
 // The n-th TAB-separated field of a text (n >= 1), or empty text when there is none.
 Text GetField(std::string_view text, std::uint8_t n);
+
+// The TAB-separated fields of a text, found once: fields[n] is what GetField(text, n) gives,
+// as a view into the text (which must outlive this object).
+class TFields {
+ public:
+  explicit TFields(std::string_view text);
+  [[nodiscard]] std::string_view operator[](int n) const;
+  // The field read with the number rule.
+  [[nodiscard]] std::int16_t Int(int n) const;
+
+ private:
+  std::string_view text_;
+  int tabs_ = 0;
+  std::array<std::uint8_t, 256> tab_{};  // positions of the TABs (texts hold at most 255)
+};
 
 }  // namespace vellicor

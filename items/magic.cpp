@@ -22,12 +22,12 @@ Text Field(std::string_view row, int field) {
 }
 
 // A class permits an item when its column is empty or holds a number above 0.
-bool ClassPermits(std::uint8_t class_no, std::string_view row) {
-  const Text column = Field(row, ClassInfoOf(class_no, MagicFile, 0).MagicColumn);
-  return column.empty() || TextToInt(column.view()) > 0;
+bool ClassPermits(std::uint8_t class_no, const TFields& row) {
+  const std::string_view column = row[ClassInfoOf(class_no, MagicFile, 0).MagicColumn];
+  return column.empty() || TextToInt(column) > 0;
 }
 
-bool CharacterPermits(const TClassLevels& classes, std::string_view row) {
+bool CharacterPermits(const TClassLevels& classes, const TFields& row) {
   if (classes[2].ClassNo == kLastThief) return ClassPermits(kLastThief, row);
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (ClassPermits(classes[i].ClassNo, row)) return true;
@@ -112,31 +112,31 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
     }
     const LineText row = RollOnTable(MagicFile, current);
     const std::string_view r = row.view();
+    const TFields f(r);
 
-    const Text never = Field(r, 2);
-    if (!never.empty() && TextToInt(never.view()) > 0) return ClearMagicItem(item);
-    if (!CharacterPermits(classes, r)) return ClearMagicItem(item);
+    const std::string_view never = f[2];
+    if (!never.empty() && TextToInt(never) > 0) return ClearMagicItem(item);
+    if (!CharacterPermits(classes, f)) return ClearMagicItem(item);
 
-    if (const Text name = Field(r, 1); !name.empty()) item.Name = name;
-    if (const Text dice = Field(r, 15); !dice.empty()) charges = EvalDice(dice.view());
-    if (const Text xp = Field(r, 13); !xp.empty()) {
-      item.XpValue = xp[0] == '*' ? Wrap16(TextToInt(xp.view().substr(1)) * charges)
-                                  : TextToInt(xp.view());
+    if (const std::string_view name = f[1]; !name.empty()) item.Name = name;
+    if (const std::string_view dice = f[15]; !dice.empty()) charges = EvalDice(dice);
+    if (const std::string_view xp = f[13]; !xp.empty()) {
+      item.XpValue = xp[0] == '*' ? Wrap16(TextToInt(xp.substr(1)) * charges) : TextToInt(xp);
     }
-    if (const Text gp = Field(r, 14); !gp.empty()) {
+    if (const std::string_view gp = f[14]; !gp.empty()) {
       item.GpValue = gp[0] == '*'
                          ? static_cast<std::int32_t>(
-                               static_cast<std::uint32_t>(TextToInt32(gp.view().substr(1))) *
+                               static_cast<std::uint32_t>(TextToInt32(gp.substr(1))) *
                                static_cast<std::uint32_t>(static_cast<std::int32_t>(charges)))
-                         : TextToInt32(gp.view());
+                         : TextToInt32(gp);
     }
     if (item.GpValue > cap) return ClearMagicItem(item);
-    if (const Text ac = Field(r, 16); !ac.empty()) item.AcBonus = LowSignedByte(TextToInt(ac.view()));
-    if (const Text type = Field(r, 17); !type.empty()) {
-      item.ArmourType = LowSignedByte(TextToInt(type.view()));
+    if (const std::string_view ac = f[16]; !ac.empty()) item.AcBonus = LowSignedByte(TextToInt(ac));
+    if (const std::string_view type = f[17]; !type.empty()) {
+      item.ArmourType = LowSignedByte(TextToInt(type));
     }
 
-    const LineText code = Field(r, 12);
+    const LineText code = f[12];
     if (code.empty()) {
       current = 0;
     } else if (code == "**") {

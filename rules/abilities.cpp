@@ -18,17 +18,17 @@ std::int16_t Field(std::string_view row, int field) {
 
 // Holds score k of the record within the limits of a row of table 111 or 112: first up to the
 // minimum, then down to the maximum, so the maximum wins when the two conflict.
-void ApplyLimits(TAbilities& a, std::string_view row) {
+void ApplyLimits(TAbilities& a, const TFields& row) {
   for (int k = 1; k <= 6; ++k) {
-    const std::int16_t lo = Field(row, 3 * k + 5);
-    const std::int16_t hi = Field(row, 3 * k + 6);
+    const std::int16_t lo = row.Int(3 * k + 5);
+    const std::int16_t hi = row.Int(3 * k + 6);
     if (a[k] < lo) a[k] = Wrap8(lo);
     if (a[k] > hi) a[k] = Wrap8(hi);
   }
 }
 
-void ApplyAdjustments(TAbilities& a, std::string_view row) {
-  for (int k = 1; k <= 6; ++k) a[k] = Wrap8(a[k] + Field(row, 3 * k + 4));
+void ApplyAdjustments(TAbilities& a, const TFields& row) {
+  for (int k = 1; k <= 6; ++k) a[k] = Wrap8(a[k] + row.Int(3 * k + 4));
 }
 
 }  // namespace
@@ -40,7 +40,8 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
   const int n = ClassCount(classes);
   Text class_rows[3];
   for (int i = 0; i < n; ++i) class_rows[i] = LookupTable(AbilityFile, 112, classes[i].ClassNo);
-  const Text race_row = LookupTable(AbilityFile, 111, race);
+  const Text race_text = LookupTable(AbilityFile, 111, race);
+  const TFields race_row(race_text.view());
   const bool warrior = HasWarriorClass(classes);
 
   for (int k = 1; k <= 7; ++k) {
@@ -55,20 +56,20 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
     const int k = Random(6) + 1;
     a[k] = Wrap8(a[k] + 1);
   }
-  ApplyAdjustments(a, race_row.view());
-  for (int i = 0; i < n; ++i) ApplyAdjustments(a, class_rows[i].view());
-  ApplyLimits(a, race_row.view());
-  for (int i = 0; i < n; ++i) ApplyLimits(a, class_rows[i].view());
+  ApplyAdjustments(a, race_row);
+  for (int i = 0; i < n; ++i) ApplyAdjustments(a, TFields(class_rows[i].view()));
+  ApplyLimits(a, race_row);
+  for (int i = 0; i < n; ++i) ApplyLimits(a, TFields(class_rows[i].view()));
 
   a.StrPercent = 0;
   if (warrior && a.Str == 18) {
     int percent = Random(100) + 1;
-    const std::int16_t cap = Field(race_row.view(), 6);
+    const std::int16_t cap = race_row.Int(6);
     if (percent > cap) percent = cap;
     a.StrPercent = Wrap8(percent);
   }
   const Text charisma = LookupTable(AbilityFile, 106, a.Chr);
-  a.Cms = Wrap8(a.Cms + Field(race_row.view(), 25) + Field(charisma.view(), 4));
+  a.Cms = Wrap8(a.Cms + race_row.Int(25) + Field(charisma.view(), 4));
 }
 
 Text StrengthPercentText(std::int8_t percent) {

@@ -6,10 +6,6 @@ namespace vellicor {
 
 namespace {
 
-std::int16_t Field(std::string_view row, int field) {
-  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
-}
-
 enum Save { kPoison, kPetrification, kWands, kBreath, kSpells };
 
 void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
@@ -20,10 +16,11 @@ Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503);
-    const Text row =
+    const Text text =
         LookupTable(AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
+    const TFields row(text.view());
     for (int k = 0; k < 5; ++k) {
-      const std::int8_t v = LowSignedByte(Field(row.view(), k + 1));
+      const std::int8_t v = LowSignedByte(row.Int(k + 1));
       if (v < saves[k]) saves[k] = v;
     }
   }
@@ -88,11 +85,17 @@ Text TurningUndeadText(const TClassLevels& classes) {
   }
   if (turning == 0) return {};
 
-  const Text row = LookupTable(AbilityFile, 116, static_cast<std::int16_t>(turning));
+  const Text text = LookupTable(AbilityFile, 116, static_cast<std::int16_t>(turning));
+  const TFields row(text.view());
   Text listed;
   for (int k = 1; k <= 13; ++k) {
-    const Text entry = GetField(row.view(), static_cast<std::uint8_t>(k));
-    if (!entry.empty()) listed += UndeadLabels[k - 1] + " " + entry + ", ";
+    const std::string_view entry = row[k];
+    if (!entry.empty()) {
+      listed += UndeadLabels[k - 1];
+      listed += ' ';
+      listed += entry;
+      listed += ", ";
+    }
   }
   // A row that lists no kind of undead gives no line at all.
   if (listed.empty()) return {};
@@ -107,17 +110,20 @@ Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const Text row =
+    const Text text =
         LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+    const TFields row(text.view());
     for (int k = 0; k < 8; ++k) {
-      const Text base = GetField(row.view(), static_cast<std::uint8_t>(23 + k));
-      if (!base.empty() && TextToInt(base.view()) > skills[k]) skills[k] = TextToInt(base.view());
+      const std::string_view base = row[23 + k];
+      if (!base.empty() && TextToInt(base) > skills[k]) skills[k] = TextToInt(base);
     }
   }
-  const Text dex_row = LookupTable(AbilityFile, 104, dex);
-  for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + Field(dex_row.view(), k + 3));
-  const Text race_row = LookupTable(AbilityFile, 111, race);
-  for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + Field(race_row.view(), k + 28));
+  const Text dex_text = LookupTable(AbilityFile, 104, dex);
+  const TFields dex_row(dex_text.view());
+  for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + dex_row.Int(k + 3));
+  const Text race_text = LookupTable(AbilityFile, 111, race);
+  const TFields race_row(race_text.view());
+  for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + race_row.Int(k + 28));
 
   Text listed;
   for (int k = 0; k < 8; ++k) {

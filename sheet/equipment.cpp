@@ -198,10 +198,12 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
 void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
+  Text chance_rows[3];
+  for (int i = 0; i < n; ++i) chance_rows[i] = LookupTable(GearFile, 611, classes[i].ClassNo);
   for (int m = 8; m >= 1; --m) {
     std::int16_t chance = 0;
     for (int i = 0; i < n; ++i) {
-      const std::uint8_t v = LowByte(Field(LookupTable(GearFile, 611, classes[i].ClassNo).view(), m + 1));
+      const std::uint8_t v = LowByte(Field(chance_rows[i].view(), m + 1));
       chance = std::max<std::int16_t>(chance, v);
     }
     chance = Wrap16(chance * level);

@@ -84,10 +84,11 @@ void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std:
     const auto& pair = classes[i];
     const Text row =
         LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+    const TFields f(row.view());
     std::uint8_t cleric[8] = {};
     std::uint8_t magic[10] = {};
-    for (int k = 1; k <= 7; ++k) cleric[k] = FieldByte(row.view(), 6 + k);
-    for (int k = 1; k <= 9; ++k) magic[k] = FieldByte(row.view(), 13 + k);
+    for (int k = 1; k <= 7; ++k) cleric[k] = LowByte(f.Int(6 + k));
+    for (int k = 1; k <= 9; ++k) magic[k] = LowByte(f.Int(13 + k));
 
     if (static_cast<std::int8_t>(cleric[1]) > 0 && wisdom > 8) {
       const Text bonus = LookupTable(AbilityFile, 103, wisdom);

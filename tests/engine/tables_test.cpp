@@ -224,6 +224,26 @@ TEST(GetField, FieldsOfAText) {
   }
 }
 
+TEST(TFields, AgreesWithGetFieldEverywhere) {
+  std::mt19937 gen(7);
+  const char alphabet[] = {'\t', '\t', 'a', 'b', '1', ' '};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int len = static_cast<int>(gen() % 40);
+    for (int i = 0; i < len; ++i) text += alphabet[gen() % std::size(alphabet)];
+    const TFields fields(text);
+    for (int n = 0; n <= 45; ++n) {
+      ASSERT_EQ(fields[n], GetField(text, static_cast<std::uint8_t>(n)).view())
+          << "field " << n << " of \"" << text << '"';
+    }
+  }
+  const std::string full(255, '\t');
+  const TFields many(full);
+  EXPECT_EQ(many[256], "");
+  EXPECT_EQ(many[255], "");
+  EXPECT_EQ(GetField(full, 255), "");
+}
+
 TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
   EXPECT_THROW_MSG(LookupTable(file_, 99, 1), TableDataError,
                    "F.TBL: table 99: the table is missing (LookupTable key 1)");

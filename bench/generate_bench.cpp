@@ -1,0 +1,88 @@
+// Characters generated per second on the shipped tables: into memory, and into an RTF file.
+//
+// The characters cycle through every race with every class combination it may take, at level
+// positions 1, 5, 10, 15, 20 and 30, so the figure stands for a realistic mix.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/dice.h"
+#include "rules/catalogue.h"
+#include "rules/levels.h"
+#include "sheet/document.h"
+#include "sheet/generator.h"
+#include "sheet/tableset.h"
+
+#ifndef VELLICOR_SOURCE_DIR
+#define VELLICOR_SOURCE_DIR "."
+#endif
+
+namespace vellicor {
+namespace {
+
+struct Choice {
+  std::uint8_t race;
+  TClassLevels classes;
+};
+
+const std::vector<Choice>& Choices() {
+  static const std::vector<Choice> choices = [] {
+    LoadTables(VELLICOR_SOURCE_DIR "/data");
+    static std::ostringstream discard;
+    SetNoticeStream(&discard);
+    std::vector<Choice> all;
+    for (int race = 1; race <= kRaceCount; ++race) {
+      for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+        for (int position : {1, 5, 10, 15, 20, 30}) {
+          Choice choice{static_cast<std::uint8_t>(race), c.Classes};
+          ChooseLevels(choice.race, choice.classes, static_cast<std::uint8_t>(position));
+          all.push_back(choice);
+        }
+      }
+    }
+    return all;
+  }();
+  return choices;
+}
+
+void BM_GenerateIntoMemory(benchmark::State& state) {
+  const auto& choices = Choices();
+  SetRandomSeed(1);
+  std::size_t i = 0;
+  std::size_t bytes = 0;
+  TMemorySink sink;
+  for (auto _ : state) {
+    const Choice& c = choices[i++ % choices.size()];
+    GenerateCharacter(c.race, c.classes, sink);
+    bytes += sink.Bytes().size();
+    sink.Clear();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_GenerateIntoFile(benchmark::State& state) {
+  const auto& choices = Choices();
+  const std::string name = std::string(P_tmpdir) + "/vellicor-bench.rtf";
+  SetRandomSeed(1);
+  OpenOutputDocument(name);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Choice& c = choices[i++ % choices.size()];
+    GenerateCharacter(c.race, c.classes, OutputFile);
+  }
+  CloseOutputDocument();
+  std::remove(name.c_str());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+BENCHMARK(BM_GenerateIntoMemory)->Name("GenerateCharacter/memory");
+BENCHMARK(BM_GenerateIntoFile)->Name("GenerateCharacter/file");
+
+}  // namespace
+}  // namespace vellicor
+
+BENCHMARK_MAIN();
