@@ -1,0 +1,268 @@
+#include "sheet/generator.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/dice.h"
+#include "engine/errors.h"
+#include "rules/levels.h"
+#include "sheet/plaintext.h"
+#include "sheet/tableset.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+// A table set of all eight files made for the block tests: every score of a race is held at
+// one value, so the blocks can be read against the tables.
+std::string FullFixtureDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
+std::string GoldenDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/golden"; }
+
+// The classes of a line of MULTICLS.TBL table 503 at a level position, as the dialog sets them.
+TClassLevels ClassesOf(std::uint8_t race, int line, std::uint8_t position) {
+  TClassLevels c = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
+  ChooseLevels(race, c, position);
+  return c;
+}
+
+std::vector<std::string> Lines(const std::string& block) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = block.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(block.substr(start, end - start));
+  }
+  EXPECT_EQ(start, block.size()) << "the block ends with a line end";
+  return lines;
+}
+
+bool StartsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+bool EndsWith(const std::string& s, std::string_view p) {
+  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+class Generator : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { LoadTables(FullFixtureDir()); }
+  static void TearDownTestSuite() { FreeTables(); }
+
+  static std::string Block(std::uint8_t race, int line, std::uint8_t position, std::uint32_t seed,
+                           std::vector<std::string>* notices = nullptr) {
+    const TClassLevels classes = ClassesOf(race, line, position);
+    SetRandomSeed(seed);
+    TMemorySink out;
+    GenerateCharacter(race, classes, out);
+    if (notices != nullptr) *notices = out.Notices();
+    return out.Bytes();
+  }
+};
+
+// Whole blocks against documents checked in beside the tests. On a mismatch the new document
+// is written below the build folder, so that an update is one reviewed copy.
+TEST_F(Generator, GoldenBlocks) {
+  struct Case {
+    const char* file;
+    std::uint8_t race;
+    int line;  // of table 503
+    std::uint8_t position;
+    std::uint32_t seed;
+    int notices;
+  } cases[] = {
+      // A psionic fighter of race 1 without magic items: no lines 8 to 11, line 12 alone.
+      {"psionic-fighter.rtf", 1, 1, 5, 1, 0},
+      // Four swords, one of them intelligent with languages and a special purpose.
+      {"sword-ranger.rtf", 17, 5, 5, 14, 1},
+      // A cleric/magic-user: turning, two spell sections; the name holds a TAB.
+      {"cleric-magic-user.rtf", 17, 18, 9, 16, 0},
+      // A thief with skills (one of them at 0 and left out) and two items.
+      {"thief.rtf", 16, 10, 1, 10, 0},
+      // A cleric who turns undead, with magic armour, shield and weapons and no mundane
+      // equipment: no line 7; the armour and the shield come before the weapons rolled first.
+      {"cleric-no-equipment.rtf", 16, 3, 4, 8, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> notices;
+    const std::string block = Block(c.race, c.line, c.position, c.seed, &notices);
+    const std::string document = std::string(kRtfHeader) + block + std::string(kRtfTrailer);
+    EXPECT_EQ(notices, std::vector<std::string>(static_cast<std::size_t>(c.notices),
+                                                "Special Purpose!"));
+    const std::string golden = GoldenDir() + "/" + c.file;
+    std::string expected;
+    if (std::filesystem::exists(golden)) expected = ReadFile(golden);
+    if (document != expected) {
+      const std::filesystem::path fresh =
+          std::filesystem::path(VELLICOR_TEST_OUTPUT_DIR) / "golden" / c.file;
+      std::filesystem::create_directories(fresh.parent_path());
+      WriteFile(fresh.string(), document);
+      ADD_FAILURE() << "the block differs from " << golden << "; the new one is in " << fresh
+                    << "\n--- new, as text:\n"
+                    << RtfToPlainText(block);
+    }
+  }
+}
+
+// The rows of the block in order, for every combination the races may take, at low and high
+// level positions and several seeds: the lines that are always there, the ones that come and
+// go, and the italic stretch of the items closed by line 12 in every case.
+TEST_F(Generator, EveryBlockHasItsRowsInOrder) {
+  int blocks = 0;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    for (const auto& combination : CombinationsFor(static_cast<std::uint8_t>(race))) {
+      for (const int position : {1, 9, 30}) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+          const std::string block =
+              Block(static_cast<std::uint8_t>(race), combination.Line,
+                    static_cast<std::uint8_t>(position), seed);
+          SCOPED_TRACE("race " + std::to_string(race) + " line " +
+                       std::to_string(combination.Line) + " position " +
+                       std::to_string(position) + " seed " + std::to_string(seed) + "\n" + block);
+          ++blocks;
+          const auto lines = Lines(block);
+          ASSERT_GE(lines.size(), 8u);
+          EXPECT_EQ(lines[0], "\\par ");
+          EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 "));
+          EXPECT_NE(lines[1].find("\\plain\\f8 \\plain\\i\\f8  ("), std::string::npos);
+          EXPECT_NE(lines[1].find(", THACO "), std::string::npos);
+          EXPECT_TRUE(StartsWith(lines[2], "Str "));
+          EXPECT_TRUE(StartsWith(lines[3], "Poison ") &&
+                      EndsWith(lines[3], ")\\plain\\f8 \\par "));
+          const std::string race_part = " " + RaceNames[race].str() + " ";
+          EXPECT_NE(lines[4].find(race_part), std::string::npos);
+          EXPECT_TRUE(EndsWith(lines[4], ".\\par "));
+          EXPECT_NE(lines[5].find(" appearance; "), std::string::npos);
+          std::size_t i = 6;
+          if (StartsWith(lines[i], "Equipment: ")) {
+            EXPECT_TRUE(EndsWith(lines[i], ".\\par "));
+            ++i;
+          }
+          if (StartsWith(lines[i], "\\plain\\i\\f8 \\tab ")) {
+            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
+            }
+          }
+          ASSERT_LT(i, lines.size());
+          EXPECT_EQ(lines[i], "\\plain\\f8 \\par ") << "line 12 closes the items";
+          ++i;
+          if (i < lines.size() && StartsWith(lines[i], "Psionic Strength")) {
+            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
+            }
+            ASSERT_LT(i, lines.size());
+            EXPECT_EQ(lines[i++], "\\par ");
+          }
+          if (i < lines.size() && StartsWith(lines[i], "Thief Skills: ")) ++i;
+          if (i < lines.size() && StartsWith(lines[i], "Turning Undead: ")) ++i;
+          while (i < lines.size()) {
+            EXPECT_NE(lines[i].find("Spells"), std::string::npos) << "a spell section";
+            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
+              EXPECT_NE(lines[i].find(" level: "), std::string::npos);
+            }
+            ASSERT_LT(i, lines.size());
+            EXPECT_EQ(lines[i++], "\\par ");
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(blocks, 400);
+}
+
+// A sink that keeps the order of writes and notices.
+class OrderSink final : public TTextSink {
+ public:
+  void Write(std::string_view bytes) override { events.push_back("W" + std::string(bytes)); }
+  void Notice(std::string_view line) override { events.push_back("N" + std::string(line)); }
+  std::vector<std::string> events;
+};
+
+TEST_F(Generator, NoticesComeAfterTheWholeBlock) {
+  const TClassLevels ranger = ClassesOf(17, 5, 5);
+  SetRandomSeed(14);
+  OrderSink out;
+  GenerateCharacter(17, ranger, out);
+  ASSERT_GE(out.events.size(), 2u);
+  EXPECT_EQ(out.events.back(), "NSpecial Purpose!");
+  std::string written;
+  for (std::size_t k = 0; k + 1 < out.events.size(); ++k) {
+    ASSERT_EQ(out.events[k][0], 'W') << "no notice before the end of the block";
+    written += out.events[k].substr(1);
+  }
+  EXPECT_EQ(written, Block(17, 5, 5, 14));
+}
+
+TEST_F(Generator, ADataErrorLeavesNothingOfTheBlock) {
+  // The turning table is the last table a cleric's block reads before its spells.
+  const std::string path = FullFixtureDir() + "/ABILITY.TBL";
+  std::string bytes = ReadFile(path);
+  const auto at = bytes.find("<116>");
+  ASSERT_NE(at, std::string::npos);
+  std::string broken = bytes;
+  broken.replace(at, 5, "<916>");
+  struct Restore {
+    std::string path;
+    ~Restore() { LoadTableFile(path, AbilityFile); }
+  } restore{path};
+
+  // A cleric/ranger whose swords give a notice, found with the whole tables.
+  std::uint32_t seed = 1;
+  std::vector<std::string> notices;
+  for (; seed < 500; ++seed) {
+    Block(17, 21, 9, seed, &notices);
+    if (!notices.empty()) break;
+  }
+  ASSERT_FALSE(notices.empty());
+
+  AbilityFile.LoadFromBytes("ABILITY.TBL", broken);
+  for (const auto& [line, s] : {std::pair{21, seed}, std::pair{3, 1u}}) {
+    const TClassLevels classes = ClassesOf(17, line, 9);
+    TMemorySink out;
+    out.Write("the blocks before");
+    SetRandomSeed(s);
+    try {
+      GenerateCharacter(17, classes, out);
+      ADD_FAILURE() << "line " << line << ": no data error";
+    } catch (const TableDataError& e) {
+      EXPECT_EQ(e.Table(), 116) << e.what();
+    }
+    EXPECT_EQ(out.Bytes(), "the blocks before");
+    EXPECT_TRUE(out.Notices().empty());
+  }
+}
+
+TEST_F(Generator, RaceAndClassNumbersOutsideTheCatalogueAreRefused) {
+  TClassLevels classes;
+  classes[0] = {1, 1};
+  TMemorySink out;
+  EXPECT_THROW(GenerateCharacter(0, classes, out), std::invalid_argument);
+  EXPECT_THROW(GenerateCharacter(19, classes, out), std::invalid_argument);
+  classes[0] = {15, 1};
+  EXPECT_THROW(GenerateCharacter(1, classes, out), std::invalid_argument);
+  classes[0] = {1, 1};
+  classes[1] = {0, 0};
+  classes[2] = {8, 1};  // pair 3 is not used while pair 2 is empty
+  EXPECT_NO_THROW(GenerateCharacter(1, classes, out));
+  EXPECT_TRUE(StartsWith(out.Bytes(), "\\par \r\n"));
+}
+
+TEST(PlainText, ControlWordsAndBracesAreLeftOut) {
+  struct Case {
+    std::string rtf;
+    std::string text;
+  } cases[] = {
+      {"\\par \r\n", "\n"},
+      {"\\tab \\plain\\b\\f8 Aldo\\plain\\f8 \\plain\\i\\f8  (Ft5; AC3(4)\\par \r\n",
+       "\tAldo (Ft5; AC3(4)\n"},
+      {"a\\par\r\nb\\par", "a\nb\n"},
+      {"{\\b bold} and {\\i italic}", "bold and italic"},
+      {"\\\\ \\{ \\} \\'e9", std::string("\\ { } \xe9")},
+      {"\\f8x \\fs-24 y", "x y"},  // a parameter ends the control word, then one blank
+      {"\\plain\\f8  two blanks", " two blanks"},
+      {"Mira\tthe Quick", "Mira\tthe Quick"},
+      {"5\" and 6%\\line next", "5\" and 6%\nnext"},
+      {"end\\", "end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
+}
+
+}  // namespace
+}  // namespace vellicor::test
