@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "check/checker.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "rules/catalogue.h"
@@ -323,6 +324,19 @@ int List(const std::string& tables, const std::string& race_text, std::ostream& 
   return 0;
 }
 
+// Checks the eight table files: every problem, then every warning, then the summary. Missing
+// files are findings of the check like any other, so they give 65, not a run-time error.
+int Check(const std::string& tables, bool strict, std::ostream& out) {
+  const TCheckResult result = CheckTableFiles(FindTablesDir(tables));
+  for (const bool warnings : {false, true}) {
+    for (const auto& p : result.Problems) {
+      if (p.Warning == warnings) out << FormatProblem(p) << '\n';
+    }
+  }
+  out << CheckSummary(result) << '\n';
+  return result.Sound(strict) ? 0 : kExitDataError;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -351,6 +365,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   list->add_option("--tables", list_tables, "Folder of the table files");
   list->add_option("--race", list_race, "Race: number 1-18 or name");
 
+  std::string check_tables;
+  bool check_strict = false;
+  auto* check = app.add_subcommand("check", "Check the table files and report every problem");
+  check->add_option("--tables", check_tables, "Folder of the table files");
+  check->add_flag("--strict", check_strict, "Fail on warnings too");
+
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   try {
@@ -368,6 +388,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   try {
     if (generate->parsed()) return Generate(g, out, err);
     if (list->parsed()) return List(list_tables, list_race, out);
+    if (check->parsed()) return Check(check_tables, check_strict, out);
     return kExitUsage;
   } catch (const UsageError& e) {
     err << "vellicor-cli: " << e.what() << '\n';
