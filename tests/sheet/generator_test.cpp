@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "rules/levels.h"
 #include "sheet/plaintext.h"
+#include "sheet/sheettables.h"
 #include "sheet/tableset.h"
 #include "tests/support/testsupport.h"
 
@@ -227,6 +228,21 @@ TEST_F(Generator, ADataErrorLeavesNothingOfTheBlock) {
     EXPECT_EQ(out.Bytes(), "the blocks before");
     EXPECT_TRUE(out.Notices().empty());
   }
+}
+
+TEST_F(Generator, AnEmptyNameListGivesItsEndLineAsTheName) {
+  const TTableFile names = NamesFile;
+  const std::int16_t count = NameCount;
+  LoadFixture(NamesFile, "NAMES.TBL", "no names\n<501> names\n[END] of the names\n");
+  NameCount = CountTableRows(NamesFile, 501);
+  EXPECT_EQ(NameCount, 0);
+  const std::string block = Block(16, 10, 1, 10);
+  NamesFile = names;
+  NameCount = count;
+  const auto lines = Lines(block);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 [END] of the names\\plain\\f8 \\plain\\i\\f8  (Th1; "))
+      << lines[1];
 }
 
 TEST_F(Generator, RaceAndClassNumbersOutsideTheCatalogueAreRefused) {

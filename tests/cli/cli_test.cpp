@@ -1,0 +1,387 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/dice.h"
+#include "rules/levels.h"
+#include "sheet/document.h"
+#include "sheet/generator.h"
+#include "sheet/plaintext.h"
+#include "sheet/tableset.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+std::string Fixture() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunCli(std::vector<std::string> args) {
+  args.insert(args.begin(), "vellicor-cli");
+  std::ostringstream out, err;
+  const int status = cli::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// `generate` on the fixture tables with further arguments.
+Result Generate(std::vector<std::string> args) {
+  args.insert(args.begin(), {"generate", "--tables", Fixture()});
+  return RunCli(std::move(args));
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// What the library writes for the same choices and seed: the blocks, and the notices.
+struct Written {
+  std::string blocks;
+  int notices = 0;
+};
+
+Written Blocks(std::uint8_t race, int line, std::uint8_t position, int count, std::uint32_t seed,
+               const std::string& tables = Fixture()) {
+  LoadTables(tables);
+  SetRandomSeed(seed);
+  Written w;
+  TMemorySink out;
+  for (int i = 0; i < count; ++i) {
+    TClassLevels classes = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
+    ChooseLevels(race, classes, position);
+    GenerateCharacter(race, classes, out);
+  }
+  w.blocks = out.Bytes();
+  w.notices = static_cast<int>(out.Notices().size());
+  return w;
+}
+
+// The document as the desktop program makes it: New, the same choices and seed, count times
+// OK, Close.
+std::string Document(const std::string& path, std::uint8_t race, int line, std::uint8_t position,
+                     int count, std::uint32_t seed) {
+  LoadTables(Fixture());
+  std::ostringstream notices;
+  SetNoticeStream(&notices);
+  SetRandomSeed(seed);
+  OpenOutputDocument(path);
+  for (int i = 0; i < count; ++i) {
+    TClassLevels classes = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
+    ChooseLevels(race, classes, position);
+    GenerateCharacter(race, classes, OutputFile);
+  }
+  CloseOutputDocument();
+  SetNoticeStream(nullptr);
+  return ReadFile(path);
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeTables(); }
+  TempDir dir_;
+};
+
+TEST_F(Cli, PlainTextOnStandardOutputWithoutAFile) {
+  const Result r = Generate({"--race", "16", "--classes", "10", "--seed", "10"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // The thief of the golden block, one line per paragraph, without control words.
+  std::string golden = ReadFile(std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/golden/thief.rtf");
+  golden = golden.substr(kRtfHeader.size(), golden.size() - kRtfHeader.size() - 1);
+  EXPECT_EQ(r.out, RtfToPlainText(golden));
+  EXPECT_EQ(r.out,
+            "\n"
+            "\tTobin Vail (Th1; AC5(5) type 8, MV 12\", THACO 21, hp 4\n"
+            "Str 14, Int 10, Wis 15 (+1), Dex 16 (+1/+2), Con 12, Chr 13 (+5%/+5%), Cms 4\n"
+            "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15)\n"
+            "Chaotic neutral Wildfolk Rogue.\n"
+            "Of middling height, plain, weathered appearance; calm, speaks softly.\n"
+            "Equipment: dagger, dagger, light crossbow, quiver of 40 bolts.\n"
+            "\tRing of Protection +1\n"
+            "\tPotion of Healing\n"
+            "\n"
+            "Thief Skills: PP 40%, OL 30%, F/RT 20%, MS 25%, HN 15%, CW 75%.\n");
+}
+
+TEST_F(Cli, AnRtfFileHoldsWhatTheDesktopProgramWrites) {
+  const std::string file = dir_.File("OUT.RTF");
+  WriteFile(file, "an older file of that name, longer than nothing");
+  const Result r = Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3",
+                             "--seed", "14", "-o", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string expected = Document(dir_.File("DESKTOP.RTF"), 17, 5, 5, 3, 14);
+  EXPECT_EQ(ReadFile(file), expected);
+  const Written w = Blocks(17, 5, 5, 3, 14);
+  EXPECT_EQ(expected, std::string(kRtfHeader) + w.blocks + "}");
+  // The document is a file, so the notices go to standard output.
+  ASSERT_GE(w.notices, 1);
+  EXPECT_EQ(r.out, Repeat("Special Purpose!\n", w.notices));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, DashPutsTheDocumentOnStandardOutputAndTheNoticesOnStandardError) {
+  const Result r = Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3",
+                             "--seed", "14", "-o", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Written w = Blocks(17, 5, 5, 3, 14);
+  EXPECT_EQ(r.out, std::string(kRtfHeader) + w.blocks + "}");
+  EXPECT_EQ(r.err, Repeat("Special Purpose!\n", w.notices));
+  // Plain text on standard output sends the notices to standard error too.
+  const Result text = Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3",
+                                "--seed", "14"});
+  EXPECT_EQ(text.out, RtfToPlainText(w.blocks));
+  EXPECT_EQ(text.err, r.err);
+}
+
+TEST_F(Cli, FormatOverridesEitherDefault) {
+  const Written w = Blocks(16, 3, 4, 2, 8);
+  const Result rtf = Generate({"--race", "16", "--classes", "3", "--level", "4", "--count", "2",
+                               "--seed", "8", "--format", "rtf"});
+  EXPECT_EQ(rtf.status, 0);
+  EXPECT_EQ(rtf.out, std::string(kRtfHeader) + w.blocks + "}");
+  const std::string file = dir_.File("OUT.TXT");
+  const Result text = Generate({"--race", "16", "--classes", "3", "--level", "4", "--count", "2",
+                                "--seed", "8", "--format", "text", "-o", file});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, "");
+  EXPECT_EQ(ReadFile(file), RtfToPlainText(w.blocks));
+}
+
+TEST_F(Cli, ChoicesByNumberOrByNameWithCaseIgnored) {
+  const Result by_number =
+      Generate({"--race", "1", "--classes", "17", "--level", "12", "--seed", "5"});
+  EXPECT_EQ(by_number.status, 0);
+  EXPECT_EQ(by_number.out, RtfToPlainText(Blocks(1, 17, 12, 1, 5).blocks));
+  for (const auto& [race, classes] : {std::pair{"Stonefolk", "Cleric/Fighter"},
+                                      std::pair{"STONEFOLK", "cleric/fighter"}}) {
+    const Result by_name =
+        Generate({"--race", race, "--classes", classes, "--level", "12", "--seed", "5"});
+    EXPECT_EQ(by_name.status, 0) << by_name.err;
+    EXPECT_EQ(by_name.out, by_number.out) << race << " " << classes;
+  }
+}
+
+// Random picks of race and classes come from a generator of their own: a seed gives the
+// character that the same seed gives for the race and classes picked, named.
+TEST_F(Cli, ASeedGivesTheSameCharacterWhetherTheChoicesAreNamedOrPicked) {
+  struct Pick {
+    int race, line;
+  };
+  LoadTables(Fixture());
+  std::vector<Pick> all;
+  for (int race = 1; race <= kRaceCount; ++race) {
+    for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) all.push_back({race, c.Line});
+  }
+  auto named = [&](std::uint32_t seed, const std::vector<Pick>& picks) {
+    std::vector<std::string> texts;
+    for (const auto& p : picks) {
+      texts.push_back(RtfToPlainText(Blocks(static_cast<std::uint8_t>(p.race), p.line, 9, 1, seed).blocks));
+    }
+    return texts;
+  };
+  auto contains = [](const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string s = std::to_string(seed);
+    const auto every = named(seed, all);
+    const Result both = Generate({"--level", "9", "--seed", s});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_TRUE(contains(every, both.out)) << both.out;
+    EXPECT_EQ(Generate({"--race", "random", "--classes", "random", "--level", "9", "--seed", s}).out,
+              both.out);
+
+    const Result race_picked = Generate({"--classes", "10", "--level", "9", "--seed", s});
+    EXPECT_TRUE(contains(named(seed, {{1, 10}, {16, 10}, {17, 10}}), race_picked.out));
+    const Result classes_picked = Generate({"--race", "1", "--level", "9", "--seed", s});
+    EXPECT_TRUE(contains(named(seed, {{1, 1}, {1, 3}, {1, 10}, {1, 14}, {1, 17}}), classes_picked.out));
+  }
+}
+
+TEST_F(Cli, TheSeedIsA32BitNumber) {
+  const std::vector<std::string> args = {"--race", "17", "--classes", "18", "--level", "9"};
+  auto with_seed = [&](const std::string& seed) {
+    auto a = args;
+    a.insert(a.end(), {"--seed", seed});
+    return Generate(a);
+  };
+  EXPECT_EQ(with_seed("16").out, with_seed("16").out);
+  EXPECT_EQ(with_seed("0x10").out, with_seed("16").out);
+  EXPECT_NE(with_seed("17").out, with_seed("16").out);
+  for (const char* seed : {"0", "4294967295", "0xFFFFFFFF"}) {
+    const Result r = with_seed(seed);
+    EXPECT_EQ(r.status, 0) << seed;
+    EXPECT_EQ(r.out, RtfToPlainText(Blocks(17, 18, 9, 1, static_cast<std::uint32_t>(
+                                                             std::stoull(seed, nullptr, 0)))
+                                        .blocks))
+        << seed;
+  }
+}
+
+TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
+  const std::string file = dir_.File("NEVER.RTF");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--race", "Elf"},
+       "vellicor-cli: there is no race \"Elf\": give a race number 1 to 18, a name that "
+       "vellicor-cli list shows, or random\n"},
+      {{"--race", "19"},
+       "vellicor-cli: there is no race 19: races are numbered 1 to 18 (vellicor-cli list shows "
+       "them)\n"},
+      {{"--race", "0"},
+       "vellicor-cli: there is no race 0: races are numbered 1 to 18 (vellicor-cli list shows "
+       "them)\n"},
+      {{"--race", "1", "--classes", "8"},
+       "vellicor-cli: the Stonefolk (race 1) may not take the combination 8 Magic-user; it may "
+       "take: 1 Fighter, 3 Cleric, 10 Thief, 14 Fighter/Thief, 17 Cleric/Fighter\n"},
+      {{"--race", "stonefolk", "--classes", "magic-user"},
+       "vellicor-cli: the Stonefolk (race 1) may not take the combination 8 Magic-user; it may "
+       "take: 1 Fighter, 3 Cleric, 10 Thief, 14 Fighter/Thief, 17 Cleric/Fighter\n"},
+      {{"--classes", "Illusionist"},
+       "vellicor-cli: no race may take the combination 9 Illusionist\n"},
+      {{"--classes", "28"},
+       "vellicor-cli: there is no class combination 28: combinations are numbered 1 to 27 "
+       "(vellicor-cli list --race R shows them)\n"},
+      {{"--classes", "Bard"},
+       "vellicor-cli: there is no class combination \"Bard\": give a line number 1 to 27, a name "
+       "that vellicor-cli list --race R shows, or random\n"},
+      {{"--level", "0"}, "vellicor-cli: the level position must be 1 to 30, not 0\n"},
+      {{"--level", "31"}, "vellicor-cli: the level position must be 1 to 30, not 31\n"},
+      {{"--count", "0"}, "vellicor-cli: the count must be at least 1, not 0\n"},
+      {{"--seed", "4294967296"},
+       "vellicor-cli: the seed \"4294967296\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "-1"}, "vellicor-cli: the seed \"-1\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "abc"},
+       "vellicor-cli: the seed \"abc\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "0x100000000"},
+       "vellicor-cli: the seed \"0x100000000\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "12x"}, "vellicor-cli: the seed \"12x\" is not a 32-bit number (0 to 4294967295)\n"},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    args.insert(args.end(), {"-o", file});
+    const Result r = Generate(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
+  }
+  // What the argument parser refuses comes with the usage.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"generate", "--level", "x"},
+           {"generate", "--format", "pdf"},
+           {"generate", "--bogus"},
+           {"frobnicate"},
+           {},
+       }) {
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(r.err.rfind("vellicor-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(RunCli({"generate", "--help"}).status, 0);
+}
+
+TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
+  // A folder without the table files: ABILITY.TBL, the first file read, is not found.
+  Result r = RunCli({"generate", "--tables", dir_.Path().string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("vellicor-cli: " + dir_.File("ABILITY.TBL") + ": ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("(Runtime error 2 at 0000:0000.)"), std::string::npos) << r.err;
+  // A folder that does not exist: the path is not found.
+  r = RunCli({"generate", "--tables", dir_.File("no-such-folder")});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("(Runtime error 3 at 0000:0000.)"), std::string::npos) << r.err;
+  // A later file missing.
+  const std::string partial = dir_.File("partial");
+  std::filesystem::create_directory(partial);
+  std::filesystem::copy_file(Fixture() + "/ABILITY.TBL", partial + "/ABILITY.TBL");
+  r = RunCli({"generate", "--tables", partial});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("CLASSES.TBL"), std::string::npos) << r.err;
+  // A document that cannot be created, and a full disk.
+  r = Generate({"-o", dir_.File("no-such-folder/OUT.RTF")});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("OUT.RTF"), std::string::npos) << r.err;
+  r = Generate({"-o", "/dev/full"});
+  EXPECT_EQ(r.status, 101) << r.err;
+  EXPECT_NE(r.err.find("(Runtime error 101 at 0000:0000.)"), std::string::npos) << r.err;
+  EXPECT_FALSE(OutputOpen());
+}
+
+TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
+  // The same tables without the turning table, which only a cleric's block reads.
+  const std::string broken = dir_.File("broken");
+  std::filesystem::copy(Fixture(), broken);
+  std::string ability = ReadFile(broken + "/ABILITY.TBL");
+  ability.replace(ability.find("<116>"), 5, "<916>");
+  WriteFile(broken + "/ABILITY.TBL", ability);
+
+  const std::string file = dir_.File("OUT.RTF");
+  Result r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
+                       "--count", "2", "-o", file});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_EQ(r.err.rfind("vellicor-cli: ABILITY.TBL: table 116: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("vellicor-cli check"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(file), std::string(kRtfHeader) + "}")
+      << "nothing of the block, and the trailer";
+  EXPECT_FALSE(OutputOpen());
+  // A fighter does not read the table.
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "1", "-o", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // Data that break what loading relies on.
+  WriteFile(broken + "/NAMES.TBL", Crlf("names\n<502> not the names\nAldo\n[END]\n"));
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "1"});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_EQ(r.err.rfind("vellicor-cli: NAMES.TBL", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("table 501"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, TablesFromTheEnvironmentWhenNoFolderIsGiven) {
+  const Result given = Generate({"--race", "16", "--classes", "10", "--seed", "3"});
+  ASSERT_EQ(setenv("VELLICOR_TABLES", Fixture().c_str(), 1), 0);
+  const Result from_env = RunCli({"generate", "--race", "16", "--classes", "10", "--seed", "3"});
+  unsetenv("VELLICOR_TABLES");
+  EXPECT_EQ(from_env.status, 0) << from_env.err;
+  EXPECT_EQ(from_env.out, given.out);
+}
+
+// The shipped tables may still change: only the shape of what they give is checked.
+TEST_F(Cli, TheShippedTablesGiveWholeDocuments) {
+  const std::string data = ShippedTablesDir();
+  const std::string file = dir_.File("SHIPPED.RTF");
+  const Result r =
+      RunCli({"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1", "-o", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string doc = ReadFile(file);
+  EXPECT_EQ(doc.rfind(std::string(kRtfHeader), 0), 0u);
+  EXPECT_EQ(doc.back(), '}');
+  int blocks = 0;
+  for (auto p = doc.find("\\par \r\n\\tab \\plain\\b\\f8 "); p != std::string::npos;
+       p = doc.find("\\par \r\n\\tab \\plain\\b\\f8 ", p + 1)) {
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 5);
+  const Result text = RunCli({"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, RtfToPlainText(doc.substr(kRtfHeader.size(), doc.size() - kRtfHeader.size() - 1)));
+  EXPECT_EQ(text.out.find_first_of("\\{}"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellicor::test
