@@ -28,7 +28,17 @@ namespace {
 // What the rules rely on, as figures.
 
 // The eight files, in the order of start-up.
-enum FileId : int { kAbility, kClasses, kMultiCls, kSwords, kSpells, kMagic, kGear, kNames, kFiles };
+enum FileId : int {
+  kAbility,
+  kClasses,
+  kMultiCls,
+  kSwords,
+  kSpells,
+  kMagic,
+  kGear,
+  kNames,
+  kFiles
+};
 constexpr std::array<const char*, kFiles> kFileNames = {
     "ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL", "SWORDS.TBL",
     "SPELLS.TBL",  "MAGIC.TBL",   "GEAR.TBL",     "NAMES.TBL"};
@@ -55,11 +65,17 @@ constexpr int kDruid = 4;
 constexpr int kLastThief = 14;
 
 constexpr std::array<const char*, kAlignmentCount + 1> kAlignmentNames = {
-    "",           "lawful good",     "neutral good", "chaotic good", "lawful neutral",
-    "neutral",    "chaotic neutral", "lawful evil",  "neutral evil", "chaotic evil"};
-constexpr std::array<const char*, 9> kCategoryNames = {
-    "",           "potions",           "scrolls", "rings",  "rods, staves and wands",
-    "miscellaneous magic", "armour and shields", "swords", "miscellaneous weapons"};
+    "",        "lawful good",     "neutral good", "chaotic good", "lawful neutral",
+    "neutral", "chaotic neutral", "lawful evil",  "neutral evil", "chaotic evil"};
+constexpr std::array<const char*, 9> kCategoryNames = {"",
+                                                       "potions",
+                                                       "scrolls",
+                                                       "rings",
+                                                       "rods, staves and wands",
+                                                       "miscellaneous magic",
+                                                       "armour and shields",
+                                                       "swords",
+                                                       "miscellaneous weapons"};
 constexpr std::array<const char*, 5> kCasterNames = {"", "clerical", "druidical", "magical",
                                                      "illusionist"};
 
@@ -140,11 +156,20 @@ const std::vector<TableSpec>& FixedTables() {
       {kAbility, 105, Access::kKeyed, "constitution", {{1, 2, Kind::kNumber}}},
       {kAbility, 106, Access::kKeyed, "charisma", {{2, 4, Kind::kNumber}}},
       {kAbility, 107, Access::kKeyed, "comeliness", {{2, 3, Kind::kNumber}}},
-      {kAbility, 111, Access::kKeyed, "races",
+      {kAbility,
+       111,
+       Access::kKeyed,
+       "races",
        {{2, 2, Kind::kNumber}, {6, 25, Kind::kNumber}, {28, 35, Kind::kNumber}}},
-      {kAbility, 112, Access::kKeyed, "class ability limits and armour",
+      {kAbility,
+       112,
+       Access::kKeyed,
+       "class ability limits and armour",
        {{3, 5, Kind::kNumber}, {7, 24, Kind::kNumber}}},
-      {kAbility, 115, Access::kKeyed, "classes",
+      {kAbility,
+       115,
+       Access::kKeyed,
+       "classes",
        {{3, 7, Kind::kNumber}, {8, 16, Kind::kFlag}, {17, 17, Kind::kNumber}}},
       {kAbility, 116, Access::kKeyed, "turning undead", {}},
       {kAbility, 151, Access::kRolled, "psionic attack modes", {}},
@@ -152,16 +177,31 @@ const std::vector<TableSpec>& FixedTables() {
       {kAbility, 153, Access::kRolled, "psionic discipline counts", {{1, 2, Kind::kNumber}}},
       {kAbility, 154, Access::kKeyed, "psionic devotions", {}},
       {kAbility, 155, Access::kKeyed, "psionic sciences", {}},
-      {kMultiCls, 501, Access::kKeyed, "levels of the multi-class combinations",
+      {kMultiCls,
+       501,
+       Access::kKeyed,
+       "levels of the multi-class combinations",
        {{1, 29, Kind::kNumber}}},
       {kMultiCls, 502, Access::kKeyed, "race level limits", {{2, 15, Kind::kNumber}}},
-      {kSwords, 901, Access::kKeyed, "sword intelligence",
+      {kSwords,
+       901,
+       Access::kKeyed,
+       "sword intelligence",
        {{1, 3, Kind::kNumber}, {6, 6, Kind::kNumber}}},
-      {kSwords, 902, Access::kRolled, "sword alignment",
+      {kSwords,
+       902,
+       Access::kRolled,
+       "sword alignment",
        {{2, 2, Kind::kNumber}, {3, 11, Kind::kFlag}}},
-      {kSwords, 903, Access::kRolled, "sword primary abilities",
+      {kSwords,
+       903,
+       Access::kRolled,
+       "sword primary abilities",
        {{1, 1, Kind::kNumber}, {3, 3, Kind::kNumber}}},
-      {kSwords, 904, Access::kRolled, "sword extraordinary powers",
+      {kSwords,
+       904,
+       Access::kRolled,
+       "sword extraordinary powers",
        {{1, 1, Kind::kNumber}, {3, 3, Kind::kNumber}}},
       {kSwords, 905, Access::kRolled, "sword special purposes", {}},
       {kSwords, 906, Access::kRolled, "sword language counts", {{1, 1, Kind::kNumber}}},
@@ -281,13 +321,13 @@ struct Party {
   std::array<int, 3> Classes{};
   int Count = 1;
   std::string Text;
-  int CasterTypes = 0;       // bit t: caster type t
-  int AlignmentMask = 0;     // alignments all its classes allow
+  int CasterTypes = 0;             // bit t: caster type t
+  int AlignmentMask = 0;           // alignments all its classes allow
   std::array<bool, 9> Category{};  // category m is rolled for it
 };
 
-constexpr std::array<const char*, 7> kScoreNames = {"", "strength", "intelligence", "wisdom",
-                                                     "dexterity", "constitution", "charisma"};
+constexpr std::array<const char*, 7> kScoreNames = {
+    "", "strength", "intelligence", "wisdom", "dexterity", "constitution", "charisma"};
 
 class Checker {
  public:
@@ -319,7 +359,8 @@ class Checker {
     const int line = line0 < 0 ? 0 : line0 + 1;
     auto key = std::make_tuple(static_cast<int>(f), line, table, message);
     if (!seen_.insert(key).second) return;
-    entries_.push_back({f, line, table, std::move(message), warning, static_cast<int>(entries_.size())});
+    entries_.push_back(
+        {f, line, table, std::move(message), warning, static_cast<int>(entries_.size())});
   }
   void Error(FileId f, int line0, int table, std::string message) {
     Report(f, line0, table, std::move(message), false);
@@ -357,8 +398,8 @@ class Checker {
       const auto f = static_cast<FileId>(i);
       const std::string path = TablePath(dir_, kFileNames[f]);
       if (!folder_exists) {
-        Error(f, -1, 0, "the file cannot be read: the folder " + Quote(folder.string()) +
-                            " does not exist");
+        Error(f, -1, 0,
+              "the file cannot be read: the folder " + Quote(folder.string()) + " does not exist");
         continue;
       }
       if (std::filesystem::is_directory(path, ec)) {
@@ -402,8 +443,9 @@ class Checker {
       if (c == '\r') {
         ++crs;
         if (length > kLineLimit) {
-          Warn(f, line, 0, "the line has " + Str(static_cast<int>(length)) +
-                               " characters: everything after the 127th is cut off");
+          Warn(f, line, 0,
+               "the line has " + Str(static_cast<int>(length)) +
+                   " characters: everything after the 127th is cut off");
         }
         ++line;
         length = 0;
@@ -417,8 +459,9 @@ class Checker {
       ++length;
     }
     if (length > kLineLimit) {
-      Warn(f, line, 0, "the line has " + Str(static_cast<int>(length)) +
-                           " characters: everything after the 127th is cut off");
+      Warn(f, line, 0,
+           "the line has " + Str(static_cast<int>(length)) +
+               " characters: everything after the 127th is cut off");
     }
     if (lone_lfs > 0 && lone_lfs >= crs) {
       Error(f, -1, 0,
@@ -426,7 +469,6 @@ class Checker {
             "the whole file as one line and finds none of its tables; save it with CR LF line "
             "ends");
       present_[f] = false;  // its tables cannot be found; say so once, not once per table
-      loaded_but_unreadable_[f] = true;
     } else if (lone_lfs > 0) {
       Error(f, first_lone_lf, 0,
             "the line holds a LF without CR: the program does not end a line there, so this line "
@@ -446,18 +488,20 @@ class Checker {
         const int n = HeaderNumber(line);
         const std::size_t close = line.find('>');
         if (close == std::string_view::npos) {
-          Warn(f, l, 0, "the header " + Quote(line.substr(0, 20)) +
-                            " has no \">\": it reads as table 0");
+          Warn(f, l, 0,
+               "the header " + Quote(line.substr(0, 20)) + " has no \">\": it reads as table 0");
           continue;
         }
         if (n == 0 && !IsCleanNumber(line.substr(1, close - 1))) {
-          Warn(f, l, 0, "the header " + Quote(line.substr(0, close + 1)) +
-                            " reads as table 0: the number must be followed directly by \">\"");
+          Warn(f, l, 0,
+               "the header " + Quote(line.substr(0, close + 1)) +
+                   " reads as table 0: the number must be followed directly by \">\"");
           continue;
         }
         if (auto [it, added] = first.emplace(n, l); !added) {
-          Warn(f, l, n, "a second header of table " + Str(n) + ": only the first one, at line " +
-                            Str(it->second + 1) + ", is ever found");
+          Warn(f, l, n,
+               "a second header of table " + Str(n) + ": only the first one, at line " +
+                   Str(it->second + 1) + ", is ever found");
         }
       }
     }
@@ -581,7 +625,7 @@ class Checker {
         classes_ok = classes_ok && cls >= 1 && cls <= kClassCount && classes_[cls].Known;
       }
       const int s = c.SameAs;
-      const bool layout_ok = s <= 13 ? c.Count == 1 && c.Classes[0] == s
+      const bool layout_ok = s <= 13   ? c.Count == 1 && c.Classes[0] == s
                              : s <= 24 ? c.Count == 2
                                        : c.Count == 3;
       c.Usable = classes_ok && layout_ok;
@@ -645,19 +689,19 @@ class Checker {
               if (level != 0) continue;
               if (Byte(row, field) == 0) {
                 Warn(kMultiCls, row_line, 501,
-                     "field " + Str(field) + " gives " + ClassName(c.Classes[k]) +
-                         " of line " + Str(c.Number) + " (" + c.Text +
+                     "field " + Str(field) + " gives " + ClassName(c.Classes[k]) + " of line " +
+                         Str(c.Number) + " (" + c.Text +
                          ") of table 503 level 0; levels start at 1");
               } else {
                 Warn(kMultiCls, limits_line, 502,
                      "field " + Str(c.Classes[k] + 1) + " limits " + ClassName(c.Classes[k]) +
-                         " of the " + RaceName(race) + " to level 0, which line " +
-                         Str(c.Number) + " (" + c.Text + ") of table 503 then has");
+                         " of the " + RaceName(race) + " to level 0, which line " + Str(c.Number) +
+                         " (" + c.Text + ") of table 503 then has");
               }
             }
           }
           const int sum = s.Level[0] + s.Level[1] + s.Level[2];
-          s.Effective = c.Count == 1 ? s.Level[0]
+          s.Effective = c.Count == 1   ? s.Level[0]
                         : c.Count == 2 ? (sum * 5 / 6) & 0xFF
                                        : (sum * 5 / 9) & 0xFF;
           selections_.push_back(s);
@@ -670,9 +714,8 @@ class Checker {
       for (int k = 0; k < c.Count; ++k) {
         const int cls = c.Classes[k];
         const int level = s.Level[k];
-        AddKey(level_keys_[cls], level, [&] {
-          return ClassName(cls) + " level " + Str(level) + ": " + Who(s);
-        });
+        AddKey(level_keys_[cls], level,
+               [&] { return ClassName(cls) + " level " + Str(level) + ": " + Who(s); });
       }
       AddKey(effective_keys_, s.Effective,
              [&] { return "effective level " + Str(s.Effective) + ": " + Who(s); });
@@ -701,8 +744,10 @@ class Checker {
       bool rows_ok = true;
       for (int k = 0; k < c.Count; ++k) {
         auto row = Lookup(kAbility, 112, c.Classes[k]);
-        if (!row) rows_ok = false;
-        else class_rows[static_cast<std::size_t>(k)] = *row;
+        if (!row)
+          rows_ok = false;
+        else
+          class_rows[static_cast<std::size_t>(k)] = *row;
       }
       if (!rows_ok) continue;
 
@@ -731,8 +776,8 @@ class Checker {
           const int h = Num(row, 3 * k + 6);
           if (l < -128 || l > 127 || h < -128 || h > 127) {
             Warn(f, line, table,
-                 "the " + std::string(kScoreNames[static_cast<std::size_t>(k)]) +
-                     " limits " + Str(l) + " and " + Str(h) +
+                 "the " + std::string(kScoreNames[static_cast<std::size_t>(k)]) + " limits " +
+                     Str(l) + " and " + Str(h) +
                      " lie outside -128 to 127, where scores are kept; they wrap round");
             lo = -128;
             hi = 127;
@@ -779,9 +824,11 @@ class Checker {
       static constexpr std::array<int, 8> kTables = {100, 101, 102, 103, 104, 105, 106, 107};
       for (int k = 1; k <= 7; ++k) {
         KeySet& keys = keys_[{kAbility, kTables[static_cast<std::size_t>(k)]}];
-        for (int v = r.Lo[static_cast<std::size_t>(k)]; v <= r.Hi[static_cast<std::size_t>(k)]; ++v) {
+        for (int v = r.Lo[static_cast<std::size_t>(k)]; v <= r.Hi[static_cast<std::size_t>(k)];
+             ++v) {
           AddKey(keys, v, [&] {
-            return (k == 7 ? std::string("Cms") : std::string(kScoreNames[static_cast<std::size_t>(k)])) +
+            return (k == 7 ? std::string("Cms")
+                           : std::string(kScoreNames[static_cast<std::size_t>(k)])) +
                    " " + Str(v) + " of " + who;
           });
         }
@@ -829,28 +876,31 @@ class Checker {
         if (Signed8(Byte(row, 7)) > 0 && r.Hi[3] > 8) {
           const int type = classes_[cls].Priest;
           if (CasterTypeOk(cls, type, 6, 1, 2, "clerical")) {
-            for (int wis = std::max(9, r.Lo[3]); wis <= r.Hi[3]; ++wis) {
+            for (int wis = r.Hi[3]; wis >= std::max(9, r.Lo[3]); --wis) {
               const auto bonus = Lookup(kAbility, 103, wis);
               if (!bonus) continue;
               std::array<int, 8> count{};
               for (int l = 1; l <= 7; ++l) {
                 count[static_cast<std::size_t>(l)] = Byte(row, 6 + l);
                 if (Signed8(count[static_cast<std::size_t>(l)]) > 0) {
-                  count[static_cast<std::size_t>(l)] = (count[static_cast<std::size_t>(l)] + Byte(*bonus, l + 2)) & 0xFF;
+                  count[static_cast<std::size_t>(l)] =
+                      (count[static_cast<std::size_t>(l)] + Byte(*bonus, l + 2)) & 0xFF;
                 }
               }
-              if (wis < 17) count[6] = count[7] = 0;
-              else if (wis < 18) count[7] = 0;
+              if (wis < 17)
+                count[6] = count[7] = 0;
+              else if (wis < 18)
+                count[7] = 0;
               for (int l = 1; l <= 7; ++l) {
                 const int n = count[static_cast<std::size_t>(l)];
                 if (Signed8(n) <= 0) continue;
-                if (n > kMaxSpellsOfALevel) {
+                if (n > kMaxSpellsOfALevel && too_many_.insert({line, l}).second) {
                   Error(kClasses, line, table,
-                        ClassName(cls) + " level " + Str(level) + " gets " + Str(n) + " " +
-                            kCasterNames[static_cast<std::size_t>(type)] + " spells of level " + Str(l) + " (" +
-                            Str(Byte(row, 6 + l)) + " from field " + Str(6 + l) + " and " +
-                            Str(n - Byte(row, 6 + l)) + " for wisdom " + Str(wis) +
-                            " from table 103): at most 17 spells of one level");
+                        ClassName(cls) + " gets " + Str(n) + " " +
+                            kCasterNames[static_cast<std::size_t>(type)] + " spells of level " +
+                            Str(l) + " on this row (" + Str(Byte(row, 6 + l)) + " from field " +
+                            Str(6 + l) + " and " + Str(n - Byte(row, 6 + l)) + " for wisdom " +
+                            Str(wis) + " from table 103): at most 17 spells of one level");
                 }
                 NeedSpells(type, l, {kClasses, line, table, who});
               }
@@ -865,11 +915,12 @@ class Checker {
             for (int l = 1; l < cut && l <= 9; ++l) {
               const int n = Byte(row, 13 + l);
               if (Signed8(n) <= 0) continue;
-              if (n > kMaxSpellsOfALevel) {
+              if (n > kMaxSpellsOfALevel && too_many_.insert({line, 10 + l}).second) {
                 Error(kClasses, line, table,
-                      ClassName(cls) + " level " + Str(level) + " gets " + Str(n) + " " +
-                          kCasterNames[static_cast<std::size_t>(type)] + " spells of level " + Str(l) +
-                          " (field " + Str(13 + l) + "): at most 17 spells of one level");
+                      ClassName(cls) + " gets " + Str(n) + " " +
+                          kCasterNames[static_cast<std::size_t>(type)] + " spells of level " +
+                          Str(l) + " on this row (field " + Str(13 + l) +
+                          "): at most 17 spells of one level");
               }
               NeedSpells(type, l, {kClasses, line, table, who});
             }
@@ -995,21 +1046,31 @@ class Checker {
       }
       std::string names;
       for (const int c : members) names += (names.empty() ? "" : ", ") + ClassName(c);
-      CheckSpec({kAbility, 120 + group, Access::kKeyed, "saving throws of " + names,
+      CheckSpec({kAbility,
+                 120 + group,
+                 Access::kKeyed,
+                 "saving throws of " + names,
                  {{1, 5, Kind::kNumber}}},
                 120 + group);
     }
     for (int c = 1; c <= kClassCount; ++c) {
       keys_[{kClasses, 300 + c}] = level_keys_[c];
-      CheckSpec({kClasses, 300 + c, Access::kKeyed, "levels of " + ClassName(c),
+      CheckSpec({kClasses,
+                 300 + c,
+                 Access::kKeyed,
+                 "levels of " + ClassName(c),
                  {{3, 22, Kind::kNumber}, {23, 30, Kind::kNumber}}},
                 300 + c);
     }
     for (int type = 1; type <= 4; ++type) {
       for (int level = 1; level <= 9; ++level) {
         if (!HasSpellList(type, level)) continue;
-        CheckSpec({kSpells, 100 * type + level, Access::kCounted,
-                   std::string(kCasterNames[static_cast<std::size_t>(type)]) + " spells of level " + Str(level), {}},
+        CheckSpec({kSpells,
+                   100 * type + level,
+                   Access::kCounted,
+                   std::string(kCasterNames[static_cast<std::size_t>(type)]) + " spells of level " +
+                       Str(level),
+                   {}},
                   100 * type + level);
       }
     }
@@ -1067,8 +1128,8 @@ class Checker {
       const std::string keys_text =
           uncovered == 1 ? "key " + Str(last_uncovered)
                          : "keys " + Str(first_uncovered) + " to " + Str(last_uncovered);
-      ReportUncovered(f, table, ix, keys_text + (uncovered == 1 ? " is" : " are") +
-                                        " not covered (" + why + ")");
+      ReportUncovered(f, table, ix,
+                      keys_text + (uncovered == 1 ? " is" : " are") + " not covered (" + why + ")");
     } else {
       CheckStopLine(f, table, ix);
     }
@@ -1081,8 +1142,9 @@ class Checker {
       const std::string_view line = LineOf(f, stop);
       if (!line.empty() && !IsHeaderLine(line) && !F(f).Row(stop).IsEnd) {
         Error(f, stop, table,
-              what + ": the search reaches this line, which is not a row (a row needs two "
-                     "TABs: label TAB threshold TAB fields)");
+              what +
+                  ": the search reaches this line, which is not a row (a row needs two "
+                  "TABs: label TAB threshold TAB fields)");
         return;
       }
     }
@@ -1105,8 +1167,8 @@ class Checker {
     if (line.empty() || IsHeaderLine(line) || F(f).Row(ix.Stop).IsEnd) return;
     Warn(f, ix.Stop, table,
          "the line is not a row (a row needs two TABs): no lookup reaches it, but a key or roll "
-         "above " + Str(ix.Thresholds.empty() ? 0 : ix.Thresholds.back()) +
-             " would stop here");
+         "above " +
+             Str(ix.Thresholds.empty() ? 0 : ix.Thresholds.back()) + " would stop here");
   }
 
   // Rows that no key or roll can reach because their thresholds do not ascend; for rolled
@@ -1117,12 +1179,10 @@ class Checker {
       const int t = ix.Thresholds[i];
       if (i > 0 && t <= highest) {
         Warn(f, ix.Lines[i], table,
-             "the row is never reached: its threshold " + Str(t) +
-                 " is not above the threshold " + Str(highest) +
-                 " of an earlier row (thresholds must ascend)");
-      } else if (rolled != nullptr &&
-                 std::find(rolled->Reached.begin(), rolled->Reached.end(), ix.Lines[i]) ==
-                     rolled->Reached.end()) {
+             "the row is never reached: its threshold " + Str(t) + " is not above the threshold " +
+                 Str(highest) + " of an earlier row (thresholds must ascend)");
+      } else if (rolled != nullptr && std::find(rolled->Reached.begin(), rolled->Reached.end(),
+                                                ix.Lines[i]) == rolled->Reached.end()) {
         Warn(f, ix.Lines[i], table,
              "the row never comes up: no roll of the dice " +
                  Quote(FieldOf(LineOf(f, ix.Header + 1), 1)) + " (" + rolled->Dice.Describe() +
@@ -1160,6 +1220,13 @@ class Checker {
                 (F(f).Row(h + 1).IsRow ? "; is the roll line missing?" : ""));
       return;
     }
+    if (!state.Dice.HasDie && F(f).Row(h + 1).IsRow) {
+      Error(f, h + 1, table,
+            "the line after the header is a row, not a roll line: a rolled table needs a dice "
+            "expression such as d% there (as it stands, every roll is " +
+                Str(state.Dice.Min()) + ")");
+      return;
+    }
     for (const auto& part : state.Dice.Unclean) {
       Warn(f, h + 1, table,
            "the dice " + Quote(dice_text) + " hold " + Quote(part) +
@@ -1179,10 +1246,9 @@ class Checker {
     }
     state.Reached.assign(reached.begin(), reached.end());
     if (!uncovered.empty()) {
-      const std::string rolls =
-          uncovered.size() == 1 ? "the roll " + Str(uncovered.back()) + " is"
-                                : "the rolls " + Str(uncovered.front()) + " to " +
-                                      Str(uncovered.back()) + " are";
+      const std::string rolls = uncovered.size() == 1 ? "the roll " + Str(uncovered.back()) + " is"
+                                                      : "the rolls " + Str(uncovered.front()) +
+                                                            " to " + Str(uncovered.back()) + " are";
       ReportUncovered(f, table, ix,
                       rolls + " not covered (the dice " + Quote(dice_text) + " give " +
                           state.Dice.Describe() + ")");
@@ -1200,8 +1266,9 @@ class Checker {
         state.Count = i - h - 1;
         if (foreign >= 0) {
           Warn(f, foreign, table,
-               "the list of table " + Str(table) + " runs on past this header to its [END] at line " +
-                   Str(i + 1) + ": the lines of table " + Str(HeaderNumber(LineOf(f, foreign))) +
+               "the list of table " + Str(table) +
+                   " runs on past this header to its [END] at line " + Str(i + 1) +
+                   ": the lines of table " + Str(HeaderNumber(LineOf(f, foreign))) +
                    " count as entries of table " + Str(table));
         }
         return;
@@ -1218,7 +1285,8 @@ class Checker {
     for (const int line : state.Reached) {
       const std::string_view row = ResultOf(f, line);
       for (const auto& range : fields) {
-        for (int n = range.First; n <= range.Last; ++n) CheckField(f, line, table, row, n, range.What);
+        for (int n = range.First; n <= range.Last; ++n)
+          CheckField(f, line, table, row, n, range.What);
       }
     }
   }
@@ -1227,10 +1295,12 @@ class Checker {
     const std::string_view v = FieldOf(row, n);
     if (v.empty()) return;
     if (kind == Kind::kNumber && !IsCleanNumber(v)) {
-      Warn(f, line, table, "field " + Str(n) + " " + Quote(v) + " is not a clean number and reads as 0");
+      Warn(f, line, table,
+           "field " + Str(n) + " " + Quote(v) + " is not a clean number and reads as 0");
     } else if (kind == Kind::kFlag && v != "1" && v != "0") {
       Warn(f, line, table,
-           "field " + Str(n) + " " + Quote(v) + " is not exactly 1, so it reads as no (write 1 or 0)");
+           "field " + Str(n) + " " + Quote(v) +
+               " is not exactly 1, so it reads as no (write 1 or 0)");
     }
   }
 
@@ -1258,8 +1328,8 @@ class Checker {
       if (d.MinLevel > d.MaxLevel) {
         Warn(kAbility, d.Line, 115,
              "the lowest level of " + ClassLabel(c) + " (" + Str(d.MinLevel) +
-                 ") is above its highest (" + Str(d.MaxLevel) + "): the class alone is always at level " +
-                 Str(d.MaxLevel));
+                 ") is above its highest (" + Str(d.MaxLevel) +
+                 "): the class alone is always at level " + Str(d.MaxLevel));
       }
     }
   }
@@ -1276,8 +1346,8 @@ class Checker {
     if (static_cast<int>(combos_.size()) < kCombinationLines) {
       const int i = h + static_cast<int>(combos_.size()) + 1;
       const std::string what = i >= F(kMultiCls).LineCount() ? "the file ends"
-                               : F(kMultiCls).Row(i).IsEnd  ? "its [END] line comes"
-                                                            : "the header of another table comes";
+                               : F(kMultiCls).Row(i).IsEnd   ? "its [END] line comes"
+                                                             : "the header of another table comes";
       Error(kMultiCls, std::min(i, F(kMultiCls).LineCount() - 1), 503,
             "the table must have 27 lines of class combinations, but " + what + " after line " +
                 Str(static_cast<int>(combos_.size())));
@@ -1295,7 +1365,8 @@ class Checker {
     for (const auto& c : combos_) {
       const std::string_view line = LineOf(kMultiCls, c.Line);
       for (int k = 1; k <= 3; ++k) CheckField(kMultiCls, c.Line, 503, line, k, Kind::kNumber);
-      for (int r = 1; r <= kRaceCount; ++r) CheckField(kMultiCls, c.Line, 503, line, 4 + r, Kind::kFlag);
+      for (int r = 1; r <= kRaceCount; ++r)
+        CheckField(kMultiCls, c.Line, 503, line, 4 + r, Kind::kFlag);
       for (int r = 1; r <= kRaceCount; ++r) race_has_line[r] = race_has_line[r] || c.Races[r];
 
       const int j = c.Number;
@@ -1347,8 +1418,9 @@ class Checker {
       }
       if (known && common == 0 && c.Count > 1) {
         Error(kMultiCls, c.Line, 503,
-              "the classes of " + c.Text + " share no alignment (ABILITY.TBL table 115, fields 8 "
-              "to 16): no alignment can be drawn for such a character");
+              "the classes of " + c.Text +
+                  " share no alignment (ABILITY.TBL table 115, fields 8 "
+                  "to 16): no alignment can be drawn for such a character");
       }
     }
 
@@ -1388,8 +1460,10 @@ class Checker {
         if (limit >= 254) {
           Error(kMultiCls, line, 502,
                 "the level limit of " + ClassName(c) + " (field " + Str(c + 1) + ") is " +
-                    Str(limit) + ": the 2 extra levels of a class alone are counted in one byte, "
-                    "so it wraps round to " + Str((limit + 2) & 0xFF) + "; keep limits below 254");
+                    Str(limit) +
+                    ": the 2 extra levels of a class alone are counted in one byte, "
+                    "so it wraps round to " +
+                    Str((limit + 2) & 0xFF) + "; keep limits below 254");
         }
       }
     }
@@ -1412,19 +1486,25 @@ class Checker {
       if (state == nullptr || state->Count < 0) continue;  // reported as missing or unended
       if ((state->Count & 0xFF) == 0) {
         Error(kSpells, state->Header, table,
-              "the list holds " + std::string(state->Count == 0 ? "no spell" : Str(state->Count) + " spells, a count that wraps to 0 in 8 bits,") +
-                  " but " + need.Who + " picks " + kCasterNames[static_cast<std::size_t>(type)] +
+              std::string(state->Count == 0
+                              ? "the list holds no spell"
+                              : "the list holds " + Str(state->Count) +
+                                    " spells, a count that wraps round to 0 in 8 bits") +
+                  ", but " + need.Who + " picks " + kCasterNames[static_cast<std::size_t>(type)] +
                   " spells of level " + Str(level) + " from it");
       }
     }
     for (int type = 1; type <= 4; ++type) {
       for (int level = 1; level <= 9; ++level) {
-        const TableState* state = HasSpellList(type, level) ? State(kSpells, 100 * type + level) : nullptr;
+        const TableState* state =
+            HasSpellList(type, level) ? State(kSpells, 100 * type + level) : nullptr;
         if (state == nullptr || state->Count < 0) continue;
         if (state->Count > 255 && (state->Count & 0xFF) != 0) {
           Error(kSpells, state->Header, 100 * type + level,
-                "the list holds " + Str(state->Count) + " spells, but the count is kept in 8 "
-                "bits: only the first " + Str(state->Count & 0xFF) + " are ever picked");
+                "the list holds " + Str(state->Count) +
+                    " spells, but the count is kept in 8 "
+                    "bits: only the first " +
+                    Str(state->Count & 0xFF) + " are ever picked");
         }
         for (int i = 1; i <= state->Count; ++i) {
           const std::string_view line = LineOf(kSpells, state->Header + i);
@@ -1441,14 +1521,22 @@ class Checker {
   void TurningChecks() {
     const TableState* state = State(kAbility, 116);
     if (state == nullptr) return;
+    std::map<int, std::pair<int, int>> levels;  // row -> lowest and highest turning level
     for (const auto& [level, line] : state->KeyRow) {
+      auto [it, added] = levels.emplace(line, std::pair{level, level});
+      if (!added) it->second.second = level;
+    }
+    for (const auto& [line, range] : levels) {
       const std::string_view row = ResultOf(kAbility, line);
       bool any = false;
       for (int k = 1; k <= 13; ++k) any = any || !FieldOf(row, k).empty();
       if (!any) {
         Warn(kAbility, line, 116,
              "the row lists no kind of undead (fields 1 to 13 are empty), so characters of "
-             "turning level " + Str(level) + " get no turning line");
+             "turning level " +
+                 (range.first == range.second ? Str(range.first)
+                                              : Str(range.first) + " to " + Str(range.second)) +
+                 " get no turning line");
       }
     }
   }
@@ -1468,7 +1556,8 @@ class Checker {
         }
       }
     }
-    for (const auto& [table, name] : {std::pair<int, const char*>{154, "devotion"}, {155, "science"}}) {
+    for (const auto& [table, name] :
+         {std::pair<int, const char*>{154, "devotion"}, {155, "science"}}) {
       const TableState* state = State(kAbility, table);
       if (state == nullptr) continue;
       std::map<int, int> first_key;
@@ -1492,7 +1581,8 @@ class Checker {
       if (state == nullptr) continue;
       for (int c = 1; c <= kClassCount; ++c) {
         bool permitted = false;
-        for (const int line : state->Reached) permitted = permitted || IsYes(FieldOf(ResultOf(kGear, line), c + 1));
+        for (const int line : state->Reached)
+          permitted = permitted || IsYes(FieldOf(ResultOf(kGear, line), c + 1));
         if (!permitted) {
           Error(kGear, state->Header, table,
                 "no row permits " + ClassLabel(c) + " (exactly 1 in field " + Str(c + 1) +
@@ -1624,7 +1714,8 @@ class Checker {
     }
     for (const int col : columns) {
       // A column that collides with another field is reported with the class (ClassChecks).
-      if (col >= 3 && (col < 12 || col > 18)) CheckField(kMagic, line, table, row, col, Kind::kNumber);
+      if (col >= 3 && (col < 12 || col > 18))
+        CheckField(kMagic, line, table, row, col, Kind::kNumber);
     }
     for (const int n : {13, 14}) {
       std::string_view v = FieldOf(row, n);
@@ -1736,11 +1827,27 @@ class Checker {
                   casters_none + "; forbid their classes in their magic-item columns");
       }
       if (mask == 0) continue;
-      const std::string_view spells = FieldOf(row, 15);
-      if (spells.empty()) {
+      // The number of spells is the row's charges, or those of the rows that lead to its table.
+      std::vector<std::pair<int, std::string_view>> counts;  // (row, dice)
+      if (!FieldOf(row, 15).empty()) {
+        counts.emplace_back(line, FieldOf(row, 15));
+      } else if (table < 301 || table > 308) {
+        for (const auto& [from, to_list] : edges) {
+          for (const auto& [from_line, to] : to_list) {
+            if (to == table)
+              counts.emplace_back(from_line, FieldOf(ResultOf(kMagic, from_line), 15));
+          }
+        }
+      }
+      const bool unknown =
+          counts.empty() ||
+          std::any_of(counts.begin(), counts.end(), [](const auto& c) { return c.second.empty(); });
+      if (unknown) {
         Error(kMagic, line, table,
               "the spell-scroll row gives no number of spells: field 15 must give at least 1");
-      } else {
+      }
+      for (const auto& [count_line, spells] : counts) {
+        if (spells.empty()) continue;
         const TDiceOutcomes n = DiceOutcomes(spells);
         bool zero = false;
         int most = 0;
@@ -1748,16 +1855,18 @@ class Checker {
           zero = zero || (v & 0xFF) == 0;
           most = std::max(most, v & 0xFF);
         }
+        const std::string where = count_line == line ? "" : " of line " + Str(count_line + 1);
         if (zero) {
           Error(kMagic, line, table,
-                "the number of spells " + Quote(spells) + " (field 15) gives " + n.Describe() +
-                    ", and a scroll with 0 spells (counted in 8 bits) is refused; it must give at "
-                    "least 1");
+                "the number of spells " + Quote(spells) + " (field 15" + where + ") gives " +
+                    n.Describe() +
+                    ", and a scroll with 0 spells (counted in 8 bits) is refused; "
+                    "it must give at least 1");
         }
         if (most > kMaxSpellsOfALevel) {
           Warn(kMagic, line, table,
-               "the number of spells " + Quote(spells) + " (field 15) can reach " + Str(most) +
-                   ": more than 17 spells of one level");
+               "the number of spells " + Quote(spells) + " (field 15" + where + ") can reach " +
+                   Str(most) + ": more than 17 spells of one level");
         }
       }
       for (int type = 1; type <= 4; ++type) {
@@ -1780,7 +1889,8 @@ class Checker {
         for (int v : levels.Values) {
           if (type != 3 && v > 7) v = 7;
           v = std::clamp(v, 1, 9);
-          NeedSpells(type, v, {kMagic, line, table, "a " + kind + " scroll of table " + Str(table)});
+          NeedSpells(type, v,
+                     {kMagic, line, table, "a " + kind + " scroll of table " + Str(table)});
         }
       }
     }
@@ -1793,7 +1903,8 @@ class Checker {
       for (int k = 0; k < p.Count; ++k) in_party.insert(p.Classes[static_cast<std::size_t>(k)]);
     }
     for (const auto& [cls, line] : chances->KeyRow) {
-      if (cls < 1 || cls > kClassCount || !classes_[cls].Known || in_party.count(cls) == 0) continue;
+      if (cls < 1 || cls > kClassCount || !classes_[cls].Known || in_party.count(cls) == 0)
+        continue;
       const std::string_view row = ResultOf(kGear, line);
       for (int m = 1; m <= 8; ++m) {
         const int chance = Byte(row, m + 1);
@@ -1831,8 +1942,9 @@ class Checker {
         }
         if (!permitted) {
           Error(kSwords, state->Header, 902,
-                "no row permits an owner of alignment " + Str(a) + " (" + kAlignmentNames[static_cast<std::size_t>(a)] +
-                    ", exactly 1 in field " + Str(a + 2) +
+                "no row permits an owner of alignment " + Str(a) + " (" +
+                    kAlignmentNames[static_cast<std::size_t>(a)] + ", exactly 1 in field " +
+                    Str(a + 2) +
                     " and a sword alignment 1 to 9 in field 2): the alignment roll of such a "
                     "sword would go on for ever");
         }
@@ -1853,9 +1965,10 @@ class Checker {
         }
       }
     }
-    for (const auto& [table, highest, slots, what] :
-         {std::tuple<int, int, int, const char*>{903, 12, 10, "primary ability"},
-          {904, 17, 14, "extraordinary power"}}) {
+    for (const auto& [table, highest, slots, what, a_what] :
+         {std::tuple<int, int, int, const char*, const char*>{903, 12, 10, "primary ability",
+                                                              "a primary ability"},
+          {904, 17, 14, "extraordinary power", "an extraordinary power"}}) {
       const TableState* state = State(kSwords, table);
       if (state == nullptr) continue;
       bool ends = false;
@@ -1863,14 +1976,14 @@ class Checker {
         const int n = Num(ResultOf(kSwords, line), 1);
         if (n < 1 || n > highest) {
           Error(kSwords, line, table,
-                "field 1 gives the " + std::string(what) + " number " + Str(n) + ": it must be 1 to " +
-                    Str(highest));
+                "field 1 gives the " + std::string(what) + " number " + Str(n) +
+                    ": it must be 1 to " + Str(highest));
         }
         ends = ends || (n >= 1 && n <= slots) || (table == 903 && n == 12);
       }
       if (!state->Reached.empty() && !ends) {
         Error(kSwords, state->Header, table,
-              "every row rolls again: with no row of a " + std::string(what) + " (1 to " +
+              "every row rolls again: with no row that gives " + std::string(a_what) + " (1 to " +
                   Str(slots) + ") the rolls for a sword never end");
       }
     }
@@ -1889,9 +2002,11 @@ class Checker {
       const int line = names->Header + i;
       const std::string_view name = LineOf(kNames, line);
       if (name.empty()) {
-        Warn(kNames, line, 501, "an empty line in the list counts as a name and gives an empty name");
+        Warn(kNames, line, 501,
+             "an empty line in the list counts as a name and gives an empty name");
       } else if (name.find('\t') != std::string_view::npos) {
-        Warn(kNames, line, 501, "the name holds a TAB, which is written into the document as it is");
+        Warn(kNames, line, 501,
+             "the name holds a TAB, which is written into the document as it is");
       }
     }
   }
@@ -1899,7 +2014,6 @@ class Checker {
   std::string dir_;
   std::array<TTableFile, kFiles> files_;
   std::array<bool, kFiles> present_{};
-  std::array<bool, kFiles> loaded_but_unreadable_{};
   std::vector<Entry> entries_;
   std::set<std::tuple<int, int, int, std::string>> seen_;
   std::map<std::tuple<int, int, bool>, RowIndex> indexes_;
@@ -1916,6 +2030,7 @@ class Checker {
   KeySet effective_keys_;
   KeySet turning_keys_;
   std::map<std::pair<int, int>, SpellNeed> spell_needs_;
+  std::set<std::pair<int, int>> too_many_;  // (row, spell level) reported for more than 17
   std::vector<Party> parties_;
 };
 
@@ -1926,9 +2041,7 @@ int TCheckResult::ErrorCount() const {
                                         [](const TCheckProblem& p) { return !p.Warning; }));
 }
 
-int TCheckResult::WarningCount() const {
-  return static_cast<int>(Problems.size()) - ErrorCount();
-}
+int TCheckResult::WarningCount() const { return static_cast<int>(Problems.size()) - ErrorCount(); }
 
 bool TCheckResult::Sound(bool strict) const {
   return ErrorCount() == 0 && (!strict || WarningCount() == 0);
@@ -1953,9 +2066,8 @@ std::string CheckSummary(const TCheckResult& r) {
   auto plural = [](int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  return plural(r.FilesRead, "file", "files") + ", " +
-         plural(r.TablesChecked, "table", "tables") + " checked: " +
-         plural(r.ErrorCount(), "problem", "problems") + ", " +
+  return plural(r.FilesRead, "file", "files") + ", " + plural(r.TablesChecked, "table", "tables") +
+         " checked: " + plural(r.ErrorCount(), "problem", "problems") + ", " +
          plural(r.WarningCount(), "warning", "warnings") + ".";
 }
 

@@ -110,8 +110,9 @@ TDiceOutcomes DiceOutcomes(std::string_view s) {
             if (v < count) v = count;
             break;
           default:  // '*' and 'x'
-            v = Wrap16(static_cast<std::int32_t>(static_cast<std::uint32_t>(
-                static_cast<std::uint16_t>(v)) * static_cast<std::uint16_t>(operand)));
+            v = Wrap16(static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)) *
+                static_cast<std::uint16_t>(operand)));
             break;
         }
       }

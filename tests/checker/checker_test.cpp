@@ -1,0 +1,673 @@
+// The checker of the table files: a sound set passes, and every kind of fault is reported with
+// its file, line and table, and with nothing else.
+#include "check/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+constexpr std::array<const char*, 8> kFiles = {"ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL",
+                                               "SWORDS.TBL",  "SPELLS.TBL",  "MAGIC.TBL",
+                                               "GEAR.TBL",    "NAMES.TBL"};
+
+std::string Listing(const std::vector<TCheckProblem>& problems) {
+  std::ostringstream s;
+  for (const auto& p : problems) s << "  " << FormatProblem(p) << '\n';
+  return problems.empty() ? "  (none)\n" : s.str();
+}
+
+// A copy of the sound fixture set in a temporary folder, with helpers to edit it line by line.
+// Lines are addressed by table and by their place after the header (0 is the header itself),
+// so that the expected locations follow the fixture when it changes.
+class TableSet {
+ public:
+  TableSet() {
+    for (const char* f : kFiles) {
+      std::filesystem::copy_file(FixtureDir("checker") + "/" + f, dir_.File(f));
+    }
+  }
+  [[nodiscard]] std::string Dir() const { return dir_.Path().string(); }
+
+  // The 1-based line of the file that is line k after the header of a table.
+  [[nodiscard]] int Line(const std::string& file, int table, int k = 0) const {
+    return Header(Lines(file), table) + k + 1;
+  }
+  // Sets one TAB-separated piece of a line (column 0 is the label, 1 the threshold, 2 field 1).
+  int SetColumn(const std::string& file, int table, int k, int column, const std::string& value) {
+    auto lines = Lines(file);
+    const int i = Header(lines, table) + k;
+    std::vector<std::string> parts = Split(lines[i]);
+    if (static_cast<int>(parts.size()) <= column) parts.resize(column + 1);
+    parts[column] = value;
+    std::string joined;
+    for (std::size_t p = 0; p < parts.size(); ++p) joined += (p > 0 ? "\t" : "") + parts[p];
+    lines[i] = joined;
+    Store(file, lines);
+    return i + 1;
+  }
+  // Sets field n of a keyed or rolled row (the piece after n + 1 TABs).
+  int SetField(const std::string& file, int table, int k, int field, const std::string& value) {
+    return SetColumn(file, table, k, field + 1, value);
+  }
+  int SetLine(const std::string& file, int table, int k, const std::string& text) {
+    auto lines = Lines(file);
+    const int i = Header(lines, table) + k;
+    lines[i] = text;
+    Store(file, lines);
+    return i + 1;
+  }
+  void DeleteLine(const std::string& file, int table, int k) {
+    auto lines = Lines(file);
+    lines.erase(lines.begin() + Header(lines, table) + k);
+    Store(file, lines);
+  }
+  void InsertLine(const std::string& file, int table, int k, const std::string& text) {
+    auto lines = Lines(file);
+    lines.insert(lines.begin() + Header(lines, table) + k, text);
+    Store(file, lines);
+  }
+  [[nodiscard]] std::string Read(const std::string& file) const {
+    return ReadFile(dir_.File(file));
+  }
+  void Write(const std::string& file, const std::string& bytes) {
+    WriteFile(dir_.File(file), bytes);
+  }
+  void Remove(const std::string& file) { std::filesystem::remove(dir_.File(file)); }
+
+ private:
+  [[nodiscard]] std::vector<std::string> Lines(const std::string& file) const {
+    const std::string bytes = Read(file);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2) {
+      lines.push_back(bytes.substr(start, p - start));
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    return lines;
+  }
+  void Store(const std::string& file, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& l : lines) bytes += l + "\r\n";
+    Write(file, bytes);
+  }
+  static int Header(const std::vector<std::string>& lines, int table) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (!lines[i].empty() && lines[i][0] == '<' && HeaderNumber(lines[i]) == table) {
+        return static_cast<int>(i);
+      }
+    }
+    ADD_FAILURE() << "the fixture has no table " << table;
+    return 0;
+  }
+  static std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t p; (p = line.find('\t', start)) != std::string::npos; start = p + 1) {
+      parts.push_back(line.substr(start, p - start));
+    }
+    parts.push_back(line.substr(start));
+    return parts;
+  }
+
+  TempDir dir_;
+};
+
+// A problem the check must report: its place, and a piece of its message.
+struct Expected {
+  std::string File;
+  int Line;
+  int Table;
+  std::string Fragment;
+  bool Warning = false;
+};
+
+Expected Problem(std::string file, int line, int table, std::string fragment) {
+  return {std::move(file), line, table, std::move(fragment), false};
+}
+Expected Warning(std::string file, int line, int table, std::string fragment) {
+  return {std::move(file), line, table, std::move(fragment), true};
+}
+
+struct FaultCase {
+  const char* Name;
+  // Breaks the set and returns every problem and warning the check must then report.
+  std::function<std::vector<Expected>(TableSet&)> Break;
+};
+
+const std::vector<FaultCase>& FaultCases() {
+  static const std::vector<FaultCase> cases = {
+      // ---- files and lines
+      {"MissingFile",
+       [](TableSet& t) {
+         t.Remove("NAMES.TBL");
+         return std::vector{Problem("NAMES.TBL", 0, 0, "the file is missing from the folder")};
+       }},
+      {"LfLineEnds",
+       [](TableSet& t) {
+         std::string bytes = t.Read("NAMES.TBL");
+         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+         t.Write("NAMES.TBL", bytes);
+         return std::vector{Problem("NAMES.TBL", 0, 0, "the lines end in LF alone")};
+       }},
+      {"LoneLfInsideALine",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 702, 3, 1, "neat\nand tidy");
+         return std::vector{Problem("GEAR.TBL", line, 0, "the line holds a LF without CR")};
+       }},
+      {"LineLongerThan127",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 701, 2, 1, std::string(130, 'x'));
+         return std::vector{Warning("GEAR.TBL", line, 0, "the line has 134 characters")};
+       }},
+      {"HeaderWithBlankBeforeTheBracket",
+       [](TableSet& t) {
+         const int line = t.SetLine("GEAR.TBL", 602, 0, "<602 > Armour");
+         return std::vector{Warning("GEAR.TBL", line, 0, "reads as table 0"),
+                            Problem("GEAR.TBL", 0, 602, "the table is missing (armour)")};
+       }},
+      {"SecondHeaderOfOneNumber",
+       [](TableSet& t) {
+         t.InsertLine("GEAR.TBL", 704, 0, "<601> More gear values");
+         t.InsertLine("GEAR.TBL", 704, 0, "1\t1\t3\t1\t1\t1");
+         return std::vector{
+             Warning("GEAR.TBL", t.Line("GEAR.TBL", 704) - 2, 601, "a second header of table 601")};
+       }},
+      // ---- keyed tables
+      {"MissingTable",
+       [](TableSet& t) {
+         t.SetLine("ABILITY.TBL", 105, 0, "<195> Constitution");
+         return std::vector{Problem("ABILITY.TBL", 0, 105, "the table is missing (constitution)")};
+       }},
+      {"WeaponKeyNotCovered",
+       [](TableSet& t) {
+         const int line = t.SetColumn("GEAR.TBL", 603, 3, 1, "3000");
+         return std::vector{Problem("GEAR.TBL", line, 603,
+                                    "keys 3001 to 3002 are not covered (weapon draw 3002): the "
+                                    "last row's threshold is 3000")};
+       }},
+      {"RowWithOneTab",
+       [](TableSet& t) {
+         const int line = t.SetLine("ABILITY.TBL", 111, 5, "5 grey elf\t0");
+         return std::vector{Problem("ABILITY.TBL", line, 111,
+                                    "keys 5 to 18 are not covered (race 18): the search reaches "
+                                    "this line, which is not a row")};
+       }},
+      {"StrengthAbove17NotCovered",
+       [](TableSet& t) {
+         t.DeleteLine("ABILITY.TBL", 101, 6);
+         t.DeleteLine("ABILITY.TBL", 101, 5);
+         return std::vector{Problem("ABILITY.TBL", t.Line("ABILITY.TBL", 101, 4), 101,
+                                    "key 18 is not covered (strength 18 of a")};
+       }},
+      {"CmsBeyondItsLastRow",
+       // Cms has no limits: 3 to 18 and the charisma table's adjustments of -1 to +1.
+       [](TableSet& t) {
+         t.DeleteLine("ABILITY.TBL", 107, 4);
+         return std::vector{Problem("ABILITY.TBL", t.Line("ABILITY.TBL", 107, 3), 107,
+                                    "keys 16 to 19 are not covered (Cms 19 of a")};
+       }},
+      {"ClassLevelsNotCovered",
+       [](TableSet& t) {
+         t.DeleteLine("CLASSES.TBL", 301, 4);
+         return std::vector{Problem("CLASSES.TBL", t.Line("CLASSES.TBL", 301, 3), 301,
+                                    "keys 11 to 30 are not covered (Fighter level 30: a human "
+                                    "Fighter at level position 30)")};
+       }},
+      {"LevelsThroughTable501",
+       // A half-elf magic-user/thief takes its levels from table 501, cut by table 502.
+       [](TableSet& t) {
+         t.SetField("MULTICLS.TBL", 501, 3, 20, "25");
+         const int line = t.SetColumn("CLASSES.TBL", 314, 4, 1, "24");
+         return std::vector{
+             Problem("CLASSES.TBL", line, 314, "key 25 is not covered (Thief level 25:")};
+       }},
+      {"SaveGroupWithoutTable",
+       [](TableSet& t) {
+         t.SetField("ABILITY.TBL", 115, 12, 3, "5");
+         return std::vector{
+             Problem("ABILITY.TBL", 0, 125, "the table is missing (saving throws of Monk)")};
+       }},
+      {"TurningLevelNotCovered",
+       [](TableSet& t) {
+         t.DeleteLine("ABILITY.TBL", 116, 4);
+         return std::vector{
+             Problem("ABILITY.TBL", t.Line("ABILITY.TBL", 116, 3), 116,
+                     "keys 10 to 30 are not covered (turning level 30: a human Cleric")};
+       }},
+      {"EffectiveLevelNotCovered",
+       [](TableSet& t) {
+         const int line = t.SetColumn("GEAR.TBL", 601, 3, 1, "20");
+         return std::vector{
+             Problem("GEAR.TBL", line, 601, "keys 21 to 30 are not covered (effective level 30")};
+       }},
+      {"SwordRollNotCovered",
+       [](TableSet& t) {
+         const int line = t.SetColumn("SWORDS.TBL", 901, 5, 1, "99");
+         return std::vector{
+             Problem("SWORDS.TBL", line, 901, "key 100 is not covered (intelligence roll 100)"),
+             Warning("SWORDS.TBL", line, 901, "the row is never reached")};
+       }},
+      {"ThresholdsNotAscending",
+       [](TableSet& t) {
+         const int line = t.SetColumn("ABILITY.TBL", 154, 3, 1, "2");
+         return std::vector{
+             Warning("ABILITY.TBL", line, 154, "the row is never reached: its threshold 2"),
+             Warning("ABILITY.TBL", line + 1, 154, "the numbers 3 and 4 both reach this row")};
+       }},
+      {"NumberWithATrailingBlank",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 601, 2, 3, "2 ");
+         return std::vector{
+             Warning("GEAR.TBL", line, 601, "field 3 \"2 \" is not a clean number and reads as 0")};
+       }},
+      // ---- rolled tables
+      {"RollLineMissing",
+       [](TableSet& t) {
+         t.DeleteLine("GEAR.TBL", 701, 1);
+         return std::vector{Problem("GEAR.TBL", t.Line("GEAR.TBL", 701, 1), 701,
+                                    "the line after the header is a row, not a roll line")};
+       }},
+      {"RollNotCovered",
+       [](TableSet& t) {
+         t.SetLine("GEAR.TBL", 702, 1, "1d4");
+         return std::vector{Problem("GEAR.TBL", t.Line("GEAR.TBL", 702, 4), 702,
+                                    "the roll 4 is not covered (the dice \"1d4\" give 1 to 4): the "
+                                    "last row's threshold is 3")};
+       }},
+      {"DiceThatWrap",
+       [](TableSet& t) {
+         t.SetLine("SWORDS.TBL", 908, 1, "3d100");
+         return std::vector{Problem("SWORDS.TBL", t.Line("SWORDS.TBL", 908, 5), 908,
+                                    "the rolls 5 to 255 are not covered (the dice \"3d100\" give 0 "
+                                    "to 255 (the dice total is kept in 8 bits: it passes 255 and "
+                                    "wraps round))")};
+       }},
+      {"RowThatNeverComesUp",
+       [](TableSet& t) {
+         t.SetLine("GEAR.TBL", 701, 1, "1d3");
+         return std::vector{
+             Warning("GEAR.TBL", t.Line("GEAR.TBL", 701, 5), 701,
+                     "the row never comes up: no roll of the dice \"1d3\" (1 to 3)")};
+       }},
+      {"DiceWithABlank",
+       [](TableSet& t) {
+         const int line = t.SetLine("GEAR.TBL", 704, 1, "1d2 ");
+         return std::vector{Warning("GEAR.TBL", line, 704, "the dice \"1d2 \" hold \"2 \""),
+                            Warning("GEAR.TBL", line + 2, 704, "the row never comes up")};
+       }},
+      // ---- lists
+      {"ListWithoutEnd",
+       [](TableSet& t) {
+         t.DeleteLine("NAMES.TBL", 501, 5);
+         return std::vector{
+             Problem("NAMES.TBL", t.Line("NAMES.TBL", 501), 501, "no [END] line ends the list")};
+       }},
+      {"ListRunningIntoTheNextTable",
+       [](TableSet& t) {
+         t.DeleteLine("SPELLS.TBL", 101, 3);
+         return std::vector{Warning("SPELLS.TBL", t.Line("SPELLS.TBL", 102), 101,
+                                    "the list of table 101 runs on past this header")};
+       }},
+      {"NoName",
+       [](TableSet& t) {
+         for (int i = 0; i < 4; ++i) t.DeleteLine("NAMES.TBL", 501, 1);
+         return std::vector{
+             Problem("NAMES.TBL", t.Line("NAMES.TBL", 501), 501, "the list holds no name")};
+       }},
+      {"EmptySpellList",
+       [](TableSet& t) {
+         t.DeleteLine("SPELLS.TBL", 105, 1);
+         t.DeleteLine("SPELLS.TBL", 105, 1);
+         return std::vector{Problem("SPELLS.TBL", t.Line("SPELLS.TBL", 105), 105,
+                                    "the list holds no spell, but Cleric level 6")};
+       }},
+      // ---- classes and combinations
+      {"ClassWithoutAlignment",
+       [](TableSet& t) {
+         for (int f = 8; f <= 16; ++f) t.SetField("ABILITY.TBL", 115, 12, f, "0");
+         return std::vector{Problem("ABILITY.TBL", t.Line("ABILITY.TBL", 115, 12), 115,
+                                    "class 12 (Monk) allows no alignment")};
+       }},
+      {"CombinationWithoutCommonAlignment",
+       [](TableSet& t) {
+         const int line = t.SetLine(
+             "MULTICLS.TBL", 503, 14,
+             "2\t11\t0\tPaladin/Assassin\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t0\t1");
+         return std::vector{Problem("MULTICLS.TBL", line, 503,
+                                    "the classes of Paladin/Assassin share no alignment")};
+       }},
+      {"SingleClassLineOutOfPlace",
+       [](TableSet& t) {
+         const int line = t.SetColumn("MULTICLS.TBL", 503, 3, 0, "5");
+         return std::vector{Problem("MULTICLS.TBL", line, 503, "line 3 must hold class 3 alone"),
+                            Warning("MULTICLS.TBL", t.Line("MULTICLS.TBL", 503, 5), 503,
+                                    "line 5 has the same classes as line 3")};
+       }},
+      {"TwentySixCombinations",
+       [](TableSet& t) {
+         t.DeleteLine("MULTICLS.TBL", 503, 27);
+         return std::vector{Problem("MULTICLS.TBL", t.Line("MULTICLS.TBL", 503, 27), 503,
+                                    "the table must have 27 lines of class combinations, but its "
+                                    "[END] line comes after line 26")};
+       }},
+      {"Lines24And25Disagree",
+       [](TableSet& t) {
+         const int line = t.SetLine("MULTICLS.TBL", 503, 25,
+                                    "1\t9\t14\tFighter/Illusionist/"
+                                    "Thief\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t0\t1");
+         return std::vector{
+             Problem("MULTICLS.TBL", line, 503,
+                     "line 25 must begin with the classes of line 24 (1, 8), not (1, 9)"),
+             Warning("MULTICLS.TBL", t.Line("MULTICLS.TBL", 503, 27), 503,
+                     "line 27 has the same classes as line 25")};
+       }},
+      {"RaceFlagThatIsNotExactlyOne",
+       [](TableSet& t) {
+         const int line = t.SetColumn("MULTICLS.TBL", 503, 1, 4, " 1");
+         return std::vector{Warning("MULTICLS.TBL", line, 503, "field 5 \" 1\" is not exactly 1")};
+       }},
+      {"RaceLimitThatWraps",
+       [](TableSet& t) {
+         const int line = t.SetField("MULTICLS.TBL", 502, 17, 2, "254");
+         return std::vector{
+             Problem("MULTICLS.TBL", line, 502,
+                     "the level limit of Fighter (field 2) is 254: the 2 extra levels "
+                     "of a class alone are counted in one byte, so it wraps round to 0")};
+       }},
+      {"MultiClassLevelZero",
+       [](TableSet& t) {
+         const int line = t.SetField("MULTICLS.TBL", 501, 1, 15, "0");
+         return std::vector{
+             Warning("MULTICLS.TBL", line, 501,
+                     "field 15 gives Fighter of line 21 (Fighter/Thief) of table 503 level 0")};
+       }},
+      // ---- spells
+      {"CasterTypeMissing",
+       // The cleric loses its caster type: its spells and its scrolls both fail.
+       [](TableSet& t) {
+         const int line = t.SetField("ABILITY.TBL", 115, 3, 6, "0");
+         return std::vector{
+             Problem("ABILITY.TBL", line, 115,
+                     "class 3 (Cleric) has clerical-side spells in CLASSES.TBL table "
+                     "303, but field 6 gives caster type 0"),
+             Problem("MAGIC.TBL", t.Line("MAGIC.TBL", 302, 2), 302,
+                     "that characters who cast no spells can get: Cleric, Cleric/Assassin")};
+       }},
+      {"MoreThan17SpellsOfALevel",
+       // Wisdom 18 adds 2 first-level spells to the 16 of the row.
+       [](TableSet& t) {
+         const int line = t.SetField("CLASSES.TBL", 303, 4, 7, "16");
+         return std::vector{
+             Problem("CLASSES.TBL", line, 303,
+                     "Cleric gets 18 clerical spells of level 1 on this row (16 "
+                     "from field 7 and 2 for wisdom 18 from table 103): at most 17")};
+       }},
+      {"SpellLevelWithoutAList",
+       [](TableSet& t) {
+         const int line = t.SetField("CLASSES.TBL", 309, 4, 21, "1");
+         return std::vector{
+             Problem("CLASSES.TBL", line, 309,
+                     "casts illusionist spells of level 8, but there are illusionist "
+                     "spell lists for levels 1 to 7 only")};
+       }},
+      // ---- equipment
+      {"ClassWithoutAWeapon",
+       [](TableSet& t) {
+         t.SetField("GEAR.TBL", 603, 1, 8, "0");
+         t.SetField("GEAR.TBL", 603, 2, 8, "0");
+         return std::vector{Problem("GEAR.TBL", t.Line("GEAR.TBL", 603), 603,
+                                    "no row permits class 7 (Cavalier) (exactly 1 in field 8)")};
+       }},
+      {"ClassWithoutAMissileWeapon",
+       [](TableSet& t) {
+         t.SetField("GEAR.TBL", 604, 4, 4, "0");
+         return std::vector{
+             Problem("GEAR.TBL", t.Line("GEAR.TBL", 604), 604, "no row permits class 3 (Cleric)")};
+       }},
+      {"MissileRowAcrossAKeyBoundary",
+       [](TableSet& t) {
+         t.SetColumn("GEAR.TBL", 604, 1, 1, "270");
+         return std::vector{
+             Warning("GEAR.TBL", t.Line("GEAR.TBL", 604), 604, "no row ends at 266")};
+       }},
+      {"WastedItemChance",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 611, 3, 8, "2");
+         return std::vector{Warning("GEAR.TBL", line, 611,
+                                    "class 3 (Cleric) has a chance of 2 for category 7 (swords), "
+                                    "but every row of MAGIC.TBL table 307 refuses it")};
+       }},
+      // ---- magic items
+      {"MagicColumnOnTheChargesField",
+       // Column 15 holds the charges dice, which read as 0: the thief may use no wand.
+       [](TableSet& t) {
+         const int line = t.SetField("ABILITY.TBL", 115, 10, 17, "15");
+         return std::vector{Problem("ABILITY.TBL", line, 115,
+                                    "field 17, the magic-item column of class 10 (Thief), is 15"),
+                            Warning("GEAR.TBL", t.Line("GEAR.TBL", 611, 10), 611,
+                                    "class 10 (Thief) has a chance of 1 for category 4")};
+       }},
+      {"ChainToAMissingTable",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 303, 2, 12, "329");
+         return std::vector{
+             Problem("MAGIC.TBL", line, 303,
+                     "field 12 names table 329, which MAGIC.TBL does not have"),
+             Warning("MAGIC.TBL", t.Line("MAGIC.TBL", 321), 321, "the table is never rolled")};
+       }},
+      {"PrefixTableMissing",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 371, 3, 12, "374*");
+         return std::vector{
+             Problem("MAGIC.TBL", line, 371,
+                     "names the prefix table 374, which MAGIC.TBL does not have"),
+             Warning("MAGIC.TBL", t.Line("MAGIC.TBL", 373), 373, "the table is never rolled")};
+       }},
+      {"ChainThatLoops",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 371, 2, 12, "307");
+         return std::vector{
+             Problem("MAGIC.TBL", line, 371,
+                     "field 12 leads back to table 307, which is already on the chain "
+                     "307 -> 371 -> 307"),
+             Warning("MAGIC.TBL", t.Line("MAGIC.TBL", 372), 372, "the table is never rolled")};
+       }},
+      {"ScrollForAClassWithoutSpells",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 302, 2, 3, "");
+         return std::vector{
+             Problem("MAGIC.TBL", line, 302,
+                     "a spell-scroll row (field 12 \"**\") that characters who cast no "
+                     "spells can get: Fighter, Fighter/Assassin, Fighter/Thief")};
+       }},
+      {"ScrollLevelDiceAbove9",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 302, 2, 18, "1d10");
+         return std::vector{
+             Problem("MAGIC.TBL", line, 302,
+                     "the spell-level dice \"1d10\" of magical scrolls (field 18) give "
+                     "1 to 10: spell levels are 1 to 9")};
+       }},
+      {"ScrollWithoutSpells",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 302, 2, 15, "0");
+         return std::vector{Problem("MAGIC.TBL", line, 302,
+                                    "the number of spells \"0\" (field 15) gives always 0")};
+       }},
+      {"ScrollRowInASubTable",
+       // The number of spells may come from the row that leads to the scroll's table: sound.
+       [](TableSet& t) {
+         t.SetField("MAGIC.TBL", 302, 2, 12, "309");
+         t.SetField("MAGIC.TBL", 302, 2, 17, "");  // the level dice move to table 309
+         t.SetField("MAGIC.TBL", 302, 2, 18, "");
+         t.InsertLine("MAGIC.TBL", 311, 0, "<309> Spell scrolls");
+         t.InsertLine("MAGIC.TBL", 311, 0, "1d1");
+         t.InsertLine("MAGIC.TBL", 311, 0, "1\t1\t\t\t\t\t\t\t\t\t\t\t\t**\t\t\t\t\t1d4\t1d6");
+         return std::vector<Expected>{};
+       }},
+      {"UnknownFieldTwelve",
+       [](TableSet& t) {
+         const int line = t.SetField("MAGIC.TBL", 301, 4, 12, "see 311");
+         return std::vector{
+             Warning("MAGIC.TBL", line, 301,
+                     "field 12 \"see 311\" is neither a table number nor a code"),
+             Warning("MAGIC.TBL", t.Line("MAGIC.TBL", 311), 311, "the table is never rolled")};
+       }},
+      // ---- psionics, turning
+      {"TooManyDevotions",
+       [](TableSet& t) {
+         const int line = t.SetField("ABILITY.TBL", 153, 4, 1, "7");
+         return std::vector{Problem("ABILITY.TBL", line, 153,
+                                    "field 1 gives 7 devotions: a character holds at most 6")};
+       }},
+      {"TurningRowWithoutUndead",
+       [](TableSet& t) {
+         const int line = t.SetLine("ABILITY.TBL", 116, 2, "3-5\t5\t\t\t");
+         return std::vector{
+             Warning("ABILITY.TBL", line, 116,
+                     "the row lists no kind of undead (fields 1 to 13 are empty), so "
+                     "characters of turning level 3 to 5 get no turning line")};
+       }},
+      // ---- swords
+      {"OwnerAlignmentNeverPermitted",
+       [](TableSet& t) {
+         t.SetField("SWORDS.TBL", 902, 6, 7, "0");
+         return std::vector{Problem("SWORDS.TBL", t.Line("SWORDS.TBL", 902), 902,
+                                    "no row permits an owner of alignment 5 (neutral")};
+       }},
+      {"SwordAlignmentOutOfRange",
+       [](TableSet& t) {
+         const int line = t.SetField("SWORDS.TBL", 902, 2, 2, "10");
+         return std::vector{
+             Problem("SWORDS.TBL", line, 902, "field 2 gives the sword alignment 10"),
+             Problem("SWORDS.TBL", t.Line("SWORDS.TBL", 902), 902,
+                     "no row permits an owner of alignment 1 (lawful good")};
+       }},
+      {"PrimaryAbilityNumber13",
+       [](TableSet& t) {
+         const int line = t.SetField("SWORDS.TBL", 903, 2, 1, "13");
+         return std::vector{
+             Problem("SWORDS.TBL", line, 903, "the primary ability number 13: it must be 1 to 12")};
+       }},
+      {"PowerNumber18",
+       [](TableSet& t) {
+         const int line = t.SetField("SWORDS.TBL", 904, 3, 1, "18");
+         return std::vector{Problem("SWORDS.TBL", line, 904,
+                                    "the extraordinary power number 18: it must be 1 to 17")};
+       }},
+      {"PowersThatNeverEnd",
+       [](TableSet& t) {
+         t.SetField("SWORDS.TBL", 904, 2, 1, "16");
+         t.SetField("SWORDS.TBL", 904, 3, 1, "16");
+         return std::vector{
+             Problem("SWORDS.TBL", t.Line("SWORDS.TBL", 904), 904,
+                     "every row rolls again: with no row that gives an extraordinary power")};
+       }},
+  };
+  return cases;
+}
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.Name; }
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, IsReportedAtItsPlaceAndNothingElse) {
+  TableSet tables;
+  const std::vector<Expected> expected = GetParam().Break(tables);
+  const std::vector<TCheckProblem> problems = CheckTables(tables.Dir());
+  for (const auto& e : expected) {
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const TCheckProblem& p) {
+      return p.File == e.File && p.Line == e.Line && p.Table == e.Table && p.Warning == e.Warning &&
+             p.Message.find(e.Fragment) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected " << (e.Warning ? "a warning" : "a problem") << " at " << e.File
+                       << ":" << e.Line << " table " << e.Table << ": " << e.Fragment
+                       << "\nthe check reported:\n"
+                       << Listing(problems);
+  }
+  for (const auto& p : problems) {
+    const bool wanted = std::any_of(expected.begin(), expected.end(), [&](const Expected& e) {
+      return p.File == e.File && p.Line == e.Line && p.Table == e.Table && p.Warning == e.Warning;
+    });
+    EXPECT_TRUE(wanted) << "unexpected: " << FormatProblem(p);
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FaultCase>& c) { return c.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, ::testing::ValuesIn(FaultCases()), CaseName);
+
+TEST(Checker, SoundFixtureSetPasses) {
+  const TCheckResult result = CheckTableFiles(FixtureDir("checker"));
+  EXPECT_TRUE(result.Problems.empty()) << Listing(result.Problems);
+  EXPECT_EQ(result.FilesRead, 8);
+  // 21 ABILITY, 14 CLASSES, 3 MULTICLS, 8 SWORDS, 30 SPELLS, 13 MAGIC, 9 GEAR and 1 NAMES table.
+  EXPECT_EQ(result.TablesChecked, 99);
+  EXPECT_TRUE(result.Sound(true));
+}
+
+TEST(Checker, ShippedTablesHaveNoProblem) {
+  const auto start = std::chrono::steady_clock::now();
+  const TCheckResult result = CheckTableFiles(ShippedTablesDir());
+  const auto took = std::chrono::steady_clock::now() - start;
+  std::vector<TCheckProblem> errors, warnings;
+  for (const auto& p : result.Problems) (p.Warning ? warnings : errors).push_back(p);
+  EXPECT_TRUE(errors.empty()) << "problems of data/:\n" << Listing(errors);
+  if (!warnings.empty()) std::cout << "warnings of data/:\n" << Listing(warnings);
+  EXPECT_EQ(result.FilesRead, 8);
+  EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+TEST(Checker, MissingFolderIsAProblemOfEveryFile) {
+  const TCheckResult result = CheckTableFiles(FixtureDir("checker") + "/no-such-folder");
+  ASSERT_EQ(result.Problems.size(), 8u) << Listing(result.Problems);
+  for (std::size_t i = 0; i < kFiles.size(); ++i) {
+    EXPECT_EQ(result.Problems[i].File, kFiles[i]);
+    EXPECT_NE(result.Problems[i].Message.find("does not exist"), std::string::npos);
+  }
+  EXPECT_EQ(result.FilesRead, 0);
+}
+
+TEST(Checker, ProblemsComeInFileAndLineOrder) {
+  TableSet t;
+  t.SetColumn("GEAR.TBL", 603, 3, 1, "3000");
+  t.SetColumn("ABILITY.TBL", 101, 6, 1, "17");
+  t.SetField("GEAR.TBL", 601, 2, 3, "2 ");
+  const auto problems = CheckTables(t.Dir());
+  ASSERT_EQ(problems.size(), 3u) << Listing(problems);
+  EXPECT_EQ(problems[0].File, "ABILITY.TBL");
+  EXPECT_EQ(problems[1].File, "GEAR.TBL");
+  EXPECT_LT(problems[1].Line, problems[2].Line);
+}
+
+TEST(Checker, FormatsProblemsWithTheirPlace) {
+  EXPECT_EQ(FormatProblem({"GEAR.TBL", 812, 603, "key 3002 is not covered", false}),
+            "GEAR.TBL:812: table 603: key 3002 is not covered");
+  EXPECT_EQ(FormatProblem({"GEAR.TBL", 0, 602, "the table is missing", false}),
+            "GEAR.TBL: table 602: the table is missing");
+  EXPECT_EQ(FormatProblem({"NAMES.TBL", 0, 0, "the file is missing", false}),
+            "NAMES.TBL: the file is missing");
+  EXPECT_EQ(FormatProblem({"GEAR.TBL", 30, 604, "no row ends at 266", true}),
+            "GEAR.TBL:30: table 604: warning: no row ends at 266");
+  TCheckResult r;
+  r.FilesRead = 8;
+  r.TablesChecked = 146;
+  r.Problems = {{"A", 1, 1, "x", false}, {"A", 2, 1, "y", false}, {"A", 3, 1, "z", true}};
+  EXPECT_EQ(CheckSummary(r), "8 files, 146 tables checked: 2 problems, 1 warning.");
+}
+
+}  // namespace
+}  // namespace vellicor::test
