@@ -128,8 +128,8 @@ TEST_F(MagicItems, FieldTwoAboveZeroRefuses) {
   const struct {
     const char* never;
     bool refused;
-  } cases[] = {{"", false}, {"0", false}, {"-1", false}, {"1", true}, {" 1", true},
-               {"2", true}, {"1 ", false}, {"yes", false}};
+  } cases[] = {{"", false},  {"0", false}, {"-1", false}, {"1", true},
+               {" 1", true}, {"2", true},  {"1 ", false}, {"yes", false}};
   for (const auto& c : cases) {
     LoadMagic({Table(301, "1", {Row(1, {{kName, "Amulet"}, {kNever, c.never}})})});
     EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, c.refused ? "" : "Amulet")
@@ -142,8 +142,8 @@ TEST_F(MagicItems, ClassColumnsPermit) {
   const struct {
     const char* column;
     bool permits;
-  } values[] = {{"", true}, {"1", true}, {"2", true}, {"0", false}, {"-1", false},
-                {"yes", false}, {"1 ", false}};
+  } values[] = {{"", true},    {"1", true},    {"2", true},  {"0", false},
+                {"-1", false}, {"yes", false}, {"1 ", false}};
   for (const auto& v : values) {
     LoadMagic({Table(301, "1", {Row(1, {{kName, "Helm"}, {kFighterColumn, v.column}})})});
     EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, v.permits ? "Helm" : "")
@@ -151,10 +151,8 @@ TEST_F(MagicItems, ClassColumnsPermit) {
   }
 
   // Fighter forbidden, magic-user and class 14 permitted, and the other way round.
-  LoadMagic({Table(301, "1",
-                   {Row(1, {{kName, "Fighter-free"}, {kFighterColumn, "0"}})}),
-             Table(302, "1",
-                   {Row(1, {{kName, "Thief-free"}, {kThief14Column, "0"}})}),
+  LoadMagic({Table(301, "1", {Row(1, {{kName, "Fighter-free"}, {kFighterColumn, "0"}})}),
+             Table(302, "1", {Row(1, {{kName, "Thief-free"}, {kThief14Column, "0"}})}),
              Table(303, "1",
                    {Row(1, {{kName, "Thief-only"},
                             {kFighterColumn, "0"},
@@ -177,9 +175,8 @@ TEST_F(MagicItems, ClassColumnsPermit) {
       {Classes(kThief, 1), "Fighter-free", "Thief-free", ""},
   };
   for (const auto& c : characters) {
-    SCOPED_TRACE(testing::Message() << int(c.classes[0].ClassNo) << "/"
-                                    << int(c.classes[1].ClassNo) << "/"
-                                    << int(c.classes[2].ClassNo));
+    SCOPED_TRACE(testing::Message() << int(c.classes[0].ClassNo) << "/" << int(c.classes[1].ClassNo)
+                                    << "/" << int(c.classes[2].ClassNo));
     EXPECT_EQ(Roll(301, c.classes).Name, c.fighter_free);
     EXPECT_EQ(Roll(302, c.classes).Name, c.thief_free);
     EXPECT_EQ(Roll(303, c.classes).Name, c.thief_only);
@@ -267,17 +264,17 @@ TEST_F(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
 TEST_F(MagicItems, APrefixTableGivesOnlyItsName) {
   // The prefix row would refuse, forbid the fighter, exceed the cap and set charges: none of
   // that counts, only its name.
-  LoadMagic({Table(301, "1",
-                   {Row(1, {{kName, "Sword"}, {kCode, "360*"}, {kGp, "200"}, {kAc, "1"}})}),
-             Table(360, "1",
-                   {Row(1, {{kName, "Flaming"},
-                            {kNever, "1"},
-                            {kFighterColumn, "0"},
-                            {kXp, "9999"},
-                            {kGp, "999999"},
-                            {kCharges, "5"},
-                            {kAc, "4"},
-                            {kType, "6"}})})});
+  LoadMagic(
+      {Table(301, "1", {Row(1, {{kName, "Sword"}, {kCode, "360*"}, {kGp, "200"}, {kAc, "1"}})}),
+       Table(360, "1",
+             {Row(1, {{kName, "Flaming"},
+                      {kNever, "1"},
+                      {kFighterColumn, "0"},
+                      {kXp, "9999"},
+                      {kGp, "999999"},
+                      {kCharges, "5"},
+                      {kAc, "4"},
+                      {kType, "6"}})})});
   const TMagicItem item = Roll(301, Classes(kFighter, 1));
   EXPECT_EQ(item.Name, "Flaming Sword");
   EXPECT_EQ(item.XpValue, 0);
@@ -302,9 +299,9 @@ TEST_F(MagicItems, APrefixTableGivesOnlyItsName) {
     const auto prefix = Random(4);
     const std::uint32_t after = RandSeed;
     SetRandomSeed(seed);
-    EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name,
-              std::string(prefixes[prefix]) + " " + weapons[weapon] + " (" +
-                  std::to_string(charges) + ")");
+    EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, std::string(prefixes[prefix]) + " " +
+                                                        weapons[weapon] + " (" +
+                                                        std::to_string(charges) + ")");
     EXPECT_EQ(RandSeed, after);
   }
 }
@@ -328,8 +325,9 @@ TEST_F(MagicItems, MarkChargesAndTheirSuffix) {
       {"next", "", "Potion of Delusion"},
   };
   for (const auto& c : cases) {
-    LoadMagic({Table(301, "1",
-                     {Row(1, {{kName, "Potion of Delusion"}, {kCode, c.code}, {kCharges, c.charges}})})});
+    LoadMagic(
+        {Table(301, "1",
+               {Row(1, {{kName, "Potion of Delusion"}, {kCode, c.code}, {kCharges, c.charges}})})});
     EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, c.name) << c.code << " " << c.charges;
   }
 }
@@ -369,8 +367,9 @@ TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
   // 64 rows are followed; the 65th is taken for a loop.
   std::vector<std::string> tables;
   for (int t = 1001; t <= 1064; ++t) {
-    tables.push_back(Table(t, "1", {Row(1, {{kName, "Link " + std::to_string(t)},
-                                            {kCode, t < 1064 ? std::to_string(t + 1) : ""}})}));
+    tables.push_back(Table(t, "1",
+                           {Row(1, {{kName, "Link " + std::to_string(t)},
+                                    {kCode, t < 1064 ? std::to_string(t + 1) : ""}})}));
   }
   LoadMagic(tables);
   EXPECT_EQ(Roll(1001, Classes(kFighter, 1)).Name, "Link 1064");
@@ -522,7 +521,7 @@ TEST_F(MagicItems, ScrollPrefixesAndLevelLimits) {
     EXPECT_EQ(item.XpValue, c.xp);
     EXPECT_EQ(item.GpValue, 3 * c.xp);
     if (c.xp == 2) {
-      // Two 1st-level spells: chosen from two or three of the table.
+      // Two 1st-level spells, picked at random from the table.
       EXPECT_TRUE(item.Name.starts_with(c.name)) << item.Name;
       EXPECT_EQ(item.Name.view().find('('), std::string_view::npos) << "no charges suffix";
     } else {
@@ -533,12 +532,9 @@ TEST_F(MagicItems, ScrollPrefixesAndLevelLimits) {
 
 TEST_F(MagicItems, ScrollKeepsTheArmourFieldsOfItsRow) {
   // Field 17 is both the armour type and the level dice of a clerical scroll.
-  LoadMagic({Table(302, "1",
-                   {Row(1, {{kName, "Scroll"},
-                            {kCode, "**"},
-                            {kCharges, "1"},
-                            {kAc, "2"},
-                            {kType, "3"}})})});
+  LoadMagic({Table(
+      302, "1",
+      {Row(1, {{kName, "Scroll"}, {kCode, "**"}, {kCharges, "1"}, {kAc, "2"}, {kType, "3"}})})});
   const TMagicItem item = Roll(302, Classes(kCleric, 1));
   EXPECT_EQ(item.Name, "Clerical scroll of Prayer");
   EXPECT_EQ(item.AcBonus, 2);

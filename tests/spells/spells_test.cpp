@@ -58,11 +58,15 @@ std::vector<Spell> SpellTable(int type, int level) {
     case 107:
       return {{"Gate", ""}};
     case 201:
-      return {{"Entangle", ""}, {"Faerie Fire", ""}};
+      return {{"Entangle", ""}, {"Faerie Fire", ""}, {"Purify Water", "Contaminate Water"}};
     case 202:
       return {{"Barkskin", ""}};
     case 301:
-      return {{"Magic Missile", ""}, {"Read Magic", ""}, {"Shield", ""}, {"Sleep", ""}};
+      return {{"Enlarge", "Reduce"},
+              {"Magic Missile", ""},
+              {"Read Magic", ""},
+              {"Shield", ""},
+              {"Sleep", ""}};
     case 302:
       return {{"Invisibility", ""}, {"Web", ""}};
     case 303:
@@ -134,8 +138,8 @@ TEST_F(Spells, CountsAndLevelNames) {
   } counts[] = {
       {1, 1, 5}, {1, 2, 3}, {1, 5, 1},  // a line beginning "[END]" with more text ends the list
       {1, 7, 1}, {1, 8, 0},             // table 108 exists but is never counted
-      {1, 9, 0}, {2, 1, 2}, {2, 7, 0},  // an empty table
-      {3, 1, 4}, {3, 8, 1}, {3, 9, 1}, {4, 1, 2}, {4, 7, 1}, {4, 8, 0},
+      {1, 9, 0}, {2, 1, 3}, {2, 7, 0},  // an empty table
+      {3, 1, 5}, {3, 8, 1}, {3, 9, 1}, {4, 1, 2}, {4, 7, 1}, {4, 8, 0},
   };
   for (const auto& c : counts) {
     EXPECT_EQ(SpellCounts[c.type][c.level], c.count) << c.type << " " << c.level;
@@ -176,9 +180,10 @@ TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
       const std::string expected = ExpectedPicks(c.type, c.level, c.number, c.chance);
       const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
-      EXPECT_EQ(PickSpells(static_cast<std::uint8_t>(c.type), static_cast<std::uint8_t>(c.level),
-                           static_cast<std::uint8_t>(c.number), static_cast<std::uint8_t>(c.chance)),
-                expected)
+      EXPECT_EQ(
+          PickSpells(static_cast<std::uint8_t>(c.type), static_cast<std::uint8_t>(c.level),
+                     static_cast<std::uint8_t>(c.number), static_cast<std::uint8_t>(c.chance)),
+          expected)
           << c.type << " " << c.level << " seed " << seed;
       EXPECT_EQ(RandSeed, after) << "two draws a spell";
     }
@@ -225,9 +230,13 @@ TEST_F(Spells, ClericalSectionBytes) {
     SetRandomSeed(seed);
     EXPECT_EQ(Section(Classes(kCleric, 2), 10, 12, 2),
               "Clerical Spells (5% chance of failure)...\\par \r\n"
-              "\\tab 1st level: " + first + "\\par \r\n"
-              "\\tab 3rd level: " + third + "\\par \r\n"
-              "\\par \r\n");
+              "\\tab 1st level: " +
+                  first +
+                  "\\par \r\n"
+                  "\\tab 3rd level: " +
+                  third +
+                  "\\par \r\n"
+                  "\\par \r\n");
   }
 }
 
@@ -279,9 +288,10 @@ TEST_F(Spells, WisdomBonusOnlyWhereThereAreSpellsAndItsLimits) {
             (LevelList{{"1st", 4}, {"2nd", 3}, {"3rd", 3}, {"4th", 2}, {"5th", 2}}));
   EXPECT_EQ(Levels(Section(Classes(kCleric, 3), 10, 17, 1)),
             (LevelList{{"1st", 5}, {"2nd", 3}, {"3rd", 3}, {"4th", 2}, {"5th", 2}, {"6th", 2}}));
-  EXPECT_EQ(Levels(Section(Classes(kCleric, 3), 10, 18, 1)),
-            (LevelList{{"1st", 5}, {"2nd", 4}, {"3rd", 3}, {"4th", 2}, {"5th", 2}, {"6th", 2},
-                       {"7th", 2}}));
+  EXPECT_EQ(
+      Levels(Section(Classes(kCleric, 3), 10, 18, 1)),
+      (LevelList{
+          {"1st", 5}, {"2nd", 4}, {"3rd", 3}, {"4th", 2}, {"5th", 2}, {"6th", 2}, {"7th", 2}}));
 }
 
 TEST_F(Spells, ReversalChanceByAlignmentAndCasterType) {
@@ -332,8 +342,8 @@ TEST_F(Spells, MagicalSectionBytesAndIntelligenceLimits) {
   const struct {
     int intelligence;
     int levels;
-  } cuts[] = {{3, 4},   {9, 4},   {10, 5},  {11, 5},  {12, 6}, {13, 6},
-              {14, 7},  {15, 7},  {16, 8},  {17, 8},  {18, 9}, {25, 9}};
+  } cuts[] = {{3, 4},  {9, 4},  {10, 5}, {11, 5}, {12, 6}, {13, 6},
+              {14, 7}, {15, 7}, {16, 8}, {17, 8}, {18, 9}, {25, 9}};
   const char* names[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
   for (const auto& c : cuts) {
     LevelList expected;
@@ -352,24 +362,30 @@ TEST_F(Spells, SectionsFollowTheClassesClericalSideFirst) {
   const std::string missile = ExpectedPicks(3, 1, 1, 3);
   SetRandomSeed(8);
   EXPECT_EQ(Section(Classes(kCleric, 1, kMagicUser, 1), 12, 13, 5),
-            "Clerical Spells...\\par \r\n\\tab 1st level: " + bless + "\\par \r\n\\par \r\n"
-            "Magical Spells...\\par \r\n\\tab 1st level: " + missile + "\\par \r\n\\par \r\n");
+            "Clerical Spells...\\par \r\n\\tab 1st level: " + bless +
+                "\\par \r\n\\par \r\n"
+                "Magical Spells...\\par \r\n\\tab 1st level: " +
+                missile + "\\par \r\n\\par \r\n");
   // Magic-user first, then cleric.
   SetRandomSeed(8);
   const std::string missile2 = ExpectedPicks(3, 1, 1, 3);
   const std::string bless2 = ExpectedPicks(1, 1, 2, 3);
   SetRandomSeed(8);
   EXPECT_EQ(Section(Classes(kMagicUser, 1, kCleric, 1), 12, 13, 5),
-            "Magical Spells...\\par \r\n\\tab 1st level: " + missile2 + "\\par \r\n\\par \r\n"
-            "Clerical Spells...\\par \r\n\\tab 1st level: " + bless2 + "\\par \r\n\\par \r\n");
+            "Magical Spells...\\par \r\n\\tab 1st level: " + missile2 +
+                "\\par \r\n\\par \r\n"
+                "Clerical Spells...\\par \r\n\\tab 1st level: " +
+                bless2 + "\\par \r\n\\par \r\n");
   // One class with both sides: its druidical section first.
   SetRandomSeed(8);
   const std::string entangle = ExpectedPicks(2, 1, 2, 2);
   const std::string missile3 = ExpectedPicks(3, 1, 1, 3);
   SetRandomSeed(8);
   EXPECT_EQ(Section(Classes(kRanger, 8), 12, 13, 5),
-            "Druidical Spells...\\par \r\n\\tab 1st level: " + entangle + "\\par \r\n\\par \r\n"
-            "Magical Spells...\\par \r\n\\tab 1st level: " + missile3 + "\\par \r\n\\par \r\n");
+            "Druidical Spells...\\par \r\n\\tab 1st level: " + entangle +
+                "\\par \r\n\\par \r\n"
+                "Magical Spells...\\par \r\n\\tab 1st level: " +
+                missile3 + "\\par \r\n\\par \r\n");
 }
 
 TEST_F(Spells, ClericalLinesAreWrittenWholeMagicalLinesCutAt255) {
