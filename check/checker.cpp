@@ -115,7 +115,7 @@ bool HasSpellList(int type, int level) {
   return type >= 1 && type <= 4 && level >= 1 && (level <= 7 || (type == 3 && level <= 9));
 }
 
-// The highest magical spell level below the first level that an intelligence cuts.
+// The first magical spell level that an intelligence cuts off (10: none).
 int FirstCutLevel(int intelligence) {
   if (intelligence < 10) return 5;
   if (intelligence < 12) return 6;
@@ -896,11 +896,11 @@ class Checker {
                 if (Signed8(n) <= 0) continue;
                 if (n > kMaxSpellsOfALevel && too_many_.insert({line, l}).second) {
                   Error(kClasses, line, table,
-                        ClassName(cls) + " gets " + Str(n) + " " +
+                        "the row gives " + ClassLabel(cls) + " " + Str(n) + " " +
                             kCasterNames[static_cast<std::size_t>(type)] + " spells of level " +
-                            Str(l) + " on this row (" + Str(Byte(row, 6 + l)) + " from field " +
-                            Str(6 + l) + " and " + Str(n - Byte(row, 6 + l)) + " for wisdom " +
-                            Str(wis) + " from table 103): at most 17 spells of one level");
+                            Str(l) + " (" + Str(Byte(row, 6 + l)) + " from field " + Str(6 + l) +
+                            " and " + Str(n - Byte(row, 6 + l)) + " for wisdom " + Str(wis) +
+                            " from table 103): at most 17 spells of one level");
                 }
                 NeedSpells(type, l, {kClasses, line, table, who});
               }
@@ -917,10 +917,9 @@ class Checker {
               if (Signed8(n) <= 0) continue;
               if (n > kMaxSpellsOfALevel && too_many_.insert({line, 10 + l}).second) {
                 Error(kClasses, line, table,
-                      ClassName(cls) + " gets " + Str(n) + " " +
+                      "the row gives " + ClassLabel(cls) + " " + Str(n) + " " +
                           kCasterNames[static_cast<std::size_t>(type)] + " spells of level " +
-                          Str(l) + " on this row (field " + Str(13 + l) +
-                          "): at most 17 spells of one level");
+                          Str(l) + " (field " + Str(13 + l) + "): at most 17 spells of one level");
               }
               NeedSpells(type, l, {kClasses, line, table, who});
             }
@@ -1476,7 +1475,7 @@ class Checker {
       const int table = 100 * type + level;
       if (!HasSpellList(type, level)) {
         Error(need.File, need.Line, need.Table,
-              need.Who + " casts " + kCasterNames[static_cast<std::size_t>(type)] +
+              "the row gives " + need.Who + " " + kCasterNames[static_cast<std::size_t>(type)] +
                   " spells of level " + Str(level) + ", but there are " +
                   kCasterNames[static_cast<std::size_t>(type)] + " spell lists for levels 1 to " +
                   (type == 3 ? "9" : "7") + " only");

@@ -19,6 +19,13 @@
 namespace vellicor::test {
 namespace {
 
+// The check is meant to run at every start of the program; the sanitizers slow it down.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kTimeLimit = std::chrono::seconds(5);
+#else
+constexpr auto kTimeLimit = std::chrono::seconds(1);
+#endif
+
 constexpr std::array<const char*, 8> kFiles = {"ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL",
                                                "SWORDS.TBL",  "SPELLS.TBL",  "MAGIC.TBL",
                                                "GEAR.TBL",    "NAMES.TBL"};
@@ -412,7 +419,7 @@ const std::vector<FaultCase>& FaultCases() {
          const int line = t.SetField("CLASSES.TBL", 303, 4, 7, "16");
          return std::vector{
              Problem("CLASSES.TBL", line, 303,
-                     "Cleric gets 18 clerical spells of level 1 on this row (16 "
+                     "the row gives class 3 (Cleric) 18 clerical spells of level 1 (16 "
                      "from field 7 and 2 for wisdom 18 from table 103): at most 17")};
        }},
       {"SpellLevelWithoutAList",
@@ -420,7 +427,8 @@ const std::vector<FaultCase>& FaultCases() {
          const int line = t.SetField("CLASSES.TBL", 309, 4, 21, "1");
          return std::vector{
              Problem("CLASSES.TBL", line, 309,
-                     "casts illusionist spells of level 8, but there are illusionist "
+                     "the row gives Illusionist level 11 (a grey dwarf Illusionist at level "
+                     "position 11) illusionist spells of level 8, but there are illusionist "
                      "spell lists for levels 1 to 7 only")};
        }},
       // ---- equipment
@@ -628,7 +636,7 @@ TEST(Checker, ShippedTablesHaveNoProblem) {
   EXPECT_TRUE(errors.empty()) << "problems of data/:\n" << Listing(errors);
   if (!warnings.empty()) std::cout << "warnings of data/:\n" << Listing(warnings);
   EXPECT_EQ(result.FilesRead, 8);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(took, kTimeLimit);
 }
 
 TEST(Checker, MissingFolderIsAProblemOfEveryFile) {

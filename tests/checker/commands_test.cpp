@@ -1,4 +1,5 @@
-// vellicor-cli check: the report, the summary and the exit status.
+// What a user who edits the table files runs: vellicor-cli check (the report, the summary and the
+// exit status) and vellicor-cli list (the races and the combinations to choose from).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,12 +19,14 @@ struct Outcome {
   std::string Err;
 };
 
-Outcome Check(std::vector<std::string> args) {
-  args.insert(args.begin(), {"vellicor-cli", "check"});
+Outcome Command(const char* command, std::vector<std::string> args) {
+  args.insert(args.begin(), {"vellicor-cli", command});
   std::ostringstream out, err;
   const int status = cli::Run(args, out, err);
   return {status, out.str(), err.str()};
 }
+Outcome Check(std::vector<std::string> args) { return Command("check", std::move(args)); }
+Outcome List(std::vector<std::string> args) { return Command("list", std::move(args)); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -100,6 +103,45 @@ TEST_F(CheckCommand, TheShippedTablesAreSound) {
 TEST_F(CheckCommand, BadArgumentsGiveStatus64) {
   EXPECT_EQ(Check({"--tables"}).Status, 64);
   EXPECT_EQ(Check({"--no-such-option"}).Status, 64);
+}
+
+TEST(ListCommand, ShowsTheRacesOfTable111) {
+  const Outcome r = List({"--tables", FixtureDir("checker")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 19u) << r.Out;
+  EXPECT_EQ(lines[1], "   1  grey dwarf");
+  EXPECT_EQ(lines[12], "  12  half-elf");
+  EXPECT_EQ(lines[18], "  18  aquatic elf");
+}
+
+TEST(ListCommand, ShowsTheCombinationsOfARaceWithTheirLevels) {
+  // By name, case ignored: the half-elf's lines of table 503, levels at positions 1 and 30 (a
+  // class alone up to its race limit plus 2; a combination as table 501 gives, cut to the limits).
+  const Outcome r = List({"--tables", FixtureDir("checker"), "--race", "Half-Elf"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 22u) << r.Out;
+  EXPECT_EQ(lines[0],
+            "Class combinations of the half-elf (race 12), with the levels at level positions 1 "
+            "and 30:");
+  EXPECT_EQ(lines[1], "   1  Fighter                     1 to 12");
+  EXPECT_EQ(lines[3], "   4  Druid                       1 to 8");
+  EXPECT_EQ(lines[8], "  14  Cleric/Assassin             1/1 to 8/12");
+  EXPECT_EQ(lines[21], "  27  Fighter/Illusionist/Thief   1/1/1 to 10/9/12");
+
+  const auto human = Lines(List({"--tables", FixtureDir("checker"), "--race", "17"}).Out);
+  ASSERT_EQ(human.size(), 14u);
+  EXPECT_EQ(human[4], "   4  Druid                       1 to 14");
+  EXPECT_EQ(human[13], "  13  Thief-acrobat               1 to 30");
+}
+
+TEST(ListCommand, RefusesARaceItCannotShow) {
+  for (const char* race : {"random", "0", "19", "elf"}) {
+    const Outcome r = List({"--tables", FixtureDir("checker"), "--race", race});
+    EXPECT_EQ(r.Status, 64) << race;
+    EXPECT_NE(r.Err.find("vellicor-cli: "), std::string::npos) << race;
+  }
 }
 
 }  // namespace
