@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <charconv>
 #include <chrono>
 #include <iostream>
@@ -192,6 +193,18 @@ class NoticeTo {
   NoticeTo& operator=(const NoticeTo&) = delete;
 };
 
+// Loads the table files, saying where they were looked for when they cannot be read.
+void LoadTablesFor(const std::string& given) {
+  try {
+    LoadTables(FindTablesDir(given));
+  } catch (const RunError& e) {
+    if (!given.empty()) throw;
+    throw RunError(e.Code(), e.Detail() +
+                                 "; name the folder of the table files with --tables DIR or "
+                                 "$VELLICOR_TABLES");
+  }
+}
+
 struct GenerateOptions {
   std::string tables;
   std::string race = "random";
@@ -213,7 +226,7 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<std::uint32_t> seed;
   if (!o.seed.empty()) seed = ParseSeed(o.seed);
 
-  LoadTables(FindTablesDir(o.tables));
+  LoadTablesFor(o.tables);
   const auto all = Combinations();
   const int race_given = ResolveRace(o.race);
   const int line_given = ResolveCombination(o.classes, all);
@@ -255,6 +268,20 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   }
   PlainTextSink plain(*document);
   TTextSink& sink = format == "rtf" ? *document : plain;
+
+  // A document on standard output is ended with its trailer even when a character fails, so
+  // what was written stays a readable document.
+  struct TrailerOnError {
+    StreamSink* stream;
+    ~TrailerOnError() {
+      if (stream != nullptr && std::uncaught_exceptions() > 0) {
+        try {
+          stream->Write(kRtfTrailer);
+        } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the first error is the report
+        }
+      }
+    }
+  } trailer_on_error{to_stdout && format == "rtf" ? &stream : nullptr};
 
   Progress progress(err, o.count);
   for (int i = 0; i < o.count; ++i) {
@@ -299,7 +326,7 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 int List(const std::string& tables, const std::string& race_text, std::ostream& out) {
-  LoadTables(FindTablesDir(tables));
+  LoadTablesFor(tables);
   if (race_text.empty()) {
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
     for (int r = 1; r <= kRaceCount; ++r) {
@@ -335,6 +362,16 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
   }
   out << CheckSummary(result) << '\n';
   return result.Sound(strict) ? 0 : kExitDataError;
+}
+
+// The one-line usage of a command, as the bad-argument messages end.
+std::string UsageLine(const std::string& command) {
+  if (command == "generate") {
+    return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
+           "[--count N] [--seed S] [-o FILE] [--format rtf|text]\n";
+  }
+  if (command == "list") return "Usage: vellicor-cli list [--tables DIR] [--race R]\n";
+  return "Usage: vellicor-cli check [--tables DIR] [--strict]\n";
 }
 
 }  // namespace
@@ -391,7 +428,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (check->parsed()) return Check(check_tables, check_strict, out);
     return kExitUsage;
   } catch (const UsageError& e) {
-    err << "vellicor-cli: " << e.what() << '\n';
+    err << "vellicor-cli: " << e.what() << '\n' << UsageLine(generate->parsed() ? "generate" : list->parsed() ? "list" : "check");
     return kExitUsage;
   } catch (const TableDataError& e) {
     try {

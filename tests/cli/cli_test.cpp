@@ -275,7 +275,9 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     args.insert(args.end(), {"-o", file});
     const Result r = Generate(args);
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.err, c.message +
+                         "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
+                         "[--level P] [--count N] [--seed S] [-o FILE] [--format rtf|text]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -340,6 +342,11 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
   EXPECT_EQ(ReadFile(file), std::string(kRtfHeader) + "}")
       << "nothing of the block, and the trailer";
   EXPECT_FALSE(OutputOpen());
+  // On standard output too, the document is ended with its trailer.
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
+              "-o", "-"});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_EQ(r.out, std::string(kRtfHeader) + "}");
   // A fighter does not read the table.
   r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "1", "-o", file});
   EXPECT_EQ(r.status, 0) << r.err;
