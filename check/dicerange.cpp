@@ -36,32 +36,6 @@ std::vector<std::int16_t> DiceTotals(std::uint8_t count, std::int16_t sides, boo
 
 }  // namespace
 
-bool IsCleanNumber(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == ' ') ++i;
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  if (i == n) return false;
-  std::uint64_t v = 0;
-  if (s[i] == '$') {
-    if (++i == n) return false;
-    for (; i < n; ++i) {
-      const char c = s[i];
-      const bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-      if (!digit) return false;
-      v = v * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-      if (v > 0xFFFFFFFFu) return false;
-    }
-    return true;
-  }
-  for (; i < n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + static_cast<unsigned>(s[i] - '0');
-    if (v > 2147483647u) return false;
-  }
-  return true;
-}
-
 TDiceOutcomes DiceOutcomes(std::string_view s) {
   TDiceOutcomes out;
   auto number = [&out](std::string_view part) {
@@ -69,35 +43,19 @@ TDiceOutcomes DiceOutcomes(std::string_view s) {
     return TextToInt(part);
   };
 
-  const std::size_t len = s.size();
-  std::size_t dpos = s.find('d');
-  if (dpos == std::string_view::npos) dpos = s.find('D');
-  if (dpos == std::string_view::npos) {
+  const TDiceParts parts = ReadDiceParts(s);
+  if (!parts.HasDie) {
     out.Values = {number(s)};
     return out;
   }
   out.HasDie = true;
 
-  const std::int16_t count = dpos == 0 ? std::int16_t{1} : number(s.substr(0, dpos));
-  std::size_t i = dpos + 1;
-  std::int16_t sides;
-  if (i < len && s[i] == '%') {
-    sides = 100;
-  } else {
-    std::size_t j = i;
-    while (j < len && !IsDiceOperator(s[j])) ++j;
-    sides = number(s.substr(i, j - i));
-    i = j;
-  }
+  const std::int16_t count = parts.CountText.empty() ? std::int16_t{1} : number(parts.CountText);
+  const std::int16_t sides = parts.Percent ? std::int16_t{100} : number(parts.SidesText);
   out.Values = DiceTotals(LowByte(count), sides, out.Wraps);
 
-  // The operators, as EvalDice works them: an operator as the last character is ignored, and
-  // the text after the % of d% up to the next operator is skipped.
-  while (i + 1 < len) {
-    const char op = s[i];
-    std::size_t j = i + 1;
-    while (j < len && !IsDiceOperator(s[j])) ++j;
-    const std::string_view operand_text = s.substr(i + 1, j - i - 1);
+  // The operators, as EvalDice works them, on every total the dice can give.
+  ForEachDiceStep(parts, [&](char op, std::string_view operand_text) {
     if (IsDiceOperator(op)) {
       const std::int16_t operand = number(operand_text);
       for (auto& v : out.Values) {
@@ -118,8 +76,7 @@ TDiceOutcomes DiceOutcomes(std::string_view s) {
       }
       Normalise(out.Values);
     }
-    i = j;
-  }
+  });
   return out;
 }
 

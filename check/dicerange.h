@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/numbers.h"
+
 namespace vellicor {
 
 struct TDiceOutcomes {
@@ -35,9 +37,5 @@ struct TDiceOutcomes {
 };
 
 TDiceOutcomes DiceOutcomes(std::string_view text);
-
-// True when the number rule reads the text as the number it shows: optional leading blanks, an
-// optional sign, decimal digits or "$" and hexadecimal digits, nothing else, within the limits.
-bool IsCleanNumber(std::string_view text);
 
 }  // namespace vellicor

@@ -1,5 +1,6 @@
 #include "engine/dice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -30,32 +31,36 @@ std::uint8_t RollDice(std::uint8_t count, std::int16_t sides) {
   return total;
 }
 
-std::int16_t EvalDice(std::string_view s) {
+TDiceParts ReadDiceParts(std::string_view s) {
+  TDiceParts parts;
   const std::size_t len = s.size();
   std::size_t dpos = s.find('d');
   if (dpos == std::string_view::npos) dpos = s.find('D');
-  if (dpos == std::string_view::npos) return TextToInt(s);
-
-  const std::int16_t count = dpos == 0 ? std::int16_t{1} : TextToInt(s.substr(0, dpos));
-  // i is the 0-based position of the character after the d: the % or the first operator.
+  if (dpos == std::string_view::npos) return parts;
+  parts.HasDie = true;
+  parts.CountText = s.substr(0, dpos);
+  // i is the 0-based position of the character after the sides: the % or the first operator.
   std::size_t i = dpos + 1;
-  std::int16_t sides;
   if (i < len && s[i] == '%') {
-    sides = 100;
+    parts.Percent = true;
   } else {
     std::size_t j = i;
     while (j < len && !IsDiceOperator(s[j])) ++j;
-    sides = TextToInt(s.substr(i, j - i));
+    parts.SidesText = s.substr(i, j - i);
     i = j;
   }
-  auto total = static_cast<std::int16_t>(RollDice(LowByte(count), sides));
+  parts.Steps = s.substr(std::min(i, len));
+  return parts;
+}
 
-  // An operator as the last character has no operand and is ignored.
-  while (i + 1 < len) {
-    const char op = s[i];
-    std::size_t j = i + 1;
-    while (j < len && !IsDiceOperator(s[j])) ++j;
-    const std::int16_t operand = TextToInt(s.substr(i + 1, j - i - 1));
+std::int16_t EvalDice(std::string_view s) {
+  const TDiceParts parts = ReadDiceParts(s);
+  if (!parts.HasDie) return TextToInt(s);
+  const std::int16_t count = parts.CountText.empty() ? std::int16_t{1} : TextToInt(parts.CountText);
+  const std::int16_t sides = parts.Percent ? std::int16_t{100} : TextToInt(parts.SidesText);
+  auto total = static_cast<std::int16_t>(RollDice(LowByte(count), sides));
+  ForEachDiceStep(parts, [&](char op, std::string_view operand_text) {
+    const std::int16_t operand = TextToInt(operand_text);
     switch (op) {
       case '+':
         total = Wrap16(total + operand);
@@ -68,13 +73,13 @@ std::int16_t EvalDice(std::string_view s) {
         break;
       case '-':
         total = Wrap16(total - operand);
+        // The floor is the count as read, not the count of dice rolled.
         if (total < count) total = count;
         break;
       default:  // the % of d%: nothing
         break;
     }
-    i = j;
-  }
+  });
   return total;
 }
 

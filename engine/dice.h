@@ -34,4 +34,30 @@ inline bool IsDiceOperator(char c) { return c == '+' || c == '-' || c == '*' || 
 // left to right; a subtraction never takes the total below the number of dice.
 std::int16_t EvalDice(std::string_view text);
 
+// The parts of a dice expression as EvalDice reads them: an optional count, the first "d" (or
+// "D" when there is no "d"), then "%" or the sides, then operator-operand pairs.
+struct TDiceParts {
+  bool HasDie = false;         // without a die the whole text is a plain number
+  std::string_view CountText;  // the text before the d; empty when the d comes first (1 die)
+  bool Percent = false;        // d%: 100 sides
+  std::string_view SidesText;  // the text between the d and the first operator
+  std::string_view Steps;      // the rest, from the % or the first operator on
+};
+TDiceParts ReadDiceParts(std::string_view text);
+
+// Calls step(op, operand_text) for each operator-operand pair of the parts, left to right: op
+// is + - * x, or the % of d% (which does nothing); an operator as the last character is left
+// out.
+template <typename Step>
+void ForEachDiceStep(const TDiceParts& parts, Step&& step) {
+  const std::string_view s = parts.Steps;
+  std::size_t i = 0;
+  while (i + 1 < s.size()) {
+    std::size_t j = i + 1;
+    while (j < s.size() && !IsDiceOperator(s[j])) ++j;
+    step(s[i], s.substr(i + 1, j - i - 1));
+    i = j;
+  }
+}
+
 }  // namespace vellicor

@@ -4,7 +4,7 @@
 
 namespace vellicor {
 
-std::int32_t TextToInt32(std::string_view s) {
+std::optional<std::int32_t> ReadNumber(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n && s[i] == ' ') ++i;
@@ -13,11 +13,11 @@ std::int32_t TextToInt32(std::string_view s) {
     negative = s[i] == '-';
     ++i;
   }
-  if (i == n) return 0;
+  if (i == n) return std::nullopt;
   std::uint64_t v = 0;
   if (s[i] == '$') {
     ++i;
-    if (i == n) return 0;
+    if (i == n) return std::nullopt;
     for (; i < n; ++i) {
       const char c = s[i];
       unsigned d;
@@ -28,23 +28,25 @@ std::int32_t TextToInt32(std::string_view s) {
       } else if (c >= 'A' && c <= 'F') {
         d = static_cast<unsigned>(c - 'A' + 10);
       } else {
-        return 0;
+        return std::nullopt;
       }
       v = v * 16 + d;
-      if (v > 0xFFFFFFFFu) return 0;
+      if (v > 0xFFFFFFFFu) return std::nullopt;
     }
   } else {
     for (; i < n; ++i) {
       const char c = s[i];
-      if (c < '0' || c > '9') return 0;
+      if (c < '0' || c > '9') return std::nullopt;
       v = v * 10 + static_cast<unsigned>(c - '0');
-      if (v > 2147483647u) return 0;
+      if (v > 2147483647u) return std::nullopt;
     }
   }
   auto bits = static_cast<std::uint32_t>(v);
   if (negative) bits = 0u - bits;
   return static_cast<std::int32_t>(bits);
 }
+
+std::int32_t TextToInt32(std::string_view s) { return ReadNumber(s).value_or(0); }
 
 Text LongToText(std::int64_t value) {
   char buf[24];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/text.h"
@@ -14,6 +15,13 @@ namespace vellicor {
 // FFFFFFFF (the limits apply to the digits, before the sign). The value is accumulated in
 // 32 bits.
 std::int32_t TextToInt32(std::string_view text);
+
+// The number rule's reading of a text: its 32-bit value, or nothing when the text is not a clean
+// number (and so reads as 0).
+std::optional<std::int32_t> ReadNumber(std::string_view text);
+
+// True when the number rule reads the text as the number it shows.
+inline bool IsCleanNumber(std::string_view text) { return ReadNumber(text).has_value(); }
 
 // The number rule, keeping the low 16 bits as a signed number.
 inline std::int16_t TextToInt(std::string_view text) {

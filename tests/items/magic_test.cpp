@@ -7,6 +7,7 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "spells/spells.h"
+#include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -58,17 +59,7 @@ void LoadMagic(const std::vector<std::string>& tables) {
 
 TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,
                      std::uint8_t c3 = 0, std::uint8_t l3 = 0) {
-  TClassLevels c;
-  c[0] = {c1, l1};
-  c[1] = {c2, l2};
-  c[2] = {c3, l3};
-  return c;
-}
-
-// The seed after n more draws of the random source.
-std::uint32_t Advanced(std::uint32_t seed, int n) {
-  for (int i = 0; i < n; ++i) seed = seed * 134775813u + 1u;
-  return seed;
+  return MakeClasses(c1, l1, c2, l2, c3, l3);
 }
 
 TMagicItem Roll(std::int16_t table, const TClassLevels& classes) {
@@ -551,7 +542,7 @@ TEST_F(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
   item.Name = "left over";
   RollMagicItem(302, Classes(kFighter, 1), item);
   ExpectCleared(item);
-  EXPECT_EQ(RandSeed, Advanced(9, 200));
+  EXPECT_EQ(RandSeed, SeedAfter(9, 200));
   // Nor has a thief; a magic-user with class 14 behind it has.
   EXPECT_EQ(Roll(302, Classes(kThief, 3)).Name, "");
   LoadMagic({Table(302, "1", {ScrollRow("1", "1", "2")})});

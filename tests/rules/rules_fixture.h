@@ -15,11 +15,7 @@ class RulesTest : public ::testing::Test {
 
   static TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0,
                               std::uint8_t l2 = 0, std::uint8_t c3 = 0, std::uint8_t l3 = 0) {
-    TClassLevels c;
-    c[0] = {c1, l1};
-    c[1] = {c2, l2};
-    c[2] = {c3, l3};
-    return c;
+    return MakeClasses(c1, l1, c2, l2, c3, l3);
   }
 };
 

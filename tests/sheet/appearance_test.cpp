@@ -57,7 +57,7 @@ TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
     EXPECT_NE(sentence.view().find(std::string("appearance; ") + (c.again ? "calm" : first) + ", "),
               std::string_view::npos)
         << sentence;
-    EXPECT_EQ(RandSeed, Advanced(seed, c.again ? 5 : 4));
+    EXPECT_EQ(RandSeed, SeedAfter(seed, c.again ? 5 : 4));
   }
   // A second "insane" stays.
   LoadGearWith("<703> manner\n1d2\nr\t1\tinsane\nr\t2\tcalm\n");
@@ -65,7 +65,7 @@ TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
   SetRandomSeed(seed);
   const Text twice = DescribeAppearance(12);
   EXPECT_NE(twice.view().find("appearance; insane, "), std::string_view::npos) << twice;
-  EXPECT_EQ(RandSeed, Advanced(seed, 5));
+  EXPECT_EQ(RandSeed, SeedAfter(seed, 5));
 }
 
 TEST_F(Appearance, SentenceIsCutAt255) {

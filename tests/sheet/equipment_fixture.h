@@ -12,6 +12,7 @@
 #include "items/magic.h"
 #include "rules/catalogue.h"
 #include "sheet/sheettables.h"
+#include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -33,11 +34,6 @@ inline void LoadMagicText(std::string_view tables) {
               "Magic-item fixture made by the test\n" + std::string(tables));
 }
 
-// The seed after n more draws.
-inline std::uint32_t Advanced(std::uint32_t seed, int n) {
-  for (int i = 0; i < n; ++i) seed = seed * 134775813u + 1u;
-  return seed;
-}
 
 // One draw a test wants: Random(n) gives a value from lo to hi.
 struct WantedDraw {
@@ -82,11 +78,7 @@ class SheetTest : public ::testing::Test {
 
   static TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0,
                               std::uint8_t l2 = 0, std::uint8_t c3 = 0, std::uint8_t l3 = 0) {
-    TClassLevels c;
-    c[0] = {c1, l1};
-    c[1] = {c2, l2};
-    c[2] = {c3, l3};
-    return c;
+    return MakeClasses(c1, l1, c2, l2, c3, l3);
   }
 };
 

@@ -162,7 +162,7 @@ TEST_F(Equipment, GearValuesLimits) {
     RollGearValues(c.race, c.classes, g);
     SCOPED_TRACE(c.what);
     ExpectGear(g, c.armour, c.shields, c.weapons, c.missile);
-    EXPECT_EQ(RandSeed, Advanced(plain, 2));
+    EXPECT_EQ(RandSeed, SeedAfter(plain, 2));
   }
 
   // r = 1 and x = 0: two values lowered below 0 come back to 0 before the limits.
@@ -171,7 +171,7 @@ TEST_F(Equipment, GearValuesLimits) {
   TGearValues g;
   RollGearValues(17, Classes(kFighter, 4), g);
   ExpectGear(g, 0, 0, 1, 0);
-  EXPECT_EQ(RandSeed, Advanced(down, 4));
+  EXPECT_EQ(RandSeed, SeedAfter(down, 4));
 }
 
 // GEAR.TBL table 611 giving every class the same chances for categories 1 to 8.
@@ -221,7 +221,7 @@ void RunLoop(const std::map<int, std::vector<WantedDraw>>& categories, const TCl
   const std::uint32_t seed = SeedFor(LoopDraws(categories));
   SetRandomSeed(seed);
   RollCarriedItems(classes, e);
-  EXPECT_EQ(RandSeed, Advanced(seed, Count(categories))) << "the draws of the item loop";
+  EXPECT_EQ(RandSeed, SeedAfter(seed, Count(categories))) << "the draws of the item loop";
 }
 
 // The items of a category with no special handling, plain roll lines: the number of items and
@@ -245,7 +245,7 @@ TEST_F(Equipment, ItemChancesZeroAndOneHundredFifty) {
   TEquipment none;
   RollCarriedItems(Classes(kFighter, 9), none);
   EXPECT_EQ(none.ItemCount, 0);
-  EXPECT_EQ(RandSeed, Advanced(12, 8));
+  EXPECT_EQ(RandSeed, SeedAfter(12, 8));
 
   // Chance 150 (level 1): certain, then 50, 16, 5, 1 per cent, then the category ends.
   LoadGearWith(Chances({150, 0, 0, 0, 0, 0, 0, 0}));
@@ -685,7 +685,7 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
             "scale mail, shield, long sword, dagger, short bow, quiver of 20 arrows, ");
   EXPECT_EQ(e.Movement, 9);
   EXPECT_TRUE(e.HasBow);
-  EXPECT_EQ(RandSeed, Advanced(seed, 4));
+  EXPECT_EQ(RandSeed, SeedAfter(seed, 4));
 
   const struct {
     const char* what;
@@ -770,7 +770,7 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
     ChooseEquipment(c.classes, q);
     EXPECT_EQ(q.Equipment, c.equipment);
     EXPECT_EQ(q.Movement, c.movement);
-    EXPECT_EQ(RandSeed, Advanced(s, static_cast<int>(c.draws.size())));
+    EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
   }
 }
 
@@ -914,7 +914,7 @@ TEST_F(Equipment, WeaponTablesWithoutAPermittedRow) {
   SetRandomSeed(6);
   EXPECT_THROW_MSG(ChooseEquipment(Classes(kMagicUser, 1, kCleric, 1), weapons), TableDataError,
                    "GEAR.TBL: table 603: no row permitted for the classes 8, 3 in 10000 draws");
-  EXPECT_EQ(RandSeed, Advanced(6, 10000));
+  EXPECT_EQ(RandSeed, SeedAfter(6, 10000));
   TEquipment missile;
   missile.Gear = {0, 0, 0, 1};
   EXPECT_THROW_MSG(ChooseEquipment(Classes(kFighter, 1), missile), TableDataError,

@@ -29,10 +29,7 @@ std::string PsionicTables(const std::string& counts_roll, const std::string& mod
 }
 
 TClassLevels Level(std::uint8_t level, std::uint8_t second = 0) {
-  TClassLevels c;
-  c[0] = {1, level};
-  if (second > 0) c[1] = {3, second};
-  return c;
+  return second > 0 ? MakeClasses(1, level, 3, second) : MakeClasses(1, level);
 }
 
 TAbilities Scores(int in, int wis, int chr) {

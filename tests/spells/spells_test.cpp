@@ -7,6 +7,7 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "sheet/document.h"
+#include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -19,15 +20,7 @@ constexpr std::uint8_t kMonk = 12;
 std::string ListsDir() { return FixtureDir("spells") + "/lists"; }
 
 TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0) {
-  TClassLevels c;
-  c[0] = {c1, l1};
-  c[1] = {c2, l2};
-  return c;
-}
-
-std::uint32_t Advanced(std::uint32_t seed, int n) {
-  for (int i = 0; i < n; ++i) seed = seed * 134775813u + 1u;
-  return seed;
+  return MakeClasses(c1, l1, c2, l2);
 }
 
 // A spell of the fixture's SPELLS.TBL: its name and reversed form.
@@ -207,7 +200,7 @@ TEST_F(Spells, MoreThanSeventeenSpellsOfALevel) {
     SetRandomSeed(21);
     const Text picks = PickSpells(3, 1, static_cast<std::uint8_t>(number), 3);
     EXPECT_EQ(picks, expected) << number;
-    EXPECT_EQ(RandSeed, Advanced(21, 2 * number)) << "every spell is drawn, also past the cut";
+    EXPECT_EQ(RandSeed, SeedAfter(21, 2 * number)) << "every spell is drawn, also past the cut";
   }
   EXPECT_EQ(PickSpells(3, 1, 40, 3).size(), 255u);
 }

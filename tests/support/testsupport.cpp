@@ -48,6 +48,15 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2, std::uint8_t l2,
+                         std::uint8_t c3, std::uint8_t l3) {
+  TClassLevels c;
+  c[0] = {c1, l1};
+  c[1] = {c2, l2};
+  c[2] = {c3, l3};
+  return c;
+}
+
 std::string FixtureDir(std::string_view subsystem) {
   return std::string(VELLICOR_SOURCE_DIR) + "/tests/" + std::string(subsystem) + "/fixtures";
 }

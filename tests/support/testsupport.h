@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/tables.h"
+#include "rules/catalogue.h"
 
 namespace vellicor::test {
 
@@ -33,6 +34,10 @@ void LoadFixture(TTableFile& file, const std::string& name, std::string_view tex
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+
+// A class selection: up to three (class, level) pairs, empty pairs class 0.
+TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,
+                         std::uint8_t c3 = 0, std::uint8_t l3 = 0);
 
 // The repository's folder of fixtures for one subsystem, e.g. FixtureDir("rules").
 std::string FixtureDir(std::string_view subsystem);
