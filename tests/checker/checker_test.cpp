@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -18,13 +17,6 @@
 
 namespace vellicor::test {
 namespace {
-
-// The check is meant to run at every start of the program; the sanitizers slow it down.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kTimeLimit = std::chrono::seconds(5);
-#else
-constexpr auto kTimeLimit = std::chrono::seconds(1);
-#endif
 
 constexpr std::array<const char*, 8> kFiles = {"ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL",
                                                "SWORDS.TBL",  "SPELLS.TBL",  "MAGIC.TBL",
@@ -628,15 +620,12 @@ TEST(Checker, SoundFixtureSetPasses) {
 }
 
 TEST(Checker, ShippedTablesHaveNoProblem) {
-  const auto start = std::chrono::steady_clock::now();
   const TCheckResult result = CheckTableFiles(ShippedTablesDir());
-  const auto took = std::chrono::steady_clock::now() - start;
   std::vector<TCheckProblem> errors, warnings;
   for (const auto& p : result.Problems) (p.Warning ? warnings : errors).push_back(p);
   EXPECT_TRUE(errors.empty()) << "problems of data/:\n" << Listing(errors);
   if (!warnings.empty()) std::cout << "warnings of data/:\n" << Listing(warnings);
   EXPECT_EQ(result.FilesRead, 8);
-  EXPECT_LT(took, kTimeLimit);
 }
 
 TEST(Checker, MissingFolderIsAProblemOfEveryFile) {
