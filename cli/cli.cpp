@@ -364,6 +364,15 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
   return result.Sound(strict) ? 0 : kExitDataError;
 }
 
+// Ends an open document with its trailer if it still can, so what was written stays readable;
+// the error that stopped the run is the one reported.
+void EndDocumentAfterError() {
+  try {
+    CloseOutputDocument();
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): see above
+  }
+}
+
 // The one-line usage of a command, as the bad-argument messages end.
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
@@ -423,26 +432,28 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
 
   try {
-    if (generate->parsed()) return Generate(g, out, err);
-    if (list->parsed()) return List(list_tables, list_race, out);
-    if (check->parsed()) return Check(check_tables, check_strict, out);
-    return kExitUsage;
+    int status = kExitUsage;
+    if (generate->parsed()) status = Generate(g, out, err);
+    if (list->parsed()) status = List(list_tables, list_race, out);
+    if (check->parsed()) status = Check(check_tables, check_strict, out);
+    // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
+    out.flush();
+    if (!out) throw RunError(kDiskFull, "standard output: the text could not be written");
+    return status;
+  } catch (const std::bad_alloc&) {
+    EndDocumentAfterError();
+    err << "vellicor-cli: out of memory (" << RunErrorText(kOutOfMemory) << ")\n";
+    return kOutOfMemory;
   } catch (const UsageError& e) {
     err << "vellicor-cli: " << e.what() << '\n' << UsageLine(generate->parsed() ? "generate" : list->parsed() ? "list" : "check");
     return kExitUsage;
   } catch (const TableDataError& e) {
-    try {
-      CloseOutputDocument();
-    } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the data error is the report
-    }
+    EndDocumentAfterError();
     err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
                                            "the table files)\n";
     return kExitDataError;
   } catch (const RunError& e) {
-    try {
-      CloseOutputDocument();
-    } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the first error is the report
-    }
+    EndDocumentAfterError();
     err << "vellicor-cli: " << e.Detail() << " (" << e.what() << ")\n";
     return e.Code();
   }

@@ -42,7 +42,7 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
   for (int i = 0; i < n; ++i) class_rows[i] = LookupTable(AbilityFile, 112, classes[i].ClassNo);
   const Text race_text = LookupTable(AbilityFile, 111, race);
   const TFields race_row(race_text.view());
-  const bool warrior = HasWarriorClass(classes);
+  const bool warrior = HasWarriorClass(classes, n);
 
   for (int k = 1; k <= 7; ++k) {
     int score = Random(6);

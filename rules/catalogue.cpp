@@ -92,6 +92,12 @@ std::vector<TCombination> Combinations() {
     c.Line = j;
     for (int i = 0; i < 3; ++i) {
       c.Classes[i].ClassNo = FieldByte(line.view(), static_cast<std::uint8_t>(i + 1));
+      if (c.Classes[i].ClassNo > kClassCount || (i == 0 && c.Classes[i].ClassNo == 0)) {
+        throw TableDataError(MultiClsFile.Name(), MultiClsFile.FindHeader(503) + j + 1, 503,
+                             "class " + std::to_string(c.Classes[i].ClassNo) + " of line " +
+                                 std::to_string(j) + " is not a class number (1 to " +
+                                 std::to_string(kClassCount) + ")");
+      }
     }
     c.Name = GetField(line.view(), 4);
     for (int r = 1; r <= kRaceCount; ++r) {
@@ -110,9 +116,9 @@ std::vector<TCombination> CombinationsFor(std::uint8_t race) {
   return allowed;
 }
 
-bool HasWarriorClass(const TClassLevels& classes) {
-  for (const auto& pair : classes.Pairs) {
-    switch (pair.ClassNo) {
+bool HasWarriorClass(const TClassLevels& classes, int pairs) {
+  for (int i = 0; i < pairs; ++i) {
+    switch (classes[i].ClassNo) {
       case kFighter:
       case kPaladin:
       case kRanger:

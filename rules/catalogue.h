@@ -95,7 +95,8 @@ std::vector<TCombination> Combinations();
 // The lines that a race may take, in order.
 std::vector<TCombination> CombinationsFor(std::uint8_t race);
 
-// True when one of the used classes is a warrior (class 1, 2, 5, 6 or 7).
-bool HasWarriorClass(const TClassLevels& classes);
+// True when one of the first `pairs` classes is a warrior (class 1, 2, 5, 6 or 7). Exceptional
+// strength looks at the used pairs, the constitution column at all three.
+bool HasWarriorClass(const TClassLevels& classes, int pairs);
 
 }  // namespace vellicor

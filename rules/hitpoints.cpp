@@ -32,7 +32,7 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
 std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   const int n = ClassCount(classes);
   const Text con_row = LookupTable(AbilityFile, 105, con);
-  std::int8_t adj = LowSignedByte(Field(con_row.view(), HasWarriorClass(classes) ? 2 : 1));
+  std::int8_t adj = LowSignedByte(Field(con_row.view(), HasWarriorClass(classes, 3) ? 2 : 1));
   if (classes[0].ClassNo == kBarbarian) {
     const int own = 2 * (con - 14);
     adj = Wrap8(own < 0 ? 0 : own);
@@ -52,9 +52,10 @@ std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   for (int pass = 0; pass < dice; ++pass) {
     for (int j = 0; j < n; ++j) rolled = static_cast<std::uint16_t>(rolled + Random(sides[j]) + 1);
   }
-  // A negative constitution adjustment never takes a pass below one point.
-  std::int32_t total = rolled + adj * dice;
-  if (total < dice) total = dice;
+  // A negative constitution adjustment never takes a pass below one point; otherwise the total
+  // is kept in 16 bits.
+  const std::int32_t sum = rolled + adj * dice;
+  const auto total = static_cast<std::uint16_t>(sum < dice ? dice : sum);
   return static_cast<std::uint16_t>(RoundHalfEven(total, n) + fixed);
 }
 

@@ -58,6 +58,10 @@ TOutputFile::TOutputFile(TOutputFile&& other) noexcept
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
   if (this != &other) {
+    try {
+      if (IsOpen()) Close();  // what was written reaches the file, as in the destructor
+    } catch (...) {  // NOLINT(bugprone-empty-catch): an assignment reports nothing
+    }
     Release();
     fd_ = std::exchange(other.fd_, -1);
     owns_fd_ = other.owns_fd_;

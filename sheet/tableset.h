@@ -13,7 +13,7 @@ std::string FindTablesDir(const std::string& given = "");
 // SWORDS, SPELLS, MAGIC, GEAR and NAMES. The first failure raises its error and releases what
 // was loaded, so no partial table set is ever used.
 void LoadTables(const std::string& dir);
-// Releases the eight files (MAGIC, SPELLS, ABILITY, CLASSES, GEAR, NAMES, SWORDS, MULTICLS).
+// Releases the eight files.
 void FreeTables();
 
 }  // namespace vellicor

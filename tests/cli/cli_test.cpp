@@ -359,6 +359,36 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
   EXPECT_NE(r.err.find("table 501"), std::string::npos) << r.err;
 }
 
+TEST_F(Cli, AStandardOutputThatCannotBeWrittenIsError101) {
+  // A stream whose buffer refuses everything, like standard output on a full disk; the failure
+  // shows only when the buffered text is flushed at the end.
+  struct Refusing : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  } refusing;
+  std::ostream out(&refusing);
+  std::ostringstream err;
+  const int status = cli::Run({"vellicor-cli", "generate", "--tables", Fixture(), "--seed", "5"},
+                              out, err);
+  EXPECT_EQ(status, 101) << err.str();
+  EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+}
+
+TEST_F(Cli, AClassNumberOfTable503OutsideTheCatalogueIsATableDataError) {
+  const std::string broken = dir_.File("broken");
+  std::filesystem::copy(Fixture(), broken);
+  std::string multi = ReadFile(broken + "/MULTICLS.TBL");
+  const std::size_t header = multi.find("<503>");
+  const std::size_t line1 = multi.find("\r\n", header) + 2;
+  multi.replace(line1, 1, "15");  // line 1 reads class 15
+  WriteFile(broken + "/MULTICLS.TBL", multi);
+  const Result r = RunCli({"generate", "--tables", broken, "--race", "1", "--classes", "1"});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_NE(r.err.find("table 503: class 15 of line 1 is not a class number (1 to 14)"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(Cli, TablesFromTheEnvironmentWhenNoFolderIsGiven) {
   const Result given = Generate({"--race", "16", "--classes", "10", "--seed", "3"});
   ASSERT_EQ(setenv("VELLICOR_TABLES", Fixture().c_str(), 1), 0);

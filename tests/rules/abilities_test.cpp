@@ -92,6 +92,16 @@ TEST_F(Abilities, ExceptionalStrength) {
   }
 }
 
+TEST_F(Abilities, OnlyUsedPairsMakeAWarrior) {
+  // Pair 3 holds a cavalier, but pair 2 is empty: the character is a cleric alone.
+  for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(18, Classes(kCleric, 12, 0, 0, kCavalier, 2), a);
+    ASSERT_EQ(a.StrPercent, 0) << "seed " << seed;
+  }
+}
+
 TEST_F(Abilities, CmsHasNoLimits) {
   int lowest = 127;
   for (std::uint32_t seed = 0; seed < 3000; ++seed) {

@@ -41,6 +41,13 @@ TEST_F(HitPoints, OneClass) {
   EXPECT_EQ(HitPointRange(Classes(8, 1), 17), Span(3, 6));
 }
 
+TEST_F(HitPoints, AWarriorInAnyOfTheThreePairsTakesTheWarriorColumn) {
+  // Constitution 17 gives +2 per die to others and +3 to warriors; pair 3 counts even when pair 2
+  // is empty.
+  EXPECT_EQ(HitPointRange(Classes(kCleric, 2, 0, 0, kCavalier, 2), 17), Span(4, 11));
+  EXPECT_EQ(HitPointRange(Classes(kCleric, 2), 17), Span(3, 10));
+}
+
 TEST_F(HitPoints, BarbarianConstitution) {
   // The barbarian's own bonus: 2 per point above 14, never negative, whatever table 105 says.
   EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 14), Span(1, 8));

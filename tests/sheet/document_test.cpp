@@ -108,6 +108,20 @@ TEST_F(Document, WritingWithoutADocumentIsError105) {
   EXPECT_EQ(RunErrorCodeOf([&] { f.Write("x"); }), 105);
 }
 
+TEST_F(Document, AssigningOverAnOpenFileClosesItFirst) {
+  const std::string first = dir_.File("C.RTF"), second = dir_.File("D.RTF");
+  TOutputFile f;
+  f.Create(first);
+  f.Write("kept");  // still in the buffer
+  TOutputFile g;
+  g.Create(second);
+  f = std::move(g);
+  EXPECT_EQ(ReadFile(first), "kept");
+  f.Write("second");
+  f.Close();
+  EXPECT_EQ(ReadFile(second), "second");
+}
+
 TEST_F(Document, TheFileIsMoveOnlyAndClosesItself) {
   const std::string name = dir_.File("B.RTF");
   {
