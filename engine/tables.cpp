@@ -75,8 +75,12 @@ int HeaderOrThrow(const TTableFile& file, std::int16_t table, const Request& ask
 }
 
 // Scans the rows from line `first` for the first threshold that reaches the request's value.
-Text FindRow(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
-  for (int i = first; i < file.LineCount(); ++i) {
+//
+// The result is exactly that of a scan row by row; within a run of rows whose thresholds never
+// fall, the first one that reaches the value is found by halving the run.
+TRow FindRow(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
+  int i = first;
+  while (i < file.LineCount()) {
     const auto& row = file.Row(i);
     if (!row.IsRow) {
       throw TableDataError(file.Name(), i + 1, table,
@@ -84,7 +88,19 @@ Text FindRow(const TTableFile& file, std::int16_t table, int first, const Reques
                                " reaches a line that is not a row (fewer than two TABs): " +
                                Quote(file.Line(i).view()));
     }
-    if (row.Threshold >= asked.value) return Text(file.Line(i).view().substr(row.ResultStart));
+    int lo = i, hi = row.AscendingEnd;
+    if (file.Row(hi - 1).Threshold >= asked.value) {
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (file.Row(mid).Threshold >= asked.value) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      return TRow(file, lo);
+    }
+    i = row.AscendingEnd;
   }
   throw TableDataError(file.Name(), 0, table,
                        "no row reaches " + asked.Reach() + " before the end of the file");
@@ -113,12 +129,37 @@ int TTableFile::FindHeaderByScan(std::int16_t table) const {
 
 std::vector<std::int16_t> TTableFile::TableNumbers() const { return order_; }
 
+std::string_view TTableFile::LineField(int i, int k) const {
+  const std::string_view line = Line(i).view();
+  const RowInfo& row = Row(i);
+  const int t = row.TabCount;
+  if (t == 0) return k == 1 ? line : std::string_view();
+  if (k == 0) k = 1;
+  if (k < 0 || k > t + 1) return {};
+  const std::uint8_t* p = tabs_.data() + row.TabsBegin;
+  const std::size_t begin = k == 1 ? 0 : p[k - 2] + 1u;
+  const std::size_t end = k == t + 1 ? line.size() : p[k - 1];
+  return line.substr(begin, end - begin);
+}
+
+std::string_view TRow::Field(int n) const {
+  // Field n of the result is field n + 2 of the line; field 0 of a result is its field 1 when
+  // the result holds a TAB.
+  if (n == 0) return file_->Row(line_).TabCount > 2 ? Field(1) : std::string_view();
+  if (n < 0) return {};
+  return file_->LineField(line_, n + 2);
+}
+
+std::int16_t TRow::Int(int n) const { return TextToInt(Field(n)); }
+
 void TTableFile::Clear() {
   name_.clear();
   lines_.clear();
   lines_.shrink_to_fit();
   rows_.clear();
   rows_.shrink_to_fit();
+  tabs_.clear();
+  tabs_.shrink_to_fit();
   headers_.clear();
   order_.clear();
 }
@@ -146,7 +187,26 @@ void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
   } while (true);
 
   rows_.reserve(lines_.size());
-  for (const auto& node : lines_) rows_.push_back(ReadRowInfo(node.Text.view()));
+  for (const auto& node : lines_) {
+    RowInfo info = ReadRowInfo(node.Text.view());
+    info.TabsBegin = static_cast<std::uint32_t>(tabs_.size());
+    const std::string_view line = node.Text.view();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == kTab) tabs_.push_back(static_cast<std::uint8_t>(i));
+    }
+    info.TabCount = static_cast<std::uint8_t>(tabs_.size() - info.TabsBegin);
+    rows_.push_back(info);
+  }
+  for (int i = LineCount() - 1; i >= 0; --i) {
+    RowInfo& row = rows_[static_cast<std::size_t>(i)];
+    if (!row.IsRow) {
+      row.AscendingEnd = i;
+    } else if (i + 1 < LineCount() && Row(i + 1).IsRow && Row(i + 1).Threshold >= row.Threshold) {
+      row.AscendingEnd = Row(i + 1).AscendingEnd;
+    } else {
+      row.AscendingEnd = i + 1;
+    }
+  }
   // The first line is never a header; the first header of a number is the table.
   for (int i = 1; i < LineCount(); ++i) {
     const LineText& line = Line(i);
@@ -200,7 +260,7 @@ void LoadTableFile(const std::string& path, TTableFile& table) {
 
 void FreeTableFile(TTableFile& table) { table.Clear(); }
 
-Text RollOnTable(const TTableFile& file, std::int16_t table) {
+TRow RollRow(const TTableFile& file, std::int16_t table) {
   const int h = HeaderOrThrow(file, table, {Request::kRoll});
   if (h + 1 >= file.LineCount()) {
     throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
@@ -210,18 +270,30 @@ Text RollOnTable(const TTableFile& file, std::int16_t table) {
   return FindRow(file, table, h + 2, {Request::kRoll, roll});
 }
 
-Text LookupTable(const TTableFile& file, std::int16_t table, std::int16_t key) {
+TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
   const Request asked{Request::kKey, key};
   return FindRow(file, table, HeaderOrThrow(file, table, asked) + 1, asked);
 }
 
-Text TableLine(const TTableFile& file, std::int16_t table, std::int16_t k) {
+std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k) {
   const int h = HeaderOrThrow(file, table, {Request::kLine, k});
   if (k < 0 || h + k >= file.LineCount()) {
     throw TableDataError(file.Name(), 0, table,
                          "line " + std::to_string(k) + " of the table is past the end of the file");
   }
-  return Text(file.Line(h + k).view());
+  return file.Line(h + k).view();
+}
+
+Text RollOnTable(const TTableFile& file, std::int16_t table) {
+  return Text(RollRow(file, table).Result());
+}
+
+Text LookupTable(const TTableFile& file, std::int16_t table, std::int16_t key) {
+  return Text(LookupRow(file, table, key).Result());
+}
+
+Text TableLine(const TTableFile& file, std::int16_t table, std::int16_t k) {
+  return Text(TableLineView(file, table, k));
 }
 
 std::int16_t CountTableRows(const TTableFile& file, std::int16_t table) {

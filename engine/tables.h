@@ -36,6 +36,11 @@ class TTableFile {
     bool IsRow = false;            // the line has at least two TABs
     bool IsEnd = false;            // the line begins with "[END]"
     std::uint8_t FirstTab = 0;     // position of the first TAB, or the length of the line
+    std::uint8_t TabCount = 0;     // the TABs of the line, found once: TabCount positions
+    std::uint32_t TabsBegin = 0;   // from TabsBegin on in the file's list of TAB positions
+    // The end of the run of rows from this line on whose thresholds never fall: within it the
+    // first row that reaches a value can be found by halving.
+    std::int32_t AscendingEnd = 0;
   };
 
   // The file's name as given to LoadTableFile, for messages.
@@ -45,6 +50,8 @@ class TTableFile {
   // Line i, 0-based (line 0 is the file's first line).
   [[nodiscard]] const LineText& Line(int i) const { return lines_[static_cast<size_t>(i)].Text; }
   [[nodiscard]] const RowInfo& Row(int i) const { return rows_[static_cast<size_t>(i)]; }
+  // Field k of line i, counted from the start of the line as GetField counts it.
+  [[nodiscard]] std::string_view LineField(int i, int k) const;
   // The 0-based index of the header line of a table, or -1 when the file has no such table.
   [[nodiscard]] int FindHeader(std::int16_t table) const;
   // The same by walking the lines from the second one, reading every header again; the two
@@ -61,6 +68,7 @@ class TTableFile {
   std::string name_;
   std::vector<TLineNode> lines_;
   std::vector<RowInfo> rows_;
+  std::vector<std::uint8_t> tabs_;
   std::unordered_map<std::int16_t, int> headers_;
   std::vector<std::int16_t> order_;
 };
@@ -77,6 +85,33 @@ std::string TablePath(const std::string& dir, const std::string& file);
 void LoadTableFile(const std::string& path, TTableFile& table);
 // Releases every line; the table file is empty afterwards.
 void FreeTableFile(TTableFile& table);
+
+// A row that a lookup found, read in place: its result is the text after the row's second TAB,
+// and field n of the result is what GetField(result, n) gives. Valid while the file is loaded.
+class TRow {
+ public:
+  TRow() = default;
+  TRow(const TTableFile& file, int line) : file_(&file), line_(line) {}
+  [[nodiscard]] std::string_view Result() const {
+    return file_->Line(line_).view().substr(file_->Row(line_).ResultStart);
+  }
+  [[nodiscard]] std::string_view Field(int n) const;
+  // The field read with the number rule.
+  [[nodiscard]] std::int16_t Int(int n) const;
+  // The 0-based index of the row's line in the file.
+  [[nodiscard]] int LineIndex() const { return line_; }
+
+ private:
+  const TTableFile* file_ = nullptr;
+  int line_ = 0;
+};
+
+// The row that the table's own dice roll reaches, and the first row whose threshold is at least
+// the key: what RollOnTable and LookupTable return, without copying it.
+TRow RollRow(const TTableFile& file, std::int16_t table);
+TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
+// The k-th line after the header, in place (TableLine without the copy).
+std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k);
 
 // The result part of the row that the table's own dice roll reaches.
 Text RollOnTable(const TTableFile& file, std::int16_t table);

@@ -22,12 +22,12 @@ Text Field(std::string_view row, int field) {
 }
 
 // A class permits an item when its column is empty or holds a number above 0.
-bool ClassPermits(std::uint8_t class_no, const TFields& row) {
-  const std::string_view column = row[ClassInfoOf(class_no, MagicFile, 0).MagicColumn];
+bool ClassPermits(std::uint8_t class_no, const TRow& row) {
+  const std::string_view column = row.Field(ClassInfoOf(class_no, MagicFile, 0).MagicColumn);
   return column.empty() || TextToInt(column) > 0;
 }
 
-bool CharacterPermits(const TClassLevels& classes, const TFields& row) {
+bool CharacterPermits(const TClassLevels& classes, const TRow& row) {
   if (classes[2].ClassNo == kLastThief) return ClassPermits(kLastThief, row);
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (ClassPermits(classes[i].ClassNo, row)) return true;
@@ -37,9 +37,8 @@ bool CharacterPermits(const TClassLevels& classes, const TFields& row) {
 
 bool HasCasterType(const TClassLevels& classes, std::uint8_t type) {
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const Text row = LookupTable(AbilityFile, 115, classes[i].ClassNo);
-    if (LowByte(TextToInt(Field(row.view(), 6).view())) == type ||
-        LowByte(TextToInt(Field(row.view(), 7).view())) == type) {
+    const TRow row = LookupRow(AbilityFile, 115, classes[i].ClassNo);
+    if (LowByte(row.Int(6)) == type || LowByte(row.Int(7)) == type) {
       return true;
     }
   }
@@ -110,20 +109,19 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
                                " rows (a chain of field-12 tables loops), last on table " +
                                std::to_string(current));
     }
-    const LineText row = RollOnTable(MagicFile, current);
-    const std::string_view r = row.view();
-    const TFields f(r);
+    const TRow f = RollRow(MagicFile, current);
+    const std::string_view r = f.Result();
 
-    const std::string_view never = f[2];
+    const std::string_view never = f.Field(2);
     if (!never.empty() && TextToInt(never) > 0) return ClearMagicItem(item);
     if (!CharacterPermits(classes, f)) return ClearMagicItem(item);
 
-    if (const std::string_view name = f[1]; !name.empty()) item.Name = name;
-    if (const std::string_view dice = f[15]; !dice.empty()) charges = EvalDice(dice);
-    if (const std::string_view xp = f[13]; !xp.empty()) {
+    if (const std::string_view name = f.Field(1); !name.empty()) item.Name = name;
+    if (const std::string_view dice = f.Field(15); !dice.empty()) charges = EvalDice(dice);
+    if (const std::string_view xp = f.Field(13); !xp.empty()) {
       item.XpValue = xp[0] == '*' ? Wrap16(TextToInt(xp.substr(1)) * charges) : TextToInt(xp);
     }
-    if (const std::string_view gp = f[14]; !gp.empty()) {
+    if (const std::string_view gp = f.Field(14); !gp.empty()) {
       item.GpValue = gp[0] == '*'
                          ? static_cast<std::int32_t>(
                                static_cast<std::uint32_t>(TextToInt32(gp.substr(1))) *
@@ -131,12 +129,12 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
                          : TextToInt32(gp);
     }
     if (item.GpValue > cap) return ClearMagicItem(item);
-    if (const std::string_view ac = f[16]; !ac.empty()) item.AcBonus = LowSignedByte(TextToInt(ac));
-    if (const std::string_view type = f[17]; !type.empty()) {
+    if (const std::string_view ac = f.Field(16); !ac.empty()) item.AcBonus = LowSignedByte(TextToInt(ac));
+    if (const std::string_view type = f.Field(17); !type.empty()) {
       item.ArmourType = LowSignedByte(TextToInt(type));
     }
 
-    const LineText code = f[12];
+    const LineText code = f.Field(12);
     if (code.empty()) {
       current = 0;
     } else if (code == "**") {
@@ -150,7 +148,7 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
       current = 0;
     } else if (code[code.size() - 1] == '*') {
       const std::int16_t prefix_table = TextToInt(code.view().substr(0, code.size() - 1));
-      const Text prefix = Field(RollOnTable(MagicFile, prefix_table).view(), 1);
+      const Text prefix = RollRow(MagicFile, prefix_table).Field(1);
       item.Name = prefix + " " + item.Name;
       current = 0;
     } else {

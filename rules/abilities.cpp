@@ -12,13 +12,9 @@ constexpr std::int8_t TAbilities::*kScores[8] = {
     &TAbilities::StrPercent, &TAbilities::Str, &TAbilities::Int, &TAbilities::Wis,
     &TAbilities::Dex,        &TAbilities::Con, &TAbilities::Chr, &TAbilities::Cms};
 
-std::int16_t Field(std::string_view row, int field) {
-  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
-}
-
 // Holds score k of the record within the limits of a row of table 111 or 112: first up to the
 // minimum, then down to the maximum, so the maximum wins when the two conflict.
-void ApplyLimits(TAbilities& a, const TFields& row) {
+void ApplyLimits(TAbilities& a, const TRow& row) {
   for (int k = 1; k <= 6; ++k) {
     const std::int16_t lo = row.Int(3 * k + 5);
     const std::int16_t hi = row.Int(3 * k + 6);
@@ -27,7 +23,7 @@ void ApplyLimits(TAbilities& a, const TFields& row) {
   }
 }
 
-void ApplyAdjustments(TAbilities& a, const TFields& row) {
+void ApplyAdjustments(TAbilities& a, const TRow& row) {
   for (int k = 1; k <= 6; ++k) a[k] = Wrap8(a[k] + row.Int(3 * k + 4));
 }
 
@@ -38,10 +34,9 @@ std::int8_t TAbilities::operator[](int index) const { return this->*kScores[inde
 
 void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a) {
   const int n = ClassCount(classes);
-  Text class_rows[3];
-  for (int i = 0; i < n; ++i) class_rows[i] = LookupTable(AbilityFile, 112, classes[i].ClassNo);
-  const Text race_text = LookupTable(AbilityFile, 111, race);
-  const TFields race_row(race_text.view());
+  TRow class_rows[3];
+  for (int i = 0; i < n; ++i) class_rows[i] = LookupRow(AbilityFile, 112, classes[i].ClassNo);
+  const TRow race_row = LookupRow(AbilityFile, 111, race);
   const bool warrior = HasWarriorClass(classes, n);
 
   for (int k = 1; k <= 7; ++k) {
@@ -57,9 +52,9 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
     a[k] = Wrap8(a[k] + 1);
   }
   ApplyAdjustments(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyAdjustments(a, TFields(class_rows[i].view()));
+  for (int i = 0; i < n; ++i) ApplyAdjustments(a, class_rows[i]);
   ApplyLimits(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyLimits(a, TFields(class_rows[i].view()));
+  for (int i = 0; i < n; ++i) ApplyLimits(a, class_rows[i]);
 
   a.StrPercent = 0;
   if (warrior && a.Str == 18) {
@@ -68,8 +63,7 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
     if (percent > cap) percent = cap;
     a.StrPercent = Wrap8(percent);
   }
-  const Text charisma = LookupTable(AbilityFile, 106, a.Chr);
-  a.Cms = Wrap8(a.Cms + race_row.Int(25) + Field(charisma.view(), 4));
+  a.Cms = Wrap8(a.Cms + race_row.Int(25) + LookupRow(AbilityFile, 106, a.Chr).Int(4));
 }
 
 Text StrengthPercentText(std::int8_t percent) {
@@ -81,11 +75,9 @@ Text StrengthPercentText(std::int8_t percent) {
 }
 
 Text AbilityLineText(const TAbilities& a) {
-  Text rows[8];
-  for (int k = 0; k < 8; ++k) {
-    rows[k] = LookupTable(AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
-  }
-  auto figure = [&](int k, int field) { return Field(rows[k].view(), field); };
+  TRow rows[8];
+  for (int k = 0; k < 8; ++k) rows[k] = LookupRow(AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
+  auto figure = [&](int k, int field) { return rows[k].Int(field); };
 
   Text t = "Str ";
   t += ShortToText(a.Str);

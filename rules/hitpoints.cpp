@@ -10,12 +10,8 @@ namespace vellicor {
 
 namespace {
 
-std::int16_t Field(std::string_view row, int field) {
-  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
-}
-
-Text ClassRow(const TClassLevel& pair) {
-  return LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+TRow ClassRow(const TClassLevel& pair) {
+  return LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
 }
 
 constexpr int kAlignmentDraws = 1000;
@@ -31,8 +27,8 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
 
 std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   const int n = ClassCount(classes);
-  const Text con_row = LookupTable(AbilityFile, 105, con);
-  std::int8_t adj = LowSignedByte(Field(con_row.view(), HasWarriorClass(classes, 3) ? 2 : 1));
+  const TRow con_row = LookupRow(AbilityFile, 105, con);
+  std::int8_t adj = LowSignedByte(con_row.Int(HasWarriorClass(classes, 3) ? 2 : 1));
   if (classes[0].ClassNo == kBarbarian) {
     const int own = 2 * (con - 14);
     adj = Wrap8(own < 0 ? 0 : own);
@@ -42,10 +38,10 @@ std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   std::uint8_t fixed = 0;
   std::uint16_t sides[3] = {};
   for (int i = 0; i < n; ++i) {
-    const Text row = ClassRow(classes[i]);
-    dice = LowByte(dice + Field(row.view(), 3));
-    fixed = LowByte(fixed + Field(row.view(), 5));
-    sides[i] = static_cast<std::uint16_t>(Field(row.view(), 4));
+    const TRow row = ClassRow(classes[i]);
+    dice = LowByte(dice + row.Int(3));
+    fixed = LowByte(fixed + row.Int(5));
+    sides[i] = static_cast<std::uint16_t>(row.Int(4));
   }
 
   std::uint16_t rolled = 0;
@@ -62,7 +58,7 @@ std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
 std::int8_t BestThac0(const TClassLevels& classes) {
   std::int8_t best = 21;
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::int8_t v = LowSignedByte(Field(ClassRow(classes[i]).view(), 6));
+    const std::int8_t v = LowSignedByte(ClassRow(classes[i]).Int(6));
     if (v < best) best = v;
   }
   return best;

@@ -95,8 +95,7 @@ Text LevelTitlesText(const TClassLevels& classes) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
     const auto& pair = classes[i];
-    t += GetField(LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo),
-                              pair.Level).view(), 1);
+    t += LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level).Field(1);
   }
   return t;
 }

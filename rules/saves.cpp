@@ -16,9 +16,8 @@ Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503);
-    const Text text =
-        LookupTable(AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
-    const TFields row(text.view());
+    const TRow row =
+        LookupRow(AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
     for (int k = 0; k < 5; ++k) {
       const std::int8_t v = LowSignedByte(row.Int(k + 1));
       if (v < saves[k]) saves[k] = v;
@@ -85,11 +84,10 @@ Text TurningUndeadText(const TClassLevels& classes) {
   }
   if (turning == 0) return {};
 
-  const Text text = LookupTable(AbilityFile, 116, static_cast<std::int16_t>(turning));
-  const TFields row(text.view());
+  const TRow row = LookupRow(AbilityFile, 116, static_cast<std::int16_t>(turning));
   Text listed;
   for (int k = 1; k <= 13; ++k) {
-    const std::string_view entry = row[k];
+    const std::string_view entry = row.Field(k);
     if (!entry.empty()) {
       listed += UndeadLabels[k - 1];
       listed += ' ';
@@ -110,19 +108,16 @@ Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const Text text =
-        LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    const TFields row(text.view());
+    const TRow row =
+        LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     for (int k = 0; k < 8; ++k) {
-      const std::string_view base = row[23 + k];
+      const std::string_view base = row.Field(23 + k);
       if (!base.empty() && TextToInt(base) > skills[k]) skills[k] = TextToInt(base);
     }
   }
-  const Text dex_text = LookupTable(AbilityFile, 104, dex);
-  const TFields dex_row(dex_text.view());
+  const TRow dex_row = LookupRow(AbilityFile, 104, dex);
   for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + dex_row.Int(k + 3));
-  const Text race_text = LookupTable(AbilityFile, 111, race);
-  const TFields race_row(race_text.view());
+  const TRow race_row = LookupRow(AbilityFile, 111, race);
   for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + race_row.Int(k + 28));
 
   Text listed;

@@ -8,14 +8,14 @@ namespace vellicor {
 
 namespace {
 
-Text Rolled(std::int16_t table) { return GetField(RollOnTable(GearFile, table).view(), 1); }
+Text Rolled(std::int16_t table) { return Text(RollRow(GearFile, table).Field(1)); }
 
 }  // namespace
 
 Text DescribeAppearance(std::int8_t cms) {
   Text s = Rolled(701);
   s += ", ";
-  s += GetField(LookupTable(AbilityFile, 107, cms).view(), 1);
+  s += LookupRow(AbilityFile, 107, cms).Field(1);
   s += ", ";
   s += Rolled(702);
   s += " appearance; ";

@@ -17,10 +17,6 @@ namespace {
 // character may use.
 constexpr int kMaxRefusedDraws = 10000;
 
-std::int16_t Field(std::string_view row, int field) {
-  return TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view());
-}
-
 void Drop(TEquipment& e, std::uint8_t n) { e.ItemCount = static_cast<std::uint8_t>(n - 1); }
 
 // Puts item n in the place of item x and drops n.
@@ -111,20 +107,20 @@ void HandleItem(int category, TEquipment& e, std::uint8_t n) {
 }
 
 // A row of table 603 or 604 is permitted when one of the character's classes may use it.
-bool Permitted(const TClassLevels& classes, std::string_view row) {
+bool Permitted(const TClassLevels& classes, const TRow& row) {
   for (int i = 0; i < ClassCount(classes); ++i) {
-    if (GetField(row, static_cast<std::uint8_t>(classes[i].ClassNo + 1)) == "1") return true;
+    if (row.Field(classes[i].ClassNo + 1) == "1") return true;
   }
   return false;
 }
 
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
-Text DrawPermitted(const TClassLevels& classes, std::int16_t table, std::uint16_t keys,
+TRow DrawPermitted(const TClassLevels& classes, std::int16_t table, std::uint16_t keys,
                    std::int16_t* key_out = nullptr) {
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(keys) + 1);
-    Text row = LookupTable(GearFile, table, key);
-    if (Permitted(classes, row.view())) {
+    const TRow row = LookupRow(GearFile, table, key);
+    if (Permitted(classes, row)) {
       if (key_out != nullptr) *key_out = key;
       return row;
     }
@@ -160,9 +156,9 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
   up += x;
   down += x;
 
-  const Text row = LookupTable(GearFile, 601, EffectiveLevel(classes));
+  const TRow row = LookupRow(GearFile, 601, EffectiveLevel(classes));
   std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
-  for (int k = 0; k < 4; ++k) *values[k] = LowSignedByte(Field(row.view(), k + 1));
+  for (int k = 0; k < 4; ++k) *values[k] = LowSignedByte(row.Int(k + 1));
   for (int i = 0; i < up; ++i) {
     std::int8_t& v = *values[Random(4)];
     v = Wrap8(v + 1);
@@ -173,15 +169,15 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour = Wrap8(gear.Armour + Field(LookupTable(AbilityFile, 111, race).view(), 2));
+  gear.Armour = Wrap8(gear.Armour + LookupRow(AbilityFile, 111, race).Int(2));
 
   std::uint8_t lowest = 10, highest = 0, most_shields = 0;
   const int n = ClassCount(classes);
   for (int i = 0; i < n; ++i) {
-    const Text limits = LookupTable(AbilityFile, 112, classes[i].ClassNo);
-    lowest = std::min(lowest, LowByte(Field(limits.view(), 3)));
-    highest = std::max(highest, LowByte(Field(limits.view(), 4)));
-    most_shields = std::max(most_shields, LowByte(Field(limits.view(), 5)));
+    const TRow limits = LookupRow(AbilityFile, 112, classes[i].ClassNo);
+    lowest = std::min(lowest, LowByte(limits.Int(3)));
+    highest = std::max(highest, LowByte(limits.Int(4)));
+    most_shields = std::max(most_shields, LowByte(limits.Int(5)));
   }
   if (classes[n - 1].ClassNo == kLastThief) {
     highest = 3;
@@ -198,12 +194,12 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
 void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
-  Text chance_rows[3];
-  for (int i = 0; i < n; ++i) chance_rows[i] = LookupTable(GearFile, 611, classes[i].ClassNo);
+  TRow chance_rows[3];
+  for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(GearFile, 611, classes[i].ClassNo);
   for (int m = 8; m >= 1; --m) {
     std::int16_t chance = 0;
     for (int i = 0; i < n; ++i) {
-      const std::uint8_t v = LowByte(Field(chance_rows[i].view(), m + 1));
+      const std::uint8_t v = LowByte(chance_rows[i].Int(m + 1));
       chance = std::max<std::int16_t>(chance, v);
     }
     chance = Wrap16(chance * level);
@@ -229,7 +225,7 @@ void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
 }
 
 void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment& e) {
-  e.DexAdjust = LowSignedByte(Field(LookupTable(AbilityFile, 104, dex).view(), 2));
+  e.DexAdjust = LowSignedByte(LookupRow(AbilityFile, 104, dex).Int(2));
   if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
   const TGearValues& g = e.Gear;
   e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);
@@ -244,21 +240,21 @@ void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment
 
 void ChooseEquipment(const TClassLevels& classes, TEquipment& e) {
   TGearValues& g = e.Gear;
-  const Text armour = LookupTable(GearFile, 602, g.Armour);
-  if (g.Armour > 2) Append(e, GetField(armour.view(), Random(2) == 0 ? 1 : 2).view());
-  e.Movement = LowByte(Field(armour.view(), 3));
+  const TRow armour = LookupRow(GearFile, 602, g.Armour);
+  if (g.Armour > 2) Append(e, armour.Field(Random(2) == 0 ? 1 : 2));
+  e.Movement = LowByte(armour.Int(3));
   if (g.Shields > 0) Append(e, "shield");
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, GetField(DrawPermitted(classes, 603, 3002).view(), 1).view());
+    Append(e, DrawPermitted(classes, 603, 3002).Field(1));
   }
 
   const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
                            e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
-    const Text row = DrawPermitted(classes, 604, 571, &key);
+    const TRow row = DrawPermitted(classes, 604, 571, &key);
     if (key <= 266) {
       e.HasBow = true;
     } else if (key <= 506) {
@@ -266,11 +262,11 @@ void ChooseEquipment(const TClassLevels& classes, TEquipment& e) {
     } else if (key <= 546) {
       e.HasSling = true;
     }
-    Append(e, GetField(row.view(), 1).view());
+    Append(e, row.Field(1));
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, GetField(LookupTable(GearFile, 604, key).view(), 1).view());
+    Append(e, LookupRow(GearFile, 604, key).Field(1));
   };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;

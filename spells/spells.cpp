@@ -23,13 +23,9 @@ bool HasLevel(std::uint8_t type, std::uint8_t level) {
   return level >= 1 && (level <= 7 || (type == kMagical && level <= 9));
 }
 
-std::uint8_t FieldByte(std::string_view row, int field) {
-  return LowByte(TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view()));
-}
-
 // The caster type of one side of a class, checked.
 std::uint8_t CasterTypeOf(std::uint8_t class_no, int field) {
-  const std::uint8_t type = FieldByte(LookupTable(AbilityFile, 115, class_no).view(), field);
+  const std::uint8_t type = LowByte(LookupRow(AbilityFile, 115, class_no).Int(field));
   if (type < kClerical || type > kIllusionist) {
     throw TableDataError(AbilityFile.Name(), 0, 115,
                          "class " + std::to_string(class_no) + " has spells but field " +
@@ -69,11 +65,11 @@ Text PickSpells(std::uint8_t type, std::uint8_t level, std::uint8_t number, std:
 
   Text t;
   for (std::size_t i = 0; i < picks.size(); ++i) {
-    const LineText line = TableLine(SpellsFile, SpellTable(type, level), picks[i]);
+    const TFields line(TableLineView(SpellsFile, SpellTable(type, level), picks[i]));
     const std::uint16_t r = Random(6);
-    const Text reversed = GetField(line.view(), 2);
+    const std::string_view reversed = line[2];
     if (i > 0) t += ", ";
-    t += chance > r && !reversed.empty() ? reversed : GetField(line.view(), 1);
+    t += chance > r && !reversed.empty() ? reversed : line[1];
   }
   return t;
 }
@@ -82,19 +78,18 @@ void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std:
                      std::uint8_t alignment, TTextSink& out) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const Text row =
-        LookupTable(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    const TFields f(row.view());
+    const TRow f =
+        LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     std::uint8_t cleric[8] = {};
     std::uint8_t magic[10] = {};
     for (int k = 1; k <= 7; ++k) cleric[k] = LowByte(f.Int(6 + k));
     for (int k = 1; k <= 9; ++k) magic[k] = LowByte(f.Int(13 + k));
 
     if (static_cast<std::int8_t>(cleric[1]) > 0 && wisdom > 8) {
-      const Text bonus = LookupTable(AbilityFile, 103, wisdom);
+      const TRow bonus = LookupRow(AbilityFile, 103, wisdom);
       for (int k = 1; k <= 7; ++k) {
         if (static_cast<std::int8_t>(cleric[k]) > 0) {
-          cleric[k] = static_cast<std::uint8_t>(cleric[k] + FieldByte(bonus.view(), k + 2));
+          cleric[k] = static_cast<std::uint8_t>(cleric[k] + LowByte(bonus.Int(k + 2)));
         }
       }
       if (wisdom < 17) {

@@ -6,6 +6,7 @@
 
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "engine/numbers.h"
 #include "engine/tables.h"
 #include "tests/support/testsupport.h"
 
@@ -242,6 +243,79 @@ TEST(TFields, AgreesWithGetFieldEverywhere) {
   EXPECT_EQ(many[256], "");
   EXPECT_EQ(many[255], "");
   EXPECT_EQ(GetField(full, 255), "");
+}
+
+// The first row from `first` on whose threshold reaches the value, by a plain scan; -1 when a
+// line without two TABs or the end of the file comes first.
+int ScanForRow(const TTableFile& f, int first, int value) {
+  for (int i = first; i < f.LineCount(); ++i) {
+    const std::string_view line = f.Line(i).view();
+    const std::size_t t = line.find('\t');
+    const std::size_t u = t == std::string_view::npos ? t : line.find('\t', t + 1);
+    if (u == std::string_view::npos) return -1;
+    if (TextToInt(line.substr(t + 1, u - t - 1)) >= value) return i;
+  }
+  return -1;
+}
+
+TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
+  std::mt19937 gen(5);
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = "comment\r\n<1>\r\n";
+    const int rows = static_cast<int>(gen() % 12) + 1;
+    for (int r = 0; r < rows; ++r) {
+      // Mostly rising thresholds, some falling ones, repeats, and now and then a line that is
+      // no row.
+      const int kind = static_cast<int>(gen() % 10);
+      if (kind == 0) {
+        bytes += "no row\r\n";
+      } else {
+        bytes += "x\t" + std::to_string(static_cast<int>(gen() % 40) - 5) + "\tr" +
+                 std::to_string(r) + "\r\n";
+      }
+    }
+    TTableFile f;
+    f.LoadFromBytes("A.TBL", bytes);
+    for (int key = -8; key <= 40; ++key) {
+      const int expected = ScanForRow(f, 2, key);
+      try {
+        const TRow row = LookupRow(f, 1, static_cast<std::int16_t>(key));
+        ASSERT_EQ(row.LineIndex(), expected) << "key " << key << " in\n" << bytes;
+      } catch (const TableDataError&) {
+        ASSERT_EQ(expected, -1) << "key " << key << " in\n" << bytes;
+      }
+    }
+  }
+}
+
+TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
+  std::mt19937 gen(11);
+  const char alphabet[] = {'\t', '\t', 'a', '1', ' ', '-'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = "comment\r\n<1>\r\n";
+    const int rows = static_cast<int>(gen() % 6) + 1;
+    for (int r = 1; r <= rows; ++r) {
+      std::string rest;
+      const int len = static_cast<int>(gen() % 30);
+      for (int i = 0; i < len; ++i) rest += alphabet[gen() % std::size(alphabet)];
+      bytes += "x\t" + std::to_string(r) + "\t" + rest + "\r\n";
+    }
+    TTableFile f;
+    f.LoadFromBytes("R.TBL", bytes);
+    for (std::int16_t key = 1; key <= rows; ++key) {
+      const Text copied = LookupTable(f, 1, key);
+      const TRow row = LookupRow(f, 1, key);
+      ASSERT_EQ(row.Result(), copied.view());
+      for (int n = 0; n <= 20; ++n) {
+        ASSERT_EQ(row.Field(n), GetField(copied.view(), static_cast<std::uint8_t>(n)).view())
+            << "field " << n << " of \"" << copied << '"';
+      }
+      const std::string_view line = TableLineView(f, 1, key);
+      for (int k = 0; k <= 20; ++k) {
+        ASSERT_EQ(f.LineField(row.LineIndex(), k), GetField(line, static_cast<std::uint8_t>(k)).view());
+      }
+    }
+  }
 }
 
 TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
