@@ -168,6 +168,12 @@ class StreamSink final : public TTextSink {
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out_) throw RunError(kDiskFull, "standard output: the text could not be written");
   }
+  // The text so far is handed over first, so that on a terminal the notice stands after the
+  // block it belongs to.
+  void Notice(std::string_view line) override {
+    out_.flush();
+    TTextSink::Notice(line);
+  }
 
  private:
   std::ostream& out_;
