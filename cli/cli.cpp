@@ -4,11 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <exception>
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -290,31 +292,41 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   } trailer_on_error{to_stdout && format == "rtf" ? &stream : nullptr};
 
   Progress progress(err, o.count);
+  // What random picks choose from, and the levels of each choice, worked out once: the lines
+  // each race may take, the races that may take the chosen line (or any line).
+  std::array<std::vector<int>, kRaceCount + 1> lines_of;
+  std::vector<int> races;
+  for (int r = 1; r <= kRaceCount; ++r) {
+    for (const auto& c : all) {
+      if (c.Races[r]) lines_of[r].push_back(c.Line);
+    }
+    if (line_given == 0 ? !lines_of[r].empty() : all[line_given - 1].Races[r]) races.push_back(r);
+  }
+  std::map<std::pair<int, int>, TClassLevels> levels;
+  auto classes_of = [&](int race, int line) {
+    auto [it, added] = levels.try_emplace({race, line}, all[line - 1].Classes);
+    if (added) {
+      ChooseLevels(static_cast<std::uint8_t>(race), it->second, static_cast<std::uint8_t>(o.level));
+    }
+    return it->second;
+  };
+
   for (int i = 0; i < o.count; ++i) {
     int race = race_given;
     int line = line_given;
     if (race == 0) {
-      std::vector<int> races;
-      for (int r = 1; r <= kRaceCount; ++r) {
-        if (line == 0 ? !CombinationsFor(static_cast<std::uint8_t>(r)).empty()
-                      : all[line - 1].Races[r]) {
-          races.push_back(r);
-        }
-      }
       if (races.empty()) throw TableDataError(MultiClsFile.Name(), 0, 503, "no race may take any line");
       race = races[static_cast<std::size_t>(picks.Pick(static_cast<int>(races.size())))];
     }
     if (line == 0) {
-      const auto allowed = CombinationsFor(static_cast<std::uint8_t>(race));
+      const auto& allowed = lines_of[race];
       if (allowed.empty()) {
         throw TableDataError(MultiClsFile.Name(), 0, 503,
                              "race " + std::to_string(race) + " may take no line");
       }
-      line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))].Line;
+      line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))];
     }
-    TClassLevels classes = all[line - 1].Classes;
-    ChooseLevels(static_cast<std::uint8_t>(race), classes, static_cast<std::uint8_t>(o.level));
-    GenerateCharacter(static_cast<std::uint8_t>(race), classes, sink);
+    GenerateCharacter(static_cast<std::uint8_t>(race), classes_of(race, line), sink);
     progress.Step(i + 1);
   }
 
