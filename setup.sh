@@ -60,7 +60,9 @@ configure build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-configure build-sanitize -DVELLICOR_SANITIZE=ON -DVELLICOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# The sanitizers at -O1, as they are usually run: several times faster than -O0.
+configure build-sanitize -DVELLICOR_SANITIZE=ON -DVELLICOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
