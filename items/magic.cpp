@@ -17,10 +17,6 @@ constexpr int kMaxChainRows = 64;
 // Caster-type choices before a scroll is given up.
 constexpr int kMaxScrollTypeChoices = 100;
 
-Text Field(std::string_view row, int field) {
-  return GetField(row, static_cast<std::uint8_t>(field));
-}
-
 // A class permits an item when its column is empty or holds a number above 0.
 bool ClassPermits(std::uint8_t class_no, const TRow& row) {
   const std::string_view column = row.Field(ClassInfoOf(class_no, MagicFile, 0).MagicColumn);
@@ -70,10 +66,10 @@ bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t
   }
   if (type == 0) return false;
 
-  const Text dice = Field(row, type == kMagical ? 18 : 17);
+  const std::string_view dice = TFields(row)[type == kMagical ? 18 : 17];
   std::uint8_t counters[10] = {};
   for (int i = 0; i < spells; ++i) {
-    int level = EvalDice(dice.view());
+    int level = EvalDice(dice);
     if (type != kMagical && level > 7) level = 7;
     if (level < 1) level = 1;
     if (level > 9) level = 9;

@@ -15,37 +15,27 @@ std::array<ShortString<15>, kAlignmentCount + 1> AlignmentNames;
 std::array<ShortString<3>, 13> UndeadLabels;
 std::array<ShortString<4>, 8> ThiefSkillLabels;
 
-namespace {
-
-std::uint8_t FieldByte(std::string_view row, std::uint8_t field) {
-  return LowByte(TextToInt(GetField(row, field).view()));
-}
-
-}  // namespace
-
 void LoadCharacterRules(const std::string& dir) {
   LoadTableFile(TablePath(dir, "ABILITY.TBL"), AbilityFile);
   LoadTableFile(TablePath(dir, "CLASSES.TBL"), ClassesFile);
   LoadTableFile(TablePath(dir, "MULTICLS.TBL"), MultiClsFile);
 
   for (int r = 1; r <= kRaceCount; ++r) {
-    RaceNames[r] = GetField(LookupTable(AbilityFile, 111, static_cast<std::int16_t>(r)).view(), 1);
+    RaceNames[r] = LookupRow(AbilityFile, 111, static_cast<std::int16_t>(r)).Field(1);
   }
   for (int c = 1; c <= kClassCount; ++c) {
-    const Text t = LookupTable(AbilityFile, 115, static_cast<std::int16_t>(c));
+    const TRow t = LookupRow(AbilityFile, 115, static_cast<std::int16_t>(c));
     TClassInfo& info = ClassInfos[c];
-    info.Name = GetField(t.view(), 1);
-    info.Abbrev = GetField(t.view(), 2);
-    info.SaveGroup = FieldByte(t.view(), 3);
-    info.MinLevel = FieldByte(t.view(), 4);
-    info.MaxLevel = FieldByte(t.view(), 5);
-    info.PriestList = FieldByte(t.view(), 6);
-    info.WizardList = FieldByte(t.view(), 7);
-    info.MagicColumn = FieldByte(t.view(), 17);
+    info.Name = t.Field(1);
+    info.Abbrev = t.Field(2);
+    info.SaveGroup = LowByte(t.Int(3));
+    info.MinLevel = LowByte(t.Int(4));
+    info.MaxLevel = LowByte(t.Int(5));
+    info.PriestList = LowByte(t.Int(6));
+    info.WizardList = LowByte(t.Int(7));
+    info.MagicColumn = LowByte(t.Int(17));
     info.Alignments[0] = false;
-    for (int k = 1; k <= kAlignmentCount; ++k) {
-      info.Alignments[k] = GetField(t.view(), static_cast<std::uint8_t>(7 + k)) == "1";
-    }
+    for (int k = 1; k <= kAlignmentCount; ++k) info.Alignments[k] = t.Field(7 + k) == "1";
   }
 
   UndeadLabels = {"Skl", "Zom", "Ghl", "Sha", "Wgt", "Gha", "Wra",
@@ -87,11 +77,11 @@ const TClassInfo& ClassInfoOf(std::uint8_t class_no, const TTableFile& named_by,
 std::vector<TCombination> Combinations() {
   std::vector<TCombination> lines;
   for (int j = 1; j <= kCombinationLines; ++j) {
-    const Text line = TableLine(MultiClsFile, 503, static_cast<std::int16_t>(j));
+    const TFields line(TableLineView(MultiClsFile, 503, static_cast<std::int16_t>(j)));
     TCombination c;
     c.Line = j;
     for (int i = 0; i < 3; ++i) {
-      c.Classes[i].ClassNo = FieldByte(line.view(), static_cast<std::uint8_t>(i + 1));
+      c.Classes[i].ClassNo = LowByte(line.Int(i + 1));
       if (c.Classes[i].ClassNo > kClassCount || (i == 0 && c.Classes[i].ClassNo == 0)) {
         throw TableDataError(MultiClsFile.Name(), MultiClsFile.FindHeader(503) + j + 1, 503,
                              "class " + std::to_string(c.Classes[i].ClassNo) + " of line " +
@@ -99,10 +89,8 @@ std::vector<TCombination> Combinations() {
                                  std::to_string(kClassCount) + ")");
       }
     }
-    c.Name = GetField(line.view(), 4);
-    for (int r = 1; r <= kRaceCount; ++r) {
-      c.Races[r] = GetField(line.view(), static_cast<std::uint8_t>(4 + r)) == "1";
-    }
+    c.Name = line[4];
+    for (int r = 1; r <= kRaceCount; ++r) c.Races[r] = line[4 + r] == "1";
     lines.push_back(c);
   }
   return lines;

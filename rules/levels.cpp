@@ -5,14 +5,6 @@
 
 namespace vellicor {
 
-namespace {
-
-std::uint8_t FieldByte(std::string_view row, int field) {
-  return LowByte(TextToInt(GetField(row, static_cast<std::uint8_t>(field)).view()));
-}
-
-}  // namespace
-
 std::uint8_t EffectiveLevel(const TClassLevels& c) {
   switch (ClassCount(c)) {
     case 1:
@@ -28,9 +20,11 @@ int CombinationLine(const TClassLevels& classes) {
   const int header = MultiClsFile.FindHeader(503);
   if (header < 0) throw TableDataError(MultiClsFile.Name(), 0, 503, "the table is missing");
   for (int j = 1; header + j < MultiClsFile.LineCount(); ++j) {
-    const std::string_view line = MultiClsFile.Line(header + j).view();
-    if (FieldByte(line, 1) == classes[0].ClassNo && FieldByte(line, 2) == classes[1].ClassNo &&
-        FieldByte(line, 3) == classes[2].ClassNo) {
+    auto class_no = [&](int field) {
+      return LowByte(TextToInt(MultiClsFile.LineField(header + j, field)));
+    };
+    if (class_no(1) == classes[0].ClassNo && class_no(2) == classes[1].ClassNo &&
+        class_no(3) == classes[2].ClassNo) {
       return j;
     }
   }
@@ -45,10 +39,10 @@ void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t positio
   const int j = CombinationLine(classes);
   if (j <= 13) {
     // A class alone; its class number is the line number.
-    const Text limits = LookupTable(AbilityFile, 115, static_cast<std::int16_t>(j));
-    const std::uint8_t lo = FieldByte(limits.view(), 4);
-    std::uint8_t hi = FieldByte(limits.view(), 5);
-    auto cap = FieldByte(LookupTable(MultiClsFile, 502, race).view(), j + 1);
+    const TRow limits = LookupRow(AbilityFile, 115, static_cast<std::int16_t>(j));
+    const std::uint8_t lo = LowByte(limits.Int(4));
+    std::uint8_t hi = LowByte(limits.Int(5));
+    auto cap = LowByte(LookupRow(MultiClsFile, 502, race).Int(j + 1));
     if (j != kDruid) cap = static_cast<std::uint8_t>(cap + 2);
     if (cap < hi) hi = cap;
     std::uint8_t level = position;
@@ -57,16 +51,16 @@ void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t positio
     classes[0].Level = level;
     return;
   }
-  const Text row = LookupTable(MultiClsFile, 501, position);
+  const TRow row = LookupRow(MultiClsFile, 501, position);
   if (j <= 24) {
-    classes[0].Level = FieldByte(row.view(), 2 * (j - 14) + 1);
-    classes[1].Level = FieldByte(row.view(), 2 * (j - 14) + 2);
+    classes[0].Level = LowByte(row.Int(2 * (j - 14) + 1));
+    classes[1].Level = LowByte(row.Int(2 * (j - 14) + 2));
   } else {
-    for (int i = 0; i < 3; ++i) classes[i].Level = FieldByte(row.view(), 3 * (j - 25) + 21 + i);
+    for (int i = 0; i < 3; ++i) classes[i].Level = LowByte(row.Int(3 * (j - 25) + 21 + i));
   }
-  const Text limits = LookupTable(MultiClsFile, 502, race);
+  const TRow limits = LookupRow(MultiClsFile, 502, race);
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::uint8_t limit = FieldByte(limits.view(), classes[i].ClassNo + 1);
+    const std::uint8_t limit = LowByte(limits.Int(classes[i].ClassNo + 1));
     if (classes[i].Level > limit) classes[i].Level = limit;
   }
 }

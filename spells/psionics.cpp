@@ -29,7 +29,7 @@ void WriteNames(TTextSink& out, const char* label, std::int16_t table,
   out.Write(label);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) out.Write(", ");
-    out.Write(GetField(LookupTable(AbilityFile, table, numbers[i]).view(), 1));
+    out.Write(LookupRow(AbilityFile, table, numbers[i]).Field(1));
   }
   EndLine(out);
 }
@@ -57,11 +57,11 @@ void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilit
   const std::int16_t strength =
       Wrap16(Random(100) + 1 + (Over(a.Int, 12) + Over(a.Wis, 12) + Over(a.Chr, 12)) * k);
 
-  const Text attack = GetField(RollOnTable(AbilityFile, 151).view(), 1);
-  const Text defense = GetField(RollOnTable(AbilityFile, 152).view(), 1);
-  const Text counts = RollOnTable(AbilityFile, 153);
-  int devotions = LowByte(TextToInt(GetField(counts.view(), 1).view()));
-  int sciences = LowByte(TextToInt(GetField(counts.view(), 2).view()));
+  const std::string_view attack = RollRow(AbilityFile, 151).Field(1);
+  const std::string_view defense = RollRow(AbilityFile, 152).Field(1);
+  const TRow counts = RollRow(AbilityFile, 153);
+  int devotions = LowByte(counts.Int(1));
+  int sciences = LowByte(counts.Int(2));
 
   const int limit = (EffectiveLevel(classes) + 1) / 2;
   if (devotions > limit) {

@@ -19,12 +19,7 @@ constexpr int kMaxAlignmentRolls = 1000;
 // Ability and power rolls for one sword before tables 903 and 904 are taken to never end.
 constexpr int kMaxPowerRolls = 10000;
 
-Text Field(std::string_view row, int field) {
-  return GetField(row, static_cast<std::uint8_t>(field));
-}
-std::int16_t Number(std::string_view row, int field) { return TextToInt(Field(row, field).view()); }
-
-Text Rolled(std::int16_t table) { return Field(RollOnTable(SwordsFile, table).view(), 1); }
+std::string_view Rolled(std::int16_t table) { return RollRow(SwordsFile, table).Field(1); }
 
 [[noreturn]] void BadNumber(int table, int number, int highest) {
   throw TableDataError(SwordsFile.Name(), 0, table,
@@ -40,9 +35,9 @@ void FreeSwords() { FreeTableFile(SwordsFile); }
 
 std::uint8_t RollSwordAlignment(std::uint8_t owner) {
   for (int roll = 0; roll < kMaxAlignmentRolls; ++roll) {
-    const Text row = RollOnTable(SwordsFile, 902);
-    if (Field(row.view(), owner + 2) != "1") continue;
-    const std::uint8_t alignment = LowByte(Number(row.view(), 2));
+    const TRow row = RollRow(SwordsFile, 902);
+    if (row.Field(owner + 2) != "1") continue;
+    const std::uint8_t alignment = LowByte(row.Int(2));
     if (alignment == 0) continue;
     if (alignment > kAlignmentCount) BadNumber(902, alignment, kAlignmentCount);
     return alignment;
@@ -61,11 +56,11 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
     return;
   }
 
-  const Text row = LookupTable(SwordsFile, 901, static_cast<std::int16_t>(r));
-  const std::uint8_t intelligence = LowByte(Number(row.view(), 1));
-  std::uint8_t primaries = LowByte(Number(row.view(), 2));
-  std::uint8_t extras = LowByte(Number(row.view(), 3));
-  std::uint8_t ego = LowByte(Number(row.view(), 6));
+  const TRow row = LookupRow(SwordsFile, 901, static_cast<std::int16_t>(r));
+  const std::uint8_t intelligence = LowByte(row.Int(1));
+  std::uint8_t primaries = LowByte(row.Int(2));
+  std::uint8_t extras = LowByte(row.Int(3));
+  std::uint8_t ego = LowByte(row.Int(6));
 
   const std::uint8_t alignment = RollSwordAlignment(owner);
   for (char d = '1'; d <= '5'; ++d) {
@@ -82,16 +77,16 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
                            "\"roll again\" rows)");
     }
     if (primaries > 0) {
-      const Text p = RollOnTable(SwordsFile, 903);
-      const std::int16_t n = Number(p.view(), 1);
-      const std::int16_t v = Number(p.view(), 3);
+      const TRow p = RollRow(SwordsFile, 903);
+      const std::int16_t n = p.Int(1);
+      const std::int16_t v = p.Int(3);
       --primaries;
       if (n == 11) {
         primaries = LowByte(primaries + 2);
       } else if (n == 12) {
         extras = LowByte(extras + 1);
       } else if (n >= 1 && n <= kPrimarySlots) {
-        primary[n].Text = Field(p.view(), 2);
+        primary[n].Text = p.Field(2);
         primary[n].Amount = LowByte(primary[n].Amount + v);
         ego = LowByte(ego + 1);
       } else {
@@ -99,9 +94,9 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
       }
     }
     if (extras > 0) {
-      const Text e = RollOnTable(SwordsFile, 904);
-      const std::int16_t n = Number(e.view(), 1);
-      const std::int16_t v = Number(e.view(), 3);
+      const TRow e = RollRow(SwordsFile, 904);
+      const std::int16_t n = e.Int(1);
+      const std::int16_t v = e.Int(3);
       --extras;
       if (n == 15) {
         extras = LowByte(extras + 2);
@@ -112,7 +107,7 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
         special = true;
         ego = LowByte(ego + 5);
       } else if (n >= 1 && n <= kExtraSlots) {
-        extra[n].Text = Field(e.view(), 2);
+        extra[n].Text = e.Field(2);
         extra[n].Amount = LowByte(extra[n].Amount + v);
         ego = LowByte(ego + 2);
       } else {
@@ -123,7 +118,7 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
 
   std::uint8_t languages = 0;
   if (r >= 90) {
-    languages = LowByte(TextToInt(Rolled(906).view()));
+    languages = LowByte(TextToInt(Rolled(906)));
     ego = LowByte(ego + (languages + 2) / 2);
   }
 
