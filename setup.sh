@@ -6,8 +6,15 @@
 #
 # Missing Debian packages are installed with apt-get, which needs root (sudo is used when it is
 # there). Both commands are quick when nothing is missing and the build is up to date.
+#
+# `run` keeps standard output for the program alone: what the installation and the build print
+# goes to standard error, and nothing at all when the build is up to date, so that
+# `./setup.sh run generate -o - > party.rtf` gives a clean document. The program runs in the
+# folder the command was started from, so relative file names are the user's.
 set -euo pipefail
+start_dir=$PWD
 cd "$(dirname "$0")"
+repo=$PWD
 
 mode=${1:-}
 [ $# -gt 0 ] && shift
@@ -24,7 +31,7 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
+  echo "Installing missing packages: ${missing[*]}" >&2
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null; then sudo=(sudo); else
@@ -32,8 +39,9 @@ install_missing() {
       exit 1
     fi
   fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -49,11 +57,20 @@ configure() {
 
 install_missing
 
+# quiet_build DIR TARGET: builds a target with everything it prints on standard error, as it
+# goes, leaving out the lines that only say a target is up to date.
+quiet_build() {
+  { configure "$1" && cmake --build "$1" -j "$jobs" --target "$2"; } 2>&1 |
+    { grep --line-buffered -v -E '^(\[ *[0-9]+%\] Built target|Consolidate compiler generated dependencies)' || true; } >&2
+}
+
 if [ "$mode" = run ]; then
-  configure build
-  cmake --build build -j "$jobs" --target vellicor-cli
+  build_dir=${VELLICOR_BUILD_DIR:-build}
+  quiet_build "$build_dir" vellicor-cli
   [ $# -eq 0 ] && set -- generate
-  VELLICOR_TABLES="${VELLICOR_TABLES:-$PWD/data}" exec ./build/cli/vellicor-cli "$@"
+  cli=$(cd "$build_dir" && pwd)/cli/vellicor-cli
+  cd "$start_dir"
+  VELLICOR_TABLES="${VELLICOR_TABLES:-$repo/data}" exec "$cli" "$@"
 fi
 
 configure build
