@@ -5,14 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/dice.h"
 #include "rules/catalogue.h"
 #include "rules/levels.h"
-#include "sheet/document.h"
+#include "document/document.h"
 #include "sheet/generator.h"
 #include "sheet/tableset.h"
 
@@ -31,8 +30,6 @@ struct Choice {
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = [] {
     LoadTables(VELLICOR_SOURCE_DIR "/data");
-    static std::ostringstream discard;
-    SetNoticeStream(&discard);
     std::vector<Choice> all;
     for (int race = 1; race <= kRaceCount; ++race) {
       for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
@@ -68,13 +65,14 @@ void BM_GenerateIntoFile(benchmark::State& state) {
   const auto& choices = Choices();
   const std::string name = std::string(P_tmpdir) + "/vellicor-bench.rtf";
   SetRandomSeed(1);
-  OpenOutputDocument(name);
+  TOutputDocument document;
+  document.Open(name);
   std::size_t i = 0;
   for (auto _ : state) {
     const Choice& c = choices[i++ % choices.size()];
-    GenerateCharacter(c.race, c.classes, OutputFile);
+    GenerateCharacter(c.race, c.classes, document);
   }
-  CloseOutputDocument();
+  document.Close();
   std::remove(name.c_str());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }

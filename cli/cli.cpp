@@ -21,9 +21,8 @@
 #include "engine/errors.h"
 #include "rules/catalogue.h"
 #include "rules/levels.h"
-#include "sheet/document.h"
+#include "document/document.h"
 #include "sheet/generator.h"
-#include "sheet/plaintext.h"
 #include "sheet/tableset.h"
 
 namespace vellicor::cli {
@@ -170,35 +169,9 @@ class StreamSink final : public TTextSink {
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out_) throw RunError(kDiskFull, "standard output: the text could not be written");
   }
-  // The text so far is handed over first, so that on a terminal the notice stands after the
-  // block it belongs to.
-  void Notice(std::string_view line) override {
-    out_.flush();
-    TTextSink::Notice(line);
-  }
 
  private:
   std::ostream& out_;
-};
-
-// A sink that turns each character block into plain text before it passes it on.
-class PlainTextSink final : public TTextSink {
- public:
-  explicit PlainTextSink(TTextSink& out) : out_(out) {}
-  void Write(std::string_view bytes) override { out_.Write(RtfToPlainText(bytes)); }
-  void Notice(std::string_view line) override { out_.Notice(line); }
-
- private:
-  TTextSink& out_;
-};
-
-// Restores the notice stream when a command ends.
-class NoticeTo {
- public:
-  explicit NoticeTo(std::ostream& stream) { SetNoticeStream(&stream); }
-  ~NoticeTo() { SetNoticeStream(nullptr); }
-  NoticeTo(const NoticeTo&) = delete;
-  NoticeTo& operator=(const NoticeTo&) = delete;
 };
 
 // Loads the table files, saying where they were looked for when they cannot be read.
@@ -258,38 +231,21 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   // The document, or the text, goes to a file or to standard output; the notices to the other
-  // stream when the document takes standard output.
-  NoticeTo notices(to_stdout ? err : out);
+  // stream when the document takes standard output. There the text so far is handed over
+  // first, so that on a terminal a notice stands after the block it belongs to.
+  const TNoticeHandler notices = [&out, &err, to_stdout](std::string_view line) {
+    if (to_stdout) out.flush();
+    (to_stdout ? err : out) << line << std::endl;
+  };
   StreamSink stream(out);
-  TOutputFile text_file;
-  TTextSink* document = &stream;
-  if (!to_stdout) {
-    if (format == "rtf") {
-      OpenOutputDocument(o.output);
-      document = &OutputFile;
-    } else {
-      text_file.Create(o.output);
-      document = &text_file;
-    }
-  } else if (format == "rtf") {
-    stream.Write(kRtfHeader);
-  }
-  PlainTextSink plain(*document);
-  TTextSink& sink = format == "rtf" ? *document : plain;
-
-  // A document on standard output is ended with its trailer even when a character fails, so
-  // what was written stays a readable document.
-  struct TrailerOnError {
-    StreamSink* stream;
-    ~TrailerOnError() {
-      if (stream != nullptr && std::uncaught_exceptions() > 0) {
-        try {
-          stream->Write(kRtfTrailer);
-        } catch (const RunError&) {  // NOLINT(bugprone-empty-catch): the first error is the report
-        }
-      }
-    }
-  } trailer_on_error{to_stdout && format == "rtf" ? &stream : nullptr};
+  TOutputFile file;
+  if (!to_stdout) file.Create(o.output);
+  // Declared after the file: a document that an error ends gets its trailer before the file
+  // closes, so what was written stays a readable document.
+  TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
+                     format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText, notices);
+  document.Open();
+  if (!to_stdout) file.Flush();  // the header reaches the file at once
 
   Progress progress(err, o.count);
   // What random picks choose from, and the levels of each choice, worked out once: the lines
@@ -326,19 +282,15 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
       }
       line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))];
     }
-    GenerateCharacter(static_cast<std::uint8_t>(race), classes_of(race, line), sink);
+    GenerateCharacter(static_cast<std::uint8_t>(race), classes_of(race, line), document);
     progress.Step(i + 1);
   }
 
-  if (!to_stdout) {
-    if (format == "rtf") {
-      CloseOutputDocument();
-    } else {
-      text_file.Close();
-    }
-  } else {
-    if (format == "rtf") stream.Write(kRtfTrailer);
+  document.Close();
+  if (to_stdout) {
     out.flush();
+  } else {
+    file.Close();
   }
   return 0;
 }
@@ -380,15 +332,6 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
   }
   out << CheckSummary(result) << '\n';
   return result.Sound(strict) ? 0 : kExitDataError;
-}
-
-// Ends an open document with its trailer if it still can, so what was written stays readable;
-// the error that stopped the run is the one reported.
-void EndDocumentAfterError() {
-  try {
-    CloseOutputDocument();
-  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): see above
-  }
 }
 
 // The one-line usage of a command, as the bad-argument messages end.
@@ -459,19 +402,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!out) throw RunError(kDiskFull, "standard output: the text could not be written");
     return status;
   } catch (const std::bad_alloc&) {
-    EndDocumentAfterError();
     err << "vellicor-cli: out of memory (" << RunErrorText(kOutOfMemory) << ")\n";
     return kOutOfMemory;
   } catch (const UsageError& e) {
     err << "vellicor-cli: " << e.what() << '\n' << UsageLine(generate->parsed() ? "generate" : list->parsed() ? "list" : "check");
     return kExitUsage;
   } catch (const TableDataError& e) {
-    EndDocumentAfterError();
     err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
                                            "the table files)\n";
     return kExitDataError;
   } catch (const RunError& e) {
-    EndDocumentAfterError();
     err << "vellicor-cli: " << e.Detail() << " (" << e.what() << ")\n";
     return e.Code();
   }

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/hitpoints.h"
@@ -18,22 +18,6 @@
 namespace vellicor {
 
 namespace {
-
-// The block of one character, held until it is whole.
-class TBlock final : public TTextSink {
- public:
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-  void Notice(std::string_view line) override { notices_.emplace_back(line); }
-
-  void CommitTo(TTextSink& out) const {
-    out.Write(bytes_);
-    for (const auto& line : notices_) out.Notice(line);
-  }
-
- private:
-  std::string bytes_;
-  std::vector<std::string> notices_;
-};
 
 void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   if (race < 1 || race > kRaceCount) {
@@ -150,7 +134,7 @@ void GenerateCharacter(std::uint8_t race, TClassLevels classes, TTextSink& out) 
   ComputeArmourClass(c.Classes, c.Abilities.Dex, c.Equip);
   ChooseEquipment(c.Classes, c.Equip);
 
-  TBlock block;
+  TMemorySink block;  // the block is held until it is whole
   WriteBlock(c, block);
   block.CommitTo(out);
 }

@@ -5,7 +5,6 @@
 
 #include "items/magic.h"
 #include "rules/catalogue.h"
-#include "sheet/document.h"
 #include "sheet/sheettables.h"
 #include "spells/spells.h"
 #include "swords/swords.h"
@@ -27,7 +26,6 @@ std::string FindTablesDir(const std::string& given) {
 void LoadTables(const std::string& dir) {
   try {
     LoadCharacterRules(dir);
-    SetRtfStyles();
     LoadSwords(dir);
     LoadSpells(dir);
     LoadMagicTable(dir);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"

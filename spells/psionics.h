@@ -5,7 +5,7 @@
 
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
-#include "sheet/document.h"
+#include "document/sink.h"
 
 namespace vellicor {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"

@@ -8,7 +8,7 @@
 
 #include "engine/tables.h"
 #include "engine/text.h"
-#include "sheet/document.h"
+#include "document/sink.h"
 
 namespace vellicor {
 

@@ -9,9 +9,10 @@
 
 #include "engine/dice.h"
 #include "rules/levels.h"
-#include "sheet/document.h"
+#include "document/document.h"
+#include "document/rtf.h"
 #include "sheet/generator.h"
-#include "sheet/plaintext.h"
+#include "document/plaintext.h"
 #include "sheet/tableset.h"
 #include "tests/support/testsupport.h"
 
@@ -71,9 +72,8 @@ Written Blocks(std::uint8_t race, int line, std::uint8_t position, int count, st
 std::string Document(const std::string& path, std::uint8_t race, int line, std::uint8_t position,
                      int count, std::uint32_t seed) {
   LoadTables(Fixture());
-  std::ostringstream notices;
-  SetNoticeStream(&notices);
   SetRandomSeed(seed);
+  OutputFile.SetNotices({});  // the tests count the notices apart
   OpenOutputDocument(path);
   for (int i = 0; i < count; ++i) {
     TClassLevels classes = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
@@ -81,7 +81,7 @@ std::string Document(const std::string& path, std::uint8_t race, int line, std::
     GenerateCharacter(race, classes, OutputFile);
   }
   CloseOutputDocument();
-  SetNoticeStream(nullptr);
+  OutputFile.SetNotices(NoticeToStandardOutput);
   return ReadFile(path);
 }
 

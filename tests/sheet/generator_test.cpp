@@ -8,7 +8,8 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "rules/levels.h"
-#include "sheet/plaintext.h"
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "sheet/sheettables.h"
 #include "sheet/tableset.h"
 #include "tests/support/testsupport.h"
@@ -258,26 +259,6 @@ TEST_F(Generator, RaceAndClassNumbersOutsideTheCatalogueAreRefused) {
   classes[2] = {8, 1};  // pair 3 is not used while pair 2 is empty
   EXPECT_NO_THROW(GenerateCharacter(1, classes, out));
   EXPECT_TRUE(StartsWith(out.Bytes(), "\\par \r\n"));
-}
-
-TEST(PlainText, ControlWordsAndBracesAreLeftOut) {
-  struct Case {
-    std::string rtf;
-    std::string text;
-  } cases[] = {
-      {"\\par \r\n", "\n"},
-      {"\\tab \\plain\\b\\f8 Aldo\\plain\\f8 \\plain\\i\\f8  (Ft5; AC3(4)\\par \r\n",
-       "\tAldo (Ft5; AC3(4)\n"},
-      {"a\\par\r\nb\\par", "a\nb\n"},
-      {"{\\b bold} and {\\i italic}", "bold and italic"},
-      {"\\\\ \\{ \\} \\'e9", std::string("\\ { } \xe9")},
-      {"\\f8x \\fs-24 y", "x y"},  // a parameter ends the control word, then one blank
-      {"\\plain\\f8  two blanks", " two blanks"},
-      {"Mira\tthe Quick", "Mira\tthe Quick"},
-      {"5\" and 6%\\line next", "5\" and 6%\nnext"},
-      {"end\\", "end"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 // -DVELLICOR_SOAK=ON, or directly: soak [TABLES-DIR] [SEEDS].
 #include <cstdlib>
 #include <exception>
-#include <sstream>
 #include <iostream>
 #include <string>
 
 #include "engine/dice.h"
 #include "rules/catalogue.h"
 #include "rules/levels.h"
-#include "sheet/document.h"
+#include "document/sink.h"
 #include "sheet/generator.h"
 #include "sheet/tableset.h"
 
@@ -19,8 +18,6 @@ int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : FindTablesDir();
   const int seeds = argc > 2 ? std::atoi(argv[2]) : 20;
   LoadTables(dir);
-  std::ostringstream discard;
-  SetNoticeStream(&discard);
   long characters = 0;
   int failures = 0;
   for (int race = 1; race <= kRaceCount; ++race) {

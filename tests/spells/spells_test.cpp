@@ -6,7 +6,7 @@
 
 #include "engine/dice.h"
 #include "engine/errors.h"
-#include "sheet/document.h"
+#include "document/sink.h"
 #include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
@@ -109,7 +109,6 @@ class Spells : public ::testing::Test {
   static void SetUpTestSuite() {
     LoadCharacterRules(ListsDir());
     LoadSpells(ListsDir());
-    SetRtfStyles();
   }
   static void TearDownTestSuite() {
     FreeSpells();

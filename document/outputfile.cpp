@@ -1,46 +1,21 @@
-#include "sheet/document.h"
+#include "document/outputfile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <utility>
 
 #include "engine/errors.h"
 
 namespace vellicor {
 
-ShortString<16> RtfBold = "\\plain\\b\\f8 ";
-ShortString<16> RtfPlain = "\\plain\\f8 ";
-ShortString<16> RtfItalic = "\\plain\\i\\f8 ";
-ShortString<16> RtfNormal = "\\plain\\f8 ";
-ShortString<16> RtfTab = "\\tab ";
-
-const std::string_view kRtfHeader =
-    "{\\rtf1\\ansi \\deff0{\\fonttbl{\\f8\\fswiss MS Sans Serif;}}\\margl1440\\margr1440\\ftnbj "
-    "\\sectd\\pard \\plain\\f8 ";
-const std::string_view kRtfTrailer = "}";
-
-TOutputFile OutputFile;
-
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
-
-void EndLine(TTextSink& out) { out.Write("\\par \r\n"); }
-
-namespace {
-std::ostream* notice_stream = &std::cout;
-}  // namespace
-
-void SetNoticeStream(std::ostream* stream) { notice_stream = stream != nullptr ? stream : &std::cout; }
-std::ostream& NoticeStream() { return *notice_stream; }
-
-void TTextSink::Notice(std::string_view line) { NoticeStream() << line << std::endl; }
 
 TOutputFile::~TOutputFile() {
   try {
@@ -129,27 +104,6 @@ void TOutputFile::Close() {
     Fail(errno);
   }
   fd_ = -1;
-}
-
-void SetRtfStyles() {
-  RtfBold = "\\plain\\b\\f8 ";
-  RtfPlain = "\\plain\\f8 ";
-  RtfItalic = "\\plain\\i\\f8 ";
-  RtfNormal = "\\plain\\f8 ";
-  RtfTab = "\\tab ";
-}
-
-void OpenOutputDocument(const std::string& name) {
-  CloseOutputDocument();
-  OutputFile.Create(name);
-  OutputFile.Write(kRtfHeader);
-  OutputFile.Flush();
-}
-
-void CloseOutputDocument() {
-  if (!OutputFile.IsOpen()) return;
-  OutputFile.Write(kRtfTrailer);
-  OutputFile.Close();
 }
 
 }  // namespace vellicor

@@ -1,8 +1,14 @@
-#include "sheet/document.h"
+#include "document/document.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "engine/errors.h"
 #include "tests/support/testsupport.h"
 
@@ -15,7 +21,6 @@ const std::string kHeader =
 
 class Document : public ::testing::Test {
  protected:
-  void SetUp() override { SetRtfStyles(); }
   void TearDown() override {
     CloseOutputDocument();
     EXPECT_FALSE(OutputOpen());
@@ -133,6 +138,108 @@ TEST_F(Document, TheFileIsMoveOnlyAndClosesItself) {
     EXPECT_TRUE(g.IsOpen());
   }
   EXPECT_EQ(ReadFile(name), "abc");
+}
+
+// A document on any sink: the header once it is opened, the trailer once it is closed, the
+// trailer also when an error ends it, and its notices where the front wants them.
+TEST(DocumentOnASink, HeaderTrailerAndNotices) {
+  TMemorySink target;
+  std::vector<std::string> notices;
+  {
+    TDocument doc(target, DocumentFormat::kRtf,
+                  [&](std::string_view line) { notices.emplace_back(line); });
+    EXPECT_EQ(RunErrorCodeOf([&] { doc.Write("x"); }), 105) << "nothing is written before Open";
+    doc.Open();
+    EXPECT_EQ(target.Bytes(), kHeader);
+    doc.Write("\\\\ {a}");
+    doc.Notice("Special Purpose!");
+    doc.Close();
+    doc.Close();
+  }
+  EXPECT_EQ(target.Bytes(), kHeader + "\\\\ {a}}") << "one trailer, none from the destructor";
+  EXPECT_EQ(notices, std::vector<std::string>{"Special Purpose!"});
+  EXPECT_TRUE(target.Notices().empty()) << "notices are not part of the document";
+
+  // An error on the way: the document that goes out of scope ends itself.
+  target.Clear();
+  try {
+    TDocument doc(target);
+    doc.Open();
+    doc.Write("block");
+    doc.Notice("dropped without a handler");
+    throw std::runtime_error("a table-data error");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(target.Bytes(), kHeader + "block}");
+}
+
+TEST(DocumentOnASink, PlainTextHasNoHeaderOrTrailer) {
+  TMemorySink target;
+  {
+    TDocument doc(target, DocumentFormat::kPlainText);
+    doc.Open();
+    doc.Write("\\par \r\n\\tab \\plain\\b\\f8 Aldo\\plain\\f8 \\par \r\n");
+    doc.Close();
+  }
+  EXPECT_EQ(target.Bytes(), "\n\tAldo\n");
+}
+
+// A sink whose writes fail after the first few, like a disk that fills up.
+class FillingSink final : public TTextSink {
+ public:
+  explicit FillingSink(int writes) : left_(writes) {}
+  void Write(std::string_view) override {
+    if (left_-- <= 0) throw RunError(101, "full");
+  }
+
+ private:
+  int left_;
+};
+
+TEST(DocumentOnASink, AFailingTrailerAfterAnErrorIsNotReported) {
+  FillingSink one_write(1);
+  auto run = [&] {
+    TDocument doc(one_write);
+    doc.Open();
+    EXPECT_EQ(RunErrorCodeOf([&] { doc.Write("x"); }), 101);
+  };
+  EXPECT_NO_THROW(run()) << "the trailer fails too, and the destructor says nothing";
+  FillingSink none(0);
+  TDocument rtf(none);
+  EXPECT_EQ(RunErrorCodeOf([&] { rtf.Open(); }), 101);
+  EXPECT_FALSE(rtf.IsOpen()) << "a header that failed leaves the document closed";
+}
+
+TEST(TeeSink, BothSinksGetEveryWriteAndNotice) {
+  TMemorySink file, view;
+  TTeeSink tee(file, view);
+  tee.Write("a");
+  EndLine(tee);
+  tee.Notice("n");
+  for (const TMemorySink* s : {&file, &view}) {
+    EXPECT_EQ(s->Bytes(), "a\\par \r\n");
+    EXPECT_EQ(s->Notices(), std::vector<std::string>{"n"});
+  }
+}
+
+TEST(PlainText, ControlWordsAndBracesAreLeftOut) {
+  struct Case {
+    std::string rtf;
+    std::string text;
+  } cases[] = {
+      {"\\par \r\n", "\n"},
+      {"\\tab \\plain\\b\\f8 Aldo\\plain\\f8 \\plain\\i\\f8  (Ft5; AC3(4)\\par \r\n",
+       "\tAldo (Ft5; AC3(4)\n"},
+      {"a\\par\r\nb\\par", "a\nb\n"},
+      {"{\\b bold} and {\\i italic}", "bold and italic"},
+      {"\\\\ \\{ \\} \\'e9", std::string("\\ { } \xe9")},
+      {"\\f8x \\fs-24 y", "x y"},  // a parameter ends the control word, then one blank
+      {"\\plain\\f8  two blanks", " two blanks"},
+      {"Mira\tthe Quick", "Mira\tthe Quick"},
+      {"5\" and 6%\\line next", "5\" and 6%\nnext"},
+      {"end\\", "end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
 }
 
 }  // namespace

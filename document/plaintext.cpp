@@ -1,4 +1,4 @@
-#include "sheet/plaintext.h"
+#include "document/plaintext.h"
 
 #include <cctype>
 

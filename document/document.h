@@ -1,0 +1,95 @@
+// The output document: an RTF document (header, character blocks, trailer) or its plain-text
+// rendering, on any sink, and the desktop program's one document in a file.
+//
+// The header and the trailer are written here and nowhere else: when a document is opened,
+// when it is closed, and when it ends itself after an error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "document/outputfile.h"
+#include "document/sink.h"
+
+namespace vellicor {
+
+enum class DocumentFormat {
+  kRtf,        // the bytes as written, between the header and the trailer
+  kPlainText,  // each write turned into plain text (RtfToPlainText); no header or trailer
+};
+
+// Where a front wants the notices of a document ("Special Purpose!"); empty: dropped.
+using TNoticeHandler = std::function<void(std::string_view line)>;
+
+// Writes a notice as a line of the process's standard output.
+void NoticeToStandardOutput(std::string_view line);
+
+// A document on a sink. Open() writes the header, Close() the trailer; a document that is
+// destroyed while open ends itself with its trailer without throwing (after an error, what was
+// written stays a readable document). Writing while it is not open is run-time error 105.
+class TDocument final : public TTextSink {
+ public:
+  explicit TDocument(TTextSink& target, DocumentFormat format = DocumentFormat::kRtf,
+                     TNoticeHandler notices = {});
+  ~TDocument() override;
+  TDocument(const TDocument&) = delete;
+  TDocument& operator=(const TDocument&) = delete;
+
+  // Writes the header; a document that is open is ended first.
+  void Open();
+  // Writes the trailer; does nothing when the document is not open.
+  void Close();
+  // Close() for the way out of an error: failures are not reported.
+  void EndAfterError() noexcept;
+  [[nodiscard]] bool IsOpen() const { return open_; }
+  [[nodiscard]] DocumentFormat Format() const { return format_; }
+  void SetNotices(TNoticeHandler notices) { notices_ = std::move(notices); }
+
+  void Write(std::string_view bytes) override;
+  void Notice(std::string_view line) override;
+
+ private:
+  TTextSink& target_;
+  DocumentFormat format_;
+  TNoticeHandler notices_;
+  bool open_ = false;
+};
+
+// A document in a file of its own, opened and ended by the two sequences of the desktop
+// program's File menu.
+class TOutputDocument final : public TTextSink {
+ public:
+  explicit TOutputDocument(DocumentFormat format = DocumentFormat::kRtf,
+                           TNoticeHandler notices = {});
+  TOutputDocument(const TOutputDocument&) = delete;
+  TOutputDocument& operator=(const TOutputDocument&) = delete;
+
+  // Ends an open document first, then creates the named file, replacing any file of that name,
+  // and writes the header, which reaches the file at once. On a failure nothing is open.
+  void Open(const std::string& name);
+  // Writes the trailer and closes the file; does nothing when no document is open.
+  void Close();
+  // Close() for the way out of an error: failures are not reported.
+  void EndAfterError() noexcept;
+  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+  [[nodiscard]] const std::string& Name() const { return file_.Name(); }
+  void SetNotices(TNoticeHandler notices) { document_.SetNotices(std::move(notices)); }
+
+  void Write(std::string_view bytes) override { document_.Write(bytes); }
+  void Notice(std::string_view line) override { document_.Notice(line); }
+
+ private:
+  TOutputFile file_;
+  TDocument document_;  // after the file: it is ended before the file closes
+};
+
+// The desktop program's current output document; its notices go to standard output.
+extern TOutputDocument OutputFile;
+// True while the output document is open.
+inline bool OutputOpen() { return OutputFile.IsOpen(); }
+// The File menu's two sequences on OutputFile.
+void OpenOutputDocument(const std::string& name);
+void CloseOutputDocument();
+
+}  // namespace vellicor
