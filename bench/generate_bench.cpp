@@ -10,10 +10,11 @@
 
 #include "engine/dice.h"
 #include "rules/catalogue.h"
+#include "choices/choices.h"
 #include "rules/levels.h"
 #include "document/document.h"
 #include "sheet/generator.h"
-#include "sheet/tableset.h"
+#include "sheet/loadtables.h"
 
 #ifndef VELLICOR_SOURCE_DIR
 #define VELLICOR_SOURCE_DIR "."
@@ -27,15 +28,19 @@ struct Choice {
   TClassLevels classes;
 };
 
+const TTableSet& Set() {
+  static const TTableSet set = LoadTableSet(VELLICOR_SOURCE_DIR "/data");
+  return set;
+}
+
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = [] {
-    LoadTables(VELLICOR_SOURCE_DIR "/data");
     std::vector<Choice> all;
     for (int race = 1; race <= kRaceCount; ++race) {
-      for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+      for (const auto& c : CombinationsFor(Set(), static_cast<std::uint8_t>(race))) {
         for (int position : {1, 5, 10, 15, 20, 30}) {
           Choice choice{static_cast<std::uint8_t>(race), c.Classes};
-          ChooseLevels(choice.race, choice.classes, static_cast<std::uint8_t>(position));
+          ChooseLevels(Set(), choice.race, choice.classes, static_cast<std::uint8_t>(position));
           all.push_back(choice);
         }
       }
@@ -46,6 +51,7 @@ const std::vector<Choice>& Choices() {
 }
 
 void BM_GenerateIntoMemory(benchmark::State& state) {
+  const TTableSet& set = Set();
   const auto& choices = Choices();
   SetRandomSeed(1);
   std::size_t i = 0;
@@ -53,7 +59,7 @@ void BM_GenerateIntoMemory(benchmark::State& state) {
   TMemorySink sink;
   for (auto _ : state) {
     const Choice& c = choices[i++ % choices.size()];
-    GenerateCharacter(c.race, c.classes, sink);
+    GenerateCharacter(set, c.race, c.classes, sink);
     bytes += sink.Bytes().size();
     sink.Clear();
   }
@@ -62,6 +68,7 @@ void BM_GenerateIntoMemory(benchmark::State& state) {
 }
 
 void BM_GenerateIntoFile(benchmark::State& state) {
+  const TTableSet& set = Set();
   const auto& choices = Choices();
   const std::string name = std::string(P_tmpdir) + "/vellicor-bench.rtf";
   SetRandomSeed(1);
@@ -70,7 +77,7 @@ void BM_GenerateIntoFile(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Choice& c = choices[i++ % choices.size()];
-    GenerateCharacter(c.race, c.classes, document);
+    GenerateCharacter(set, c.race, c.classes, document);
   }
   document.Close();
   std::remove(name.c_str());

@@ -17,13 +17,14 @@
 #include <stdexcept>
 
 #include "check/checker.h"
+#include "choices/choices.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "rules/catalogue.h"
 #include "rules/levels.h"
 #include "document/document.h"
 #include "sheet/generator.h"
-#include "sheet/tableset.h"
+#include "sheet/loadtables.h"
 
 namespace vellicor::cli {
 
@@ -91,7 +92,7 @@ class PickSource {
 };
 
 // A race given as a number, a name of table 111, or "random" (0).
-int ResolveRace(const std::string& given) {
+int ResolveRace(const TTableSet& set, const std::string& given) {
   if (NameKey(given) == "random") return 0;
   if (const auto n = WholeNumber(given)) {
     if (*n >= 1 && *n <= kRaceCount) return static_cast<int>(*n);
@@ -99,7 +100,7 @@ int ResolveRace(const std::string& given) {
                      "(vellicor-cli list shows them)");
   }
   for (int r = 1; r <= kRaceCount; ++r) {
-    if (NameKey(RaceNames[r].view()) == NameKey(given)) return r;
+    if (NameKey(set.RaceNames[r].view()) == NameKey(given)) return r;
   }
   throw UsageError("there is no race \"" + given +
                    "\": give a race number 1 to 18, a name that vellicor-cli list shows, or random");
@@ -121,9 +122,9 @@ int ResolveCombination(const std::string& given, const std::vector<TCombination>
                    "shows, or random");
 }
 
-std::string AllowedList(int race) {
+std::string AllowedList(const TTableSet& set, int race) {
   std::string list;
-  for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+  for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
     if (!list.empty()) list += ", ";
     list += std::to_string(c.Line) + " " + c.Name.str();
   }
@@ -208,13 +209,14 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   if (!o.seed.empty()) seed = ParseSeed(o.seed);
 
   LoadTablesFor(o.tables);
-  const auto all = Combinations();
-  const int race_given = ResolveRace(o.race);
+  const TTableSet& set = Tables();
+  const auto& all = set.Combinations;
+  const int race_given = ResolveRace(set, o.race);
   const int line_given = ResolveCombination(o.classes, all);
   if (race_given != 0 && line_given != 0 && !all[line_given - 1].Races[race_given]) {
-    throw UsageError("the " + RaceNames[race_given].str() + " (race " + std::to_string(race_given) +
+    throw UsageError("the " + set.RaceNames[race_given].str() + " (race " + std::to_string(race_given) +
                      ") may not take the combination " + std::to_string(line_given) + " " +
-                     all[line_given - 1].Name.str() + "; it may take: " + AllowedList(race_given));
+                     all[line_given - 1].Name.str() + "; it may take: " + AllowedList(set, race_given));
   }
   if (race_given == 0 && line_given != 0 &&
       std::none_of(all[line_given - 1].Races.begin(), all[line_given - 1].Races.end(),
@@ -262,7 +264,8 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   auto classes_of = [&](int race, int line) {
     auto [it, added] = levels.try_emplace({race, line}, all[line - 1].Classes);
     if (added) {
-      ChooseLevels(static_cast<std::uint8_t>(race), it->second, static_cast<std::uint8_t>(o.level));
+      ChooseLevels(set, static_cast<std::uint8_t>(race), it->second,
+                   static_cast<std::uint8_t>(o.level));
     }
     return it->second;
   };
@@ -271,18 +274,20 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
     int race = race_given;
     int line = line_given;
     if (race == 0) {
-      if (races.empty()) throw TableDataError(MultiClsFile.Name(), 0, 503, "no race may take any line");
+      if (races.empty()) {
+        throw TableDataError(set.MultiClsFile.Name(), 0, 503, "no race may take any line");
+      }
       race = races[static_cast<std::size_t>(picks.Pick(static_cast<int>(races.size())))];
     }
     if (line == 0) {
       const auto& allowed = lines_of[race];
       if (allowed.empty()) {
-        throw TableDataError(MultiClsFile.Name(), 0, 503,
+        throw TableDataError(set.MultiClsFile.Name(), 0, 503,
                              "race " + std::to_string(race) + " may take no line");
       }
       line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))];
     }
-    GenerateCharacter(static_cast<std::uint8_t>(race), classes_of(race, line), document);
+    GenerateCharacter(set, static_cast<std::uint8_t>(race), classes_of(race, line), document);
     progress.Step(i + 1);
   }
 
@@ -297,21 +302,22 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
 
 int List(const std::string& tables, const std::string& race_text, std::ostream& out) {
   LoadTablesFor(tables);
+  const TTableSet& set = Tables();
   if (race_text.empty()) {
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
     for (int r = 1; r <= kRaceCount; ++r) {
-      out << (r < 10 ? "   " : "  ") << r << "  " << RaceNames[r] << '\n';
+      out << (r < 10 ? "   " : "  ") << r << "  " << set.RaceNames[r] << '\n';
     }
     return 0;
   }
-  const int race = ResolveRace(race_text);
+  const int race = ResolveRace(set, race_text);
   if (race == 0) throw UsageError("list --race takes a race number or name, not random");
-  out << "Class combinations of the " << RaceNames[race] << " (race " << race
+  out << "Class combinations of the " << set.RaceNames[race] << " (race " << race
       << "), with the levels at level positions 1 and 30:\n";
-  for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) {
+  for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
     TClassLevels low = c.Classes, high = c.Classes;
-    ChooseLevels(static_cast<std::uint8_t>(race), low, 1);
-    ChooseLevels(static_cast<std::uint8_t>(race), high, 30);
+    ChooseLevels(set, static_cast<std::uint8_t>(race), low, 1);
+    ChooseLevels(set, static_cast<std::uint8_t>(race), high, 30);
     std::ostringstream line;
     line << (c.Line < 10 ? "   " : "  ") << c.Line << "  " << c.Name;
     std::string s = line.str();

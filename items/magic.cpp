@@ -8,8 +8,6 @@
 
 namespace vellicor {
 
-TTableFile MagicFile;
-
 namespace {
 
 // A chain of more rows than this for one item is taken to loop.
@@ -18,22 +16,22 @@ constexpr int kMaxChainRows = 64;
 constexpr int kMaxScrollTypeChoices = 100;
 
 // A class permits an item when its column is empty or holds a number above 0.
-bool ClassPermits(std::uint8_t class_no, const TRow& row) {
-  const std::string_view column = row.Field(ClassInfoOf(class_no, MagicFile, 0).MagicColumn);
+bool ClassPermits(const TTableSet& set, std::uint8_t class_no, const TRow& row) {
+  const std::string_view column = row.Field(ClassInfoOf(set.ClassInfos, class_no).MagicColumn);
   return column.empty() || TextToInt(column) > 0;
 }
 
-bool CharacterPermits(const TClassLevels& classes, const TRow& row) {
-  if (classes[2].ClassNo == kLastThief) return ClassPermits(kLastThief, row);
+bool CharacterPermits(const TTableSet& set, const TClassLevels& classes, const TRow& row) {
+  if (classes[2].ClassNo == kLastThief) return ClassPermits(set, kLastThief, row);
   for (int i = 0; i < ClassCount(classes); ++i) {
-    if (ClassPermits(classes[i].ClassNo, row)) return true;
+    if (ClassPermits(set, classes[i].ClassNo, row)) return true;
   }
   return false;
 }
 
-bool HasCasterType(const TClassLevels& classes, std::uint8_t type) {
+bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8_t type) {
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const TRow row = LookupRow(AbilityFile, 115, classes[i].ClassNo);
+    const TRow row = LookupRow(set.AbilityFile, 115, classes[i].ClassNo);
     if (LowByte(row.Int(6)) == type || LowByte(row.Int(7)) == type) {
       return true;
     }
@@ -43,9 +41,7 @@ bool HasCasterType(const TClassLevels& classes, std::uint8_t type) {
 
 }  // namespace
 
-void LoadMagicTable(const std::string& dir) { LoadTableFile(TablePath(dir, "MAGIC.TBL"), MagicFile); }
-
-void FreeMagicTable() { FreeTableFile(MagicFile); }
+void LoadMagicTable(TTableSet& set, const std::string& dir) { LoadSetFile(set, kMagicTbl, dir); }
 
 void ClearMagicItem(TMagicItem& item) { item = TMagicItem{}; }
 
@@ -53,8 +49,8 @@ void CopyMagicItem(const TMagicItem& source, TMagicItem& target) { target = sour
 
 void MarkMagicItem(TMagicItem& item) { item.Name += " *"; }
 
-bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t spells,
-                     std::string_view row) {
+bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
+                     std::uint8_t spells, std::string_view row) {
   if (spells == 0) return false;
   std::uint8_t type = 0;
   for (int choice = 0; choice < kMaxScrollTypeChoices && type == 0; ++choice) {
@@ -62,7 +58,7 @@ bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t
     const std::uint16_t b = Random(100);
     const std::uint8_t candidate = a >= 70 ? (b < 25 ? kDruidical : kClerical)
                                            : (b < 10 ? kIllusionist : kMagical);
-    if (HasCasterType(classes, candidate)) type = candidate;
+    if (HasCasterType(set, classes, candidate)) type = candidate;
   }
   if (type == 0) return false;
 
@@ -82,7 +78,7 @@ bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t
   std::int16_t xp = 0;
   for (std::uint8_t level = 1; level <= 9; ++level) {
     if (counters[level] == 0) continue;
-    name += PickSpells(type, level, counters[level], 3);
+    name += PickSpells(set, type, level, counters[level], 3);
     name += ", ";
     xp = Wrap16(xp + counters[level] * level);
   }
@@ -93,24 +89,25 @@ bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t
   return true;
 }
 
-void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& item) {
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   TMagicItem& item) {
   std::int16_t charges = 0;
   const std::int32_t cap = EffectiveLevel(classes) * ValueCapPerLevel;
   std::int16_t current = table;
   for (int rows = 1; current != 0; ++rows) {
     if (rows > kMaxChainRows) {
-      throw TableDataError(MagicFile.Name(), 0, table,
+      throw TableDataError(set.MagicFile.Name(), 0, table,
                            "an item rolled from this table follows more than " +
                                std::to_string(kMaxChainRows) +
                                " rows (a chain of field-12 tables loops), last on table " +
                                std::to_string(current));
     }
-    const TRow f = RollRow(MagicFile, current);
+    const TRow f = RollRow(set.MagicFile, current);
     const std::string_view r = f.Result();
 
     const std::string_view never = f.Field(2);
     if (!never.empty() && TextToInt(never) > 0) return ClearMagicItem(item);
-    if (!CharacterPermits(classes, f)) return ClearMagicItem(item);
+    if (!CharacterPermits(set, classes, f)) return ClearMagicItem(item);
 
     if (const std::string_view name = f.Field(1); !name.empty()) item.Name = name;
     if (const std::string_view dice = f.Field(15); !dice.empty()) charges = EvalDice(dice);
@@ -134,7 +131,7 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
     if (code.empty()) {
       current = 0;
     } else if (code == "**") {
-      if (!MakeSpellScroll(classes, item, LowByte(charges), r)) return ClearMagicItem(item);
+      if (!MakeSpellScroll(set, classes, item, LowByte(charges), r)) return ClearMagicItem(item);
       charges = 0;
       current = 0;
     } else if (code == "***") {
@@ -144,7 +141,7 @@ void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& 
       current = 0;
     } else if (code[code.size() - 1] == '*') {
       const std::int16_t prefix_table = TextToInt(code.view().substr(0, code.size() - 1));
-      const Text prefix = RollRow(MagicFile, prefix_table).Field(1);
+      const Text prefix = RollRow(set.MagicFile, prefix_table).Field(1);
       item.Name = prefix + " " + item.Name;
       current = 0;
     } else {

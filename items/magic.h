@@ -20,14 +20,11 @@ struct TMagicItem {
   std::int8_t ArmourType = 0;  // the armour type shown for worn armour
 };
 
-extern TTableFile MagicFile;
-
 // The gold value an item may have per effective level of the character.
 constexpr std::int32_t ValueCapPerLevel = 3000;
 
-// Loads MAGIC.TBL from a folder ("." the working directory).
-void LoadMagicTable(const std::string& dir = ".");
-void FreeMagicTable();
+// Loads MAGIC.TBL from a folder ("." the working directory) into the set.
+void LoadMagicTable(TTableSet& set, const std::string& dir = ".");
 
 void ClearMagicItem(TMagicItem& item);
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target);
@@ -35,13 +32,14 @@ void CopyMagicItem(const TMagicItem& source, TMagicItem& target);
 // Rolls one item starting on the given table, following the rows' codes from table to table.
 // A refused item (a row never given, no class permitted, a value above the cap, a scroll
 // without a caster type or spells) leaves the record cleared.
-void RollMagicItem(std::int16_t table, const TClassLevels& classes, TMagicItem& item);
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   TMagicItem& item);
 
 // Makes the item a spell scroll of `spells` spells of one of the character's caster types, with
 // the level dice of the row. Returns false, leaving the item as it was, when no caster type of
 // the character comes up in 100 choices or the scroll would hold no spell.
-bool MakeSpellScroll(const TClassLevels& classes, TMagicItem& item, std::uint8_t spells,
-                     std::string_view row);
+bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
+                     std::uint8_t spells, std::string_view row);
 
 // Appends " *" to the item's name.
 void MarkMagicItem(TMagicItem& item);

@@ -32,11 +32,12 @@ void ApplyAdjustments(TAbilities& a, const TRow& row) {
 std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
 std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
 
-void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a) {
+void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   TAbilities& a) {
   const int n = ClassCount(classes);
   TRow class_rows[3];
-  for (int i = 0; i < n; ++i) class_rows[i] = LookupRow(AbilityFile, 112, classes[i].ClassNo);
-  const TRow race_row = LookupRow(AbilityFile, 111, race);
+  for (int i = 0; i < n; ++i) class_rows[i] = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
+  const TRow race_row = LookupRow(set.AbilityFile, 111, race);
   const bool warrior = HasWarriorClass(classes, n);
 
   for (int k = 1; k <= 7; ++k) {
@@ -63,7 +64,7 @@ void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& a
     if (percent > cap) percent = cap;
     a.StrPercent = Wrap8(percent);
   }
-  a.Cms = Wrap8(a.Cms + race_row.Int(25) + LookupRow(AbilityFile, 106, a.Chr).Int(4));
+  a.Cms = Wrap8(a.Cms + race_row.Int(25) + LookupRow(set.AbilityFile, 106, a.Chr).Int(4));
 }
 
 Text StrengthPercentText(std::int8_t percent) {
@@ -74,9 +75,9 @@ Text StrengthPercentText(std::int8_t percent) {
   return t;
 }
 
-Text AbilityLineText(const TAbilities& a) {
+Text AbilityLineText(const TTableSet& set, const TAbilities& a) {
   TRow rows[8];
-  for (int k = 0; k < 8; ++k) rows[k] = LookupRow(AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
+  for (int k = 0; k < 8; ++k) rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
   auto figure = [&](int k, int field) { return rows[k].Int(field); };
 
   Text t = "Str ";

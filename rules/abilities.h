@@ -28,10 +28,11 @@ struct TAbilities {
 
 // Rolls the scores: 3d6 each, a point per level above the first on Str to Chr, racial and class
 // adjustments and limits, exceptional strength for warriors, and Cms.
-void RollAbilities(std::uint8_t race, const TClassLevels& classes, TAbilities& abilities);
+void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   TAbilities& abilities);
 
 // The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
-Text AbilityLineText(const TAbilities& abilities);
+Text AbilityLineText(const TTableSet& set, const TAbilities& abilities);
 
 // The two-character form of an exceptional strength: "07", "42", "00" for 100.
 Text StrengthPercentText(std::int8_t percent);

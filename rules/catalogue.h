@@ -1,21 +1,17 @@
-// The race and class catalogue: the three rules files, the names of races and classes, the
-// class records and the fixed label tables, and the class selection of a character.
+// The race and class catalogue: loading the three rules files with the records of races,
+// classes and combinations, the fixed label tables, and the class selection of a character.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/tables.h"
-#include "engine/text.h"
+#include "tableset/records.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
-
-constexpr int kRaceCount = 18;
-constexpr int kClassCount = 14;
-constexpr int kAlignmentCount = 9;
-constexpr int kCombinationLines = 27;  // the lines of MULTICLS.TBL table 503
 
 // Class numbers that carry rules of their own.
 enum ClassNo : std::uint8_t {
@@ -29,71 +25,40 @@ enum ClassNo : std::uint8_t {
   kLastThief = 14,  // the thief as the last class of a multi-class combination
 };
 
-// One class of the catalogue, from ABILITY.TBL table 115.
-struct TClassInfo {
-  ShortString<15> Name;
-  ShortString<2> Abbrev;      // printed before the level in the header line
-  std::uint8_t SaveGroup = 0;  // saving throws are in ABILITY.TBL table 120 + SaveGroup
-  std::uint8_t MinLevel = 0;   // lowest and highest level of the class chosen alone
-  std::uint8_t MaxLevel = 0;
-  std::uint8_t PriestList = 0;   // 1 clerical, 2 druidical, 0 none
-  std::uint8_t WizardList = 0;   // 3 magical, 4 illusionist, 0 none
-  std::uint8_t MagicColumn = 0;  // the field of a magic-item row that permits this class
-  std::array<bool, kAlignmentCount + 1> Alignments{};  // [1..9]: the class allows alignment k
-};
-
-// One (class, level) pair; class 0 is an empty pair.
-struct TClassLevel {
-  std::uint8_t ClassNo = 0;
-  std::uint8_t Level = 0;
-};
-
-// Up to three (class, level) pairs. Pair 1 is always used; used pairs come first.
-struct TClassLevels {
-  std::array<TClassLevel, 3> Pairs{};
-
-  TClassLevel& operator[](int i) { return Pairs[static_cast<std::size_t>(i)]; }
-  const TClassLevel& operator[](int i) const { return Pairs[static_cast<std::size_t>(i)]; }
-};
-
-// The three rules files, loaded once and read by nearly every rule.
-extern TTableFile AbilityFile;
-extern TTableFile ClassesFile;
-extern TTableFile MultiClsFile;
-
-// Index 1..18, 1..14 and 1..9 (entry 0 unused).
-extern std::array<ShortString<24>, kRaceCount + 1> RaceNames;
-extern std::array<TClassInfo, kClassCount + 1> ClassInfos;
-extern std::array<ShortString<15>, kAlignmentCount + 1> AlignmentNames;
-// Index 0..12 and 0..7.
-extern std::array<ShortString<3>, 13> UndeadLabels;
-extern std::array<ShortString<4>, 8> ThiefSkillLabels;
+// The fixed label tables: index 1..9 (entry 0 empty), 0..12 and 0..7.
+inline constexpr std::array<std::string_view, kAlignmentCount + 1> AlignmentNames = {
+    "",
+    "Lawful good",
+    "Neutral good",
+    "Chaotic good",
+    "Lawful neutral",
+    "Neutral",
+    "Chaotic neutral",
+    "Lawful evil",
+    "Neutral evil",
+    "Chaotic evil"};
+inline constexpr std::array<std::string_view, 13> UndeadLabels = {
+    "Skl", "Zom", "Ghl", "Sha", "Wgt", "Gha", "Wra", "Mum", "Spc", "Vam", "Gho", "Lch", "SPE"};
+inline constexpr std::array<std::string_view, 8> ThiefSkillLabels = {"PP", "OL", "F/RT", "MS",
+                                                                     "HS", "HN", "CW", "RL"};
 
 // Loads ABILITY.TBL, CLASSES.TBL and MULTICLS.TBL from a folder ("." the working directory)
-// and fills the names, the class records and the label tables.
-void LoadCharacterRules(const std::string& dir = ".");
-// Releases the three files.
-void FreeCharacterRules();
+// into the set, and works out the race names and the class records.
+void LoadCharacterRules(TTableSet& set, const std::string& dir = ".");
+// Works out the 27 combinations of MULTICLS.TBL table 503, the last step of loading a whole
+// set. A class number outside 1..14 (0 in the first field) is a table-data error of its line.
+void ReadCombinations(TTableSet& set);
+
+// The class record of a row of ABILITY.TBL table 115.
+TClassInfo ReadClassInfo(const TRow& row);
 
 // The number of used pairs, 1 to 3.
 std::uint8_t ClassCount(const TClassLevels& classes);
 
-// The class record of a class number; class numbers outside 1..14 are a table-data error of
-// whatever named them, reported with that file and table.
-const TClassInfo& ClassInfoOf(std::uint8_t class_no, const TTableFile& named_by, int table);
-
-// One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
-struct TCombination {
-  int Line = 0;  // 1 to 27
-  TClassLevels Classes;  // levels 0
-  Text Name;             // the text the dialog lists, e.g. "Fighter/Thief"
-  std::array<bool, kRaceCount + 1> Races{};  // [1..18]
-};
-
-// The 27 lines of table 503, in order.
-std::vector<TCombination> Combinations();
-// The lines that a race may take, in order.
-std::vector<TCombination> CombinationsFor(std::uint8_t race);
+// The class record of a class number. The classes of a character come from table 503, whose
+// class numbers are checked at load, so a number outside 1..14 is the caller's mistake:
+// std::invalid_argument.
+const TClassInfo& ClassInfoOf(const TClassInfos& infos, std::uint8_t class_no);
 
 // True when one of the first `pairs` classes is a warrior (class 1, 2, 5, 6 or 7). Exceptional
 // strength looks at the used pairs, the constitution column at all three.

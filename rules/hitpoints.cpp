@@ -10,8 +10,8 @@ namespace vellicor {
 
 namespace {
 
-TRow ClassRow(const TClassLevel& pair) {
-  return LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+TRow ClassRow(const TTableSet& set, const TClassLevel& pair) {
+  return LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
 }
 
 constexpr int kAlignmentDraws = 1000;
@@ -25,9 +25,9 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
   return q;
 }
 
-std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
+std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con) {
   const int n = ClassCount(classes);
-  const TRow con_row = LookupRow(AbilityFile, 105, con);
+  const TRow con_row = LookupRow(set.AbilityFile, 105, con);
   std::int8_t adj = LowSignedByte(con_row.Int(HasWarriorClass(classes, 3) ? 2 : 1));
   if (classes[0].ClassNo == kBarbarian) {
     const int own = 2 * (con - 14);
@@ -38,7 +38,7 @@ std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   std::uint8_t fixed = 0;
   std::uint16_t sides[3] = {};
   for (int i = 0; i < n; ++i) {
-    const TRow row = ClassRow(classes[i]);
+    const TRow row = ClassRow(set, classes[i]);
     dice = LowByte(dice + row.Int(3));
     fixed = LowByte(fixed + row.Int(5));
     sides[i] = static_cast<std::uint16_t>(row.Int(4));
@@ -55,22 +55,22 @@ std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con) {
   return static_cast<std::uint16_t>(RoundHalfEven(total, n) + fixed);
 }
 
-std::int8_t BestThac0(const TClassLevels& classes) {
+std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {
   std::int8_t best = 21;
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::int8_t v = LowSignedByte(ClassRow(classes[i]).Int(6));
+    const std::int8_t v = LowSignedByte(ClassRow(set, classes[i]).Int(6));
     if (v < best) best = v;
   }
   return best;
 }
 
-std::uint8_t RollAlignment(const TClassLevels& classes) {
+std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
   const int n = ClassCount(classes);
   for (int draw = 0; draw < kAlignmentDraws; ++draw) {
     int a = Random(10) + 1;
     if (a == 10) a = 5;
     for (int i = 0; i < n; ++i) {
-      if (!ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503).Alignments[a]) a = 0;
+      if (!ClassInfoOf(set.ClassInfos, classes[i].ClassNo).Alignments[a]) a = 0;
     }
     if (a != 0) return static_cast<std::uint8_t>(a);
   }
@@ -79,7 +79,7 @@ std::uint8_t RollAlignment(const TClassLevels& classes) {
     if (i > 0) names += ", ";
     names += std::to_string(classes[i].ClassNo);
   }
-  throw TableDataError(AbilityFile.Name(), 0, 115,
+  throw TableDataError(set.AbilityFile.Name(), 0, 115,
                        "the classes " + names + " share no allowed alignment (fields 8 to 16)");
 }
 

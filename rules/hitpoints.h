@@ -11,14 +11,14 @@ namespace vellicor {
 // the constitution adjustment per pass, the sum divided by the number of classes (halves to
 // even), plus the fixed points of the levels. The total before the division is at least one
 // point per pass.
-std::uint16_t RollHitPoints(const TClassLevels& classes, std::int8_t con);
+std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con);
 
 // The lowest attack value of the character's classes, at most 21.
-std::int8_t BestThac0(const TClassLevels& classes);
+std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes);
 
 // Draws an alignment (1 to 9, Neutral twice as likely) that every class of the character
 // allows. Classes that share none raise the table-data error after 1,000 draws.
-std::uint8_t RollAlignment(const TClassLevels& classes);
+std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes);
 
 // Division by 1, 2 or 3 rounded to the nearest whole number, an exact half to the even one.
 std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor);

@@ -16,33 +16,35 @@ std::uint8_t EffectiveLevel(const TClassLevels& c) {
   }
 }
 
-int CombinationLine(const TClassLevels& classes) {
-  const int header = MultiClsFile.FindHeader(503);
-  if (header < 0) throw TableDataError(MultiClsFile.Name(), 0, 503, "the table is missing");
-  for (int j = 1; header + j < MultiClsFile.LineCount(); ++j) {
+int CombinationLine(const TTableSet& set, const TClassLevels& classes) {
+  const TTableFile& file = set.MultiClsFile;
+  const int header = file.FindHeader(503);
+  if (header < 0) throw TableDataError(file.Name(), 0, 503, "the table is missing");
+  for (int j = 1; header + j < file.LineCount(); ++j) {
     auto class_no = [&](int field) {
-      return LowByte(TextToInt(MultiClsFile.LineField(header + j, field)));
+      return LowByte(TextToInt(file.LineField(header + j, field)));
     };
     if (class_no(1) == classes[0].ClassNo && class_no(2) == classes[1].ClassNo &&
         class_no(3) == classes[2].ClassNo) {
       return j;
     }
   }
-  throw TableDataError(MultiClsFile.Name(), 0, 503,
+  throw TableDataError(file.Name(), 0, 503,
                        "no line has the classes " + std::to_string(classes[0].ClassNo) + ", " +
                            std::to_string(classes[1].ClassNo) + ", " +
                            std::to_string(classes[2].ClassNo));
 }
 
-void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t position) {
+void ChooseLevels(const TTableSet& set, std::uint8_t race, TClassLevels& classes,
+                  std::uint8_t position) {
   for (auto& pair : classes.Pairs) pair.Level = 0;
-  const int j = CombinationLine(classes);
+  const int j = CombinationLine(set, classes);
   if (j <= 13) {
     // A class alone; its class number is the line number.
-    const TRow limits = LookupRow(AbilityFile, 115, static_cast<std::int16_t>(j));
+    const TRow limits = LookupRow(set.AbilityFile, 115, static_cast<std::int16_t>(j));
     const std::uint8_t lo = LowByte(limits.Int(4));
     std::uint8_t hi = LowByte(limits.Int(5));
-    auto cap = LowByte(LookupRow(MultiClsFile, 502, race).Int(j + 1));
+    auto cap = LowByte(LookupRow(set.MultiClsFile, 502, race).Int(j + 1));
     if (j != kDruid) cap = static_cast<std::uint8_t>(cap + 2);
     if (cap < hi) hi = cap;
     std::uint8_t level = position;
@@ -51,14 +53,14 @@ void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t positio
     classes[0].Level = level;
     return;
   }
-  const TRow row = LookupRow(MultiClsFile, 501, position);
+  const TRow row = LookupRow(set.MultiClsFile, 501, position);
   if (j <= 24) {
     classes[0].Level = LowByte(row.Int(2 * (j - 14) + 1));
     classes[1].Level = LowByte(row.Int(2 * (j - 14) + 2));
   } else {
     for (int i = 0; i < 3; ++i) classes[i].Level = LowByte(row.Int(3 * (j - 25) + 21 + i));
   }
-  const TRow limits = LookupRow(MultiClsFile, 502, race);
+  const TRow limits = LookupRow(set.MultiClsFile, 502, race);
   for (int i = 0; i < ClassCount(classes); ++i) {
     const std::uint8_t limit = LowByte(limits.Int(classes[i].ClassNo + 1));
     if (classes[i].Level > limit) classes[i].Level = limit;
@@ -74,22 +76,23 @@ Text LevelsText(const TClassLevels& classes) {
   return t;
 }
 
-Text ClassLevelText(const TClassLevels& classes) {
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
   Text t;
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
-    t += ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503).Abbrev;
+    t += ClassInfoOf(set.ClassInfos, classes[i].ClassNo).Abbrev;
     t += ByteToText(classes[i].Level);
   }
   return t;
 }
 
-Text LevelTitlesText(const TClassLevels& classes) {
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {
   Text t;
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
     const auto& pair = classes[i];
-    t += LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level).Field(1);
+    t += LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level)
+             .Field(1);
   }
   return t;
 }

@@ -17,16 +17,17 @@ std::uint8_t EffectiveLevel(const TClassLevels& classes);
 // takes the position within its own and its race's limits (two levels above the race's limit,
 // except for the druid); a combination takes its levels from MULTICLS.TBL table 501, cut to the
 // race's limits.
-void ChooseLevels(std::uint8_t race, TClassLevels& classes, std::uint8_t position);
+void ChooseLevels(const TTableSet& set, std::uint8_t race, TClassLevels& classes,
+                  std::uint8_t position);
 
 // The line of MULTICLS.TBL table 503 (1 to 27) whose three class numbers are the selection's.
-int CombinationLine(const TClassLevels& classes);
+int CombinationLine(const TTableSet& set, const TClassLevels& classes);
 
 // The levels joined by "/", e.g. "5/6".
 Text LevelsText(const TClassLevels& classes);
 // Abbreviations and levels for the header line, e.g. "Ft5/Th6".
-Text ClassLevelText(const TClassLevels& classes);
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes);
 // The level titles joined by "/".
-Text LevelTitlesText(const TClassLevels& classes);
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

@@ -12,12 +12,13 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 
 }  // namespace
 
-Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_t con) {
+Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                      std::int8_t con) {
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const auto& info = ClassInfoOf(classes[i].ClassNo, MultiClsFile, 503);
+    const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
     const TRow row =
-        LookupRow(AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
+        LookupRow(set.AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
     for (int k = 0; k < 5; ++k) {
       const std::int8_t v = LowSignedByte(row.Int(k + 1));
       if (v < saves[k]) saves[k] = v;
@@ -76,7 +77,7 @@ Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_
   return t;
 }
 
-Text TurningUndeadText(const TClassLevels& classes) {
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
   int turning = 0;
   if (classes[0].ClassNo == kPaladin && classes[0].Level > 2) turning = classes[0].Level - 2;
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -84,7 +85,7 @@ Text TurningUndeadText(const TClassLevels& classes) {
   }
   if (turning == 0) return {};
 
-  const TRow row = LookupRow(AbilityFile, 116, static_cast<std::int16_t>(turning));
+  const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
   Text listed;
   for (int k = 1; k <= 13; ++k) {
     const std::string_view entry = row.Field(k);
@@ -103,26 +104,31 @@ Text TurningUndeadText(const TClassLevels& classes) {
   return t;
 }
 
-Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t dex) {
+Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                     std::int8_t dex) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TRow row =
-        LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     for (int k = 0; k < 8; ++k) {
       const std::string_view base = row.Field(23 + k);
       if (!base.empty() && TextToInt(base) > skills[k]) skills[k] = TextToInt(base);
     }
   }
-  const TRow dex_row = LookupRow(AbilityFile, 104, dex);
+  const TRow dex_row = LookupRow(set.AbilityFile, 104, dex);
   for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + dex_row.Int(k + 3));
-  const TRow race_row = LookupRow(AbilityFile, 111, race);
+  const TRow race_row = LookupRow(set.AbilityFile, 111, race);
   for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + race_row.Int(k + 28));
 
   Text listed;
   for (int k = 0; k < 8; ++k) {
-    if (skills[k] > 0) listed += ThiefSkillLabels[k] + " " + IntToText(skills[k]) + "%, ";
+    if (skills[k] <= 0) continue;
+    listed += ThiefSkillLabels[k];
+    listed += ' ';
+    listed += IntToText(skills[k]);
+    listed += "%, ";
   }
   if (listed.empty()) return {};
   Text t = "Thief Skills: " + listed;

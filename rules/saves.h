@@ -11,13 +11,15 @@ namespace vellicor {
 
 // "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15": the best save of the classes,
 // with the bonuses of the first class and of the race, never below 2.
-Text SavingThrowsText(std::uint8_t race, const TClassLevels& classes, std::int8_t con);
+Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                      std::int8_t con);
 
 // "Turning Undead: Skl 10, Zom 7, Ghl T." for a cleric, or a paladin from its third level;
 // empty text for a character that does not turn, or whose turning row lists nothing.
-Text TurningUndeadText(const TClassLevels& classes);
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
 
 // "Thief Skills: PP 35%, OL 29%." listing the skills above 0; empty text when there is none.
-Text ThiefSkillsText(std::uint8_t race, const TClassLevels& classes, std::int8_t dex);
+Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                     std::int8_t dex);
 
 }  // namespace vellicor

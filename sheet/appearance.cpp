@@ -1,29 +1,29 @@
 #include "sheet/appearance.h"
 
 #include "engine/tables.h"
-#include "rules/catalogue.h"
-#include "sheet/sheettables.h"
 
 namespace vellicor {
 
 namespace {
 
-Text Rolled(std::int16_t table) { return Text(RollRow(GearFile, table).Field(1)); }
+Text Rolled(const TTableSet& set, std::int16_t table) {
+  return Text(RollRow(set.GearFile, table).Field(1));
+}
 
 }  // namespace
 
-Text DescribeAppearance(std::int8_t cms) {
-  Text s = Rolled(701);
+Text DescribeAppearance(const TTableSet& set, std::int8_t cms) {
+  Text s = Rolled(set, 701);
   s += ", ";
-  s += LookupRow(AbilityFile, 107, cms).Field(1);
+  s += LookupRow(set.AbilityFile, 107, cms).Field(1);
   s += ", ";
-  s += Rolled(702);
+  s += Rolled(set, 702);
   s += " appearance; ";
-  Text manner = Rolled(703);
-  if (manner == "insane" || manner == "maniacal") manner = Rolled(703);
+  Text manner = Rolled(set, 703);
+  if (manner == "insane" || manner == "maniacal") manner = Rolled(set, 703);
   s += manner;
   s += ", ";
-  s += Rolled(704);
+  s += Rolled(set, 704);
   s += ".";
   return s;
 }

@@ -7,7 +7,6 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
-#include "sheet/sheettables.h"
 
 namespace vellicor {
 
@@ -115,11 +114,12 @@ bool Permitted(const TClassLevels& classes, const TRow& row) {
 }
 
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
-TRow DrawPermitted(const TClassLevels& classes, std::int16_t table, std::uint16_t keys,
+TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
+                   std::uint16_t keys,
                    std::int16_t* key_out = nullptr) {
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(keys) + 1);
-    const TRow row = LookupRow(GearFile, table, key);
+    const TRow row = LookupRow(set.GearFile, table, key);
     if (Permitted(classes, row)) {
       if (key_out != nullptr) *key_out = key;
       return row;
@@ -129,7 +129,7 @@ TRow DrawPermitted(const TClassLevels& classes, std::int16_t table, std::uint16_
   for (int i = 0; i < ClassCount(classes); ++i) {
     names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
   }
-  throw TableDataError(GearFile.Name(), 0, table,
+  throw TableDataError(set.GearFile.Name(), 0, table,
                        "no row permitted for the classes " + names + " in " +
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
@@ -141,7 +141,8 @@ void Append(TEquipment& e, std::string_view entry) {
 
 }  // namespace
 
-void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues& gear) {
+void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                    TGearValues& gear) {
   int down = 0, up = 0;
   switch (Random(10) + 1) {
     case 1: down = 2; break;
@@ -156,7 +157,7 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
   up += x;
   down += x;
 
-  const TRow row = LookupRow(GearFile, 601, EffectiveLevel(classes));
+  const TRow row = LookupRow(set.GearFile, 601, EffectiveLevel(classes));
   std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
   for (int k = 0; k < 4; ++k) *values[k] = LowSignedByte(row.Int(k + 1));
   for (int i = 0; i < up; ++i) {
@@ -169,12 +170,12 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour = Wrap8(gear.Armour + LookupRow(AbilityFile, 111, race).Int(2));
+  gear.Armour = Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(2));
 
   std::uint8_t lowest = 10, highest = 0, most_shields = 0;
   const int n = ClassCount(classes);
   for (int i = 0; i < n; ++i) {
-    const TRow limits = LookupRow(AbilityFile, 112, classes[i].ClassNo);
+    const TRow limits = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
     lowest = std::min(lowest, LowByte(limits.Int(3)));
     highest = std::max(highest, LowByte(limits.Int(4)));
     most_shields = std::max(most_shields, LowByte(limits.Int(5)));
@@ -191,11 +192,11 @@ void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues&
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
 }
 
-void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
   TRow chance_rows[3];
-  for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(GearFile, 611, classes[i].ClassNo);
+  for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(set.GearFile, 611, classes[i].ClassNo);
   for (int m = 8; m >= 1; --m) {
     std::int16_t chance = 0;
     for (int i = 0; i < n; ++i) {
@@ -211,7 +212,7 @@ void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
         TMagicItem& item = e.Items[slot];
         ClearMagicItem(item);
         for (int attempt = 0; attempt < 4 && item.Name.empty(); ++attempt) {
-          RollMagicItem(static_cast<std::int16_t>(300 + m), classes, item);
+          RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, item);
         }
         if (!item.Name.empty()) {
           e.ItemCount = slot;
@@ -224,8 +225,9 @@ void RollCarriedItems(const TClassLevels& classes, TEquipment& e) {
   }
 }
 
-void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment& e) {
-  e.DexAdjust = LowSignedByte(LookupRow(AbilityFile, 104, dex).Int(2));
+void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
+                        TEquipment& e) {
+  e.DexAdjust = LowSignedByte(LookupRow(set.AbilityFile, 104, dex).Int(2));
   if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
   const TGearValues& g = e.Gear;
   e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);
@@ -238,23 +240,23 @@ void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
 }
 
-void ChooseEquipment(const TClassLevels& classes, TEquipment& e) {
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
   TGearValues& g = e.Gear;
-  const TRow armour = LookupRow(GearFile, 602, g.Armour);
+  const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   if (g.Armour > 2) Append(e, armour.Field(Random(2) == 0 ? 1 : 2));
   e.Movement = LowByte(armour.Int(3));
   if (g.Shields > 0) Append(e, "shield");
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, DrawPermitted(classes, 603, 3002).Field(1));
+    Append(e, DrawPermitted(set, classes, 603, 3002).Field(1));
   }
 
   const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
                            e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
-    const TRow row = DrawPermitted(classes, 604, 571, &key);
+    const TRow row = DrawPermitted(set, classes, 604, 571, &key);
     if (key <= 266) {
       e.HasBow = true;
     } else if (key <= 506) {
@@ -266,7 +268,7 @@ void ChooseEquipment(const TClassLevels& classes, TEquipment& e) {
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, LookupRow(GearFile, 604, key).Field(1));
+    Append(e, LookupRow(set.GearFile, 604, key).Field(1));
   };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;

@@ -45,14 +45,16 @@ struct TEquipment {
 };
 
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
-void RollGearValues(std::uint8_t race, const TClassLevels& classes, TGearValues& gear);
+void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                    TGearValues& gear);
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
-void RollCarriedItems(const TClassLevels& classes, TEquipment& equip);
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
 // Both armour classes and the armour type.
-void ComputeArmourClass(const TClassLevels& classes, std::int8_t dex, TEquipment& equip);
+void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
+                        TEquipment& equip);
 // The mundane armour, shield, weapons, missile weapon, launchers and ammunition, and the
 // movement rate.
-void ChooseEquipment(const TClassLevels& classes, TEquipment& equip);
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
 
 }  // namespace vellicor

@@ -10,7 +10,6 @@
 #include "rules/levels.h"
 #include "rules/saves.h"
 #include "sheet/appearance.h"
-#include "sheet/sheettables.h"
 #include "spells/psionics.h"
 #include "spells/spells.h"
 #include "swords/swords.h"
@@ -33,7 +32,7 @@ void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   }
 }
 
-void WriteBlock(const TCharacter& c, TTextSink& out) {
+void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out) {
   const TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
 
@@ -41,12 +40,12 @@ void WriteBlock(const TCharacter& c, TTextSink& out) {
 
   out.Write(RtfTab);
   out.Write(RtfBold);
-  out.Write(TableLine(NamesFile, 501, static_cast<std::int16_t>(
-                                          Random(static_cast<std::uint16_t>(NameCount)) + 1)));
+  out.Write(TableLine(set.NamesFile, 501,
+                      static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(set.NameCount)) + 1)));
   out.Write(RtfPlain);
   out.Write(RtfItalic);
   out.Write(" (");
-  out.Write(ClassLevelText(c.Classes));
+  out.Write(ClassLevelText(set, c.Classes));
   out.Write("; AC");
   out.Write(ShortToText(e.ArmourClass));
   out.Write("(");
@@ -56,28 +55,28 @@ void WriteBlock(const TCharacter& c, TTextSink& out) {
   out.Write(", MV ");
   out.Write(ByteToText(e.Movement));
   out.Write("\", THACO ");
-  out.Write(ShortToText(BestThac0(c.Classes)));
+  out.Write(ShortToText(BestThac0(set, c.Classes)));
   out.Write(", hp ");
-  out.Write(LongToText(RollHitPoints(c.Classes, a.Con)));
+  out.Write(LongToText(RollHitPoints(set, c.Classes, a.Con)));
   EndLine(out);
 
-  out.Write(AbilityLineText(a));
+  out.Write(AbilityLineText(set, a));
   EndLine(out);
 
-  out.Write(SavingThrowsText(c.Race, c.Classes, a.Con));
+  out.Write(SavingThrowsText(set, c.Race, c.Classes, a.Con));
   out.Write(")");
   out.Write(RtfNormal);
   EndLine(out);
 
   out.Write(AlignmentNames[c.Alignment]);
   out.Write(" ");
-  out.Write(RaceNames[c.Race]);
+  out.Write(set.RaceNames[c.Race]);
   out.Write(" ");
-  out.Write(LevelTitlesText(c.Classes));
+  out.Write(LevelTitlesText(set, c.Classes));
   out.Write(".");
   EndLine(out);
 
-  out.Write(DescribeAppearance(a.Cms));
+  out.Write(DescribeAppearance(set, a.Cms));
   EndLine(out);
 
   if (!e.Equipment.empty()) {
@@ -100,7 +99,7 @@ void WriteBlock(const TCharacter& c, TTextSink& out) {
   for (int k = 1; k <= e.ItemCount; ++k) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
     if (e.FirstSword <= k && k <= e.LastSword) {
-      WriteSword(e.Items[k].Name, c.Alignment, out);
+      WriteSword(set, e.Items[k].Name, c.Alignment, out);
     } else {
       plain_item(k);
     }
@@ -108,34 +107,35 @@ void WriteBlock(const TCharacter& c, TTextSink& out) {
   out.Write(RtfNormal);
   EndLine(out);
 
-  WritePsionics(c.Race, c.Classes, a, out);
-  if (const Text t = ThiefSkillsText(c.Race, c.Classes, a.Dex); !t.empty()) {
+  WritePsionics(set, c.Race, c.Classes, a, out);
+  if (const Text t = ThiefSkillsText(set, c.Race, c.Classes, a.Dex); !t.empty()) {
     out.Write(t);
     EndLine(out);
   }
-  if (const Text t = TurningUndeadText(c.Classes); !t.empty()) {
+  if (const Text t = TurningUndeadText(set, c.Classes); !t.empty()) {
     out.Write(t);
     EndLine(out);
   }
-  WriteSpellLists(c.Classes, a.Int, a.Wis, c.Alignment, out);
+  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out);
 }
 
 }  // namespace
 
-void GenerateCharacter(std::uint8_t race, TClassLevels classes, TTextSink& out) {
+void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                       TTextSink& out) {
   CheckArguments(race, classes);
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
-  RollAbilities(c.Race, c.Classes, c.Abilities);
-  c.Alignment = RollAlignment(c.Classes);
-  RollGearValues(c.Race, c.Classes, c.Equip.Gear);
-  RollCarriedItems(c.Classes, c.Equip);
-  ComputeArmourClass(c.Classes, c.Abilities.Dex, c.Equip);
-  ChooseEquipment(c.Classes, c.Equip);
+  RollAbilities(set, c.Race, c.Classes, c.Abilities);
+  c.Alignment = RollAlignment(set, c.Classes);
+  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
+  RollCarriedItems(set, c.Classes, c.Equip);
+  ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
+  ChooseEquipment(set, c.Classes, c.Equip);
 
   TMemorySink block;  // the block is held until it is whole
-  WriteBlock(c, block);
+  WriteBlock(set, c, block);
   block.CommitTo(out);
 }
 

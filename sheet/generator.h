@@ -7,6 +7,7 @@
 #include "rules/catalogue.h"
 #include "document/sink.h"
 #include "sheet/equipment.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
@@ -23,6 +24,7 @@ struct TCharacter {
 // the document. The block is built whole first: a table-data error leaves nothing of it
 // behind. Race numbers outside 1 to 18 and a first class outside 1 to 14 are refused with
 // std::invalid_argument.
-void GenerateCharacter(std::uint8_t race, TClassLevels classes, TTextSink& out);
+void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                       TTextSink& out);
 
 }  // namespace vellicor

@@ -2,20 +2,14 @@
 // appearance words) and NAMES.TBL (the names).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "engine/tables.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
-extern TTableFile GearFile;
-extern TTableFile NamesFile;
-// The number of names in NAMES.TBL table 501.
-extern std::int16_t NameCount;
-
-// Loads GEAR.TBL and NAMES.TBL from a folder ("." the working directory) and counts the names.
-void LoadSheetTables(const std::string& dir = ".");
-void FreeSheetTables();
+// Loads GEAR.TBL and NAMES.TBL from a folder ("." the working directory) into the set and
+// counts the names.
+void LoadSheetTables(TTableSet& set, const std::string& dir = ".");
 
 }  // namespace vellicor

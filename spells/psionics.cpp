@@ -24,21 +24,21 @@ std::vector<std::int16_t> DrawDistinct(int count, std::uint16_t n) {
   return drawn;
 }
 
-void WriteNames(TTextSink& out, const char* label, std::int16_t table,
+void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::int16_t table,
                 const std::vector<std::int16_t>& numbers) {
   out.Write(RtfTab);
   out.Write(label);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) out.Write(", ");
-    out.Write(LookupRow(AbilityFile, table, numbers[i]).Field(1));
+    out.Write(LookupRow(set.AbilityFile, table, numbers[i]).Field(1));
   }
   EndLine(out);
 }
 
 }  // namespace
 
-void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilities& a,
-                   TTextSink& out) {
+void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   const TAbilities& a, TTextSink& out) {
   switch (race) {
     case 1: case 2: case 3: case 13: case 14: case 15: case 17:
       break;
@@ -58,9 +58,9 @@ void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilit
   const std::int16_t strength =
       Wrap16(Random(100) + 1 + (Over(a.Int, 12) + Over(a.Wis, 12) + Over(a.Chr, 12)) * k);
 
-  const std::string_view attack = RollRow(AbilityFile, 151).Field(1);
-  const std::string_view defense = RollRow(AbilityFile, 152).Field(1);
-  const TRow counts = RollRow(AbilityFile, 153);
+  const std::string_view attack = RollRow(set.AbilityFile, 151).Field(1);
+  const std::string_view defense = RollRow(set.AbilityFile, 152).Field(1);
+  const TRow counts = RollRow(set.AbilityFile, 153);
   int devotions = LowByte(counts.Int(1));
   int sciences = LowByte(counts.Int(2));
 
@@ -88,8 +88,8 @@ void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilit
   out.Write("Defense modes: ");
   out.Write(defense);
   EndLine(out);
-  if (devotions > 0) WriteNames(out, "Devotions: ", 154, devotion_numbers);
-  if (sciences > 0) WriteNames(out, "Sciences: ", 155, science_numbers);
+  if (devotions > 0) WriteNames(set, out, "Devotions: ", 154, devotion_numbers);
+  if (sciences > 0) WriteNames(set, out, "Sciences: ", 155, science_numbers);
   EndLine(out);
 }
 

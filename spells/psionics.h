@@ -15,7 +15,7 @@ constexpr int kMaxDisciplines = 6;
 // Writes the psionics block of a psionic character (races 1 to 3, 13 to 15 and 17 with an
 // intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); writes
 // nothing for any other character.
-void WritePsionics(std::uint8_t race, const TClassLevels& classes, const TAbilities& abilities,
-                   TTextSink& out);
+void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   const TAbilities& abilities, TTextSink& out);
 
 }  // namespace vellicor

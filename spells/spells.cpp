@@ -10,10 +10,6 @@
 
 namespace vellicor {
 
-TTableFile SpellsFile;
-std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};
-std::array<ShortString<3>, 10> SpellLevelNames;
-
 namespace {
 
 std::int16_t SpellTable(std::uint8_t type, std::uint8_t level) {
@@ -25,10 +21,10 @@ bool HasLevel(std::uint8_t type, std::uint8_t level) {
 }
 
 // The caster type of one side of a class, checked.
-std::uint8_t CasterTypeOf(std::uint8_t class_no, int field) {
-  const std::uint8_t type = LowByte(LookupRow(AbilityFile, 115, class_no).Int(field));
+std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field) {
+  const std::uint8_t type = LowByte(LookupRow(set.AbilityFile, 115, class_no).Int(field));
   if (type < kClerical || type > kIllusionist) {
-    throw TableDataError(AbilityFile.Name(), 0, 115,
+    throw TableDataError(set.AbilityFile.Name(), 0, 115,
                          "class " + std::to_string(class_no) + " has spells but field " +
                              std::to_string(field) + " gives caster type " +
                              std::to_string(type) + ", not 1 to 4");
@@ -38,35 +34,31 @@ std::uint8_t CasterTypeOf(std::uint8_t class_no, int field) {
 
 }  // namespace
 
-void LoadSpells(const std::string& dir) {
-  LoadTableFile(TablePath(dir, "SPELLS.TBL"), SpellsFile);
+void LoadSpells(TTableSet& set, const std::string& dir) {
+  LoadSetFile(set, kSpellsTbl, dir);
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
-      SpellCounts[type][level] =
-          HasLevel(type, level) ? LowByte(CountTableRows(SpellsFile, SpellTable(type, level))) : 0;
+      set.SpellCounts[type][level] =
+          HasLevel(type, level) ? LowByte(CountTableRows(set.SpellsFile, SpellTable(type, level)))
+                                : 0;
     }
   }
-  SpellLevelNames = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
 }
 
-void FreeSpells() {
-  FreeTableFile(SpellsFile);
-  for (auto& counts : SpellCounts) counts.fill(0);
-}
-
-Text PickSpells(std::uint8_t type, std::uint8_t level, std::uint8_t number, std::uint8_t chance) {
+Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance) {
   if (number == 0) return {};
-  if (type < 1 || type > 4 || !HasLevel(type, level) || SpellCounts[type][level] == 0) {
-    throw TableDataError(SpellsFile.Name(), 0, 100 * type + level,
+  if (type < 1 || type > 4 || !HasLevel(type, level) || set.SpellCounts[type][level] == 0) {
+    throw TableDataError(set.SpellsFile.Name(), 0, 100 * type + level,
                          "no spells to pick " + std::to_string(number) + " from");
   }
   std::vector<std::int16_t> picks(number);
-  for (auto& pick : picks) pick = static_cast<std::int16_t>(Random(SpellCounts[type][level]) + 1);
+  for (auto& pick : picks) pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
   std::sort(picks.begin(), picks.end());
 
   Text t;
   for (std::size_t i = 0; i < picks.size(); ++i) {
-    const TFields line(TableLineView(SpellsFile, SpellTable(type, level), picks[i]));
+    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), picks[i]));
     const std::uint16_t r = Random(6);
     const std::string_view reversed = line[2];
     if (i > 0) t += ", ";
@@ -75,19 +67,19 @@ Text PickSpells(std::uint8_t type, std::uint8_t level, std::uint8_t number, std:
   return t;
 }
 
-void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std::int8_t wisdom,
-                     std::uint8_t alignment, TTextSink& out) {
+void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
+                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TRow f =
-        LookupRow(ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     std::uint8_t cleric[8] = {};
     std::uint8_t magic[10] = {};
     for (int k = 1; k <= 7; ++k) cleric[k] = LowByte(f.Int(6 + k));
     for (int k = 1; k <= 9; ++k) magic[k] = LowByte(f.Int(13 + k));
 
     if (static_cast<std::int8_t>(cleric[1]) > 0 && wisdom > 8) {
-      const TRow bonus = LookupRow(AbilityFile, 103, wisdom);
+      const TRow bonus = LookupRow(set.AbilityFile, 103, wisdom);
       for (int k = 1; k <= 7; ++k) {
         if (static_cast<std::int8_t>(cleric[k]) > 0) {
           cleric[k] = static_cast<std::uint8_t>(cleric[k] + LowByte(bonus.Int(k + 2)));
@@ -98,7 +90,7 @@ void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std:
       } else if (wisdom < 18) {
         cleric[7] = 0;
       }
-      const std::uint8_t type = CasterTypeOf(pair.ClassNo, 6);
+      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, 6);
       std::uint8_t chance;
       if (type == kClerical) {
         out.Write("Clerical Spells");
@@ -119,7 +111,7 @@ void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std:
         out.Write(RtfTab);
         out.Write(SpellLevelNames[k]);
         out.Write(" level: ");
-        out.Write(PickSpells(type, k, cleric[k], chance));
+        out.Write(PickSpells(set, type, k, cleric[k], chance));
         EndLine(out);
       }
       EndLine(out);
@@ -133,13 +125,16 @@ void WriteSpellLists(const TClassLevels& classes, std::int8_t intelligence, std:
                             : intelligence < 18 ? 9
                                                 : 10;
       for (int k = first_cut; k <= 9; ++k) magic[k] = 0;
-      const std::uint8_t type = CasterTypeOf(pair.ClassNo, 7);
+      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, 7);
       out.Write(type == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       EndLine(out);
       for (std::uint8_t k = 1; k <= 9; ++k) {
         if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
         // The magical-side line is cut at 255 characters as a whole.
-        const Text line = RtfTab + SpellLevelNames[k] + " level: " + PickSpells(type, k, magic[k], 3);
+        Text line = RtfTab;
+        line += SpellLevelNames[k];
+        line += " level: ";
+        line += PickSpells(set, type, k, magic[k], 3);
         out.Write(line);
         EndLine(out);
       }

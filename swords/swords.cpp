@@ -10,8 +10,6 @@
 
 namespace vellicor {
 
-TTableFile SwordsFile;
-
 namespace {
 
 constexpr int kPrimarySlots = 10;
@@ -20,35 +18,35 @@ constexpr int kMaxAlignmentRolls = 1000;
 // Ability and power rolls for one sword before tables 903 and 904 are taken to never end.
 constexpr int kMaxPowerRolls = 10000;
 
-std::string_view Rolled(std::int16_t table) { return RollRow(SwordsFile, table).Field(1); }
+std::string_view Rolled(const TTableSet& set, std::int16_t table) {
+  return RollRow(set.SwordsFile, table).Field(1);
+}
 
-[[noreturn]] void BadNumber(int table, int number, int highest) {
-  throw TableDataError(SwordsFile.Name(), 0, table,
+[[noreturn]] void BadNumber(const TTableSet& set, int table, int number, int highest) {
+  throw TableDataError(set.SwordsFile.Name(), 0, table,
                        "a row gives the number " + std::to_string(number) +
                            ", which is not 1 to " + std::to_string(highest));
 }
 
 }  // namespace
 
-void LoadSwords(const std::string& dir) { LoadTableFile(TablePath(dir, "SWORDS.TBL"), SwordsFile); }
+void LoadSwords(TTableSet& set, const std::string& dir) { LoadSetFile(set, kSwordsTbl, dir); }
 
-void FreeSwords() { FreeTableFile(SwordsFile); }
-
-std::uint8_t RollSwordAlignment(std::uint8_t owner) {
+std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
   for (int roll = 0; roll < kMaxAlignmentRolls; ++roll) {
-    const TRow row = RollRow(SwordsFile, 902);
+    const TRow row = RollRow(set.SwordsFile, 902);
     if (row.Field(owner + 2) != "1") continue;
     const std::uint8_t alignment = LowByte(row.Int(2));
     if (alignment == 0) continue;
-    if (alignment > kAlignmentCount) BadNumber(902, alignment, kAlignmentCount);
+    if (alignment > kAlignmentCount) BadNumber(set, 902, alignment, kAlignmentCount);
     return alignment;
   }
-  throw TableDataError(SwordsFile.Name(), 0, 902,
+  throw TableDataError(set.SwordsFile.Name(), 0, 902,
                        "no row permits an owner of alignment " + std::to_string(owner) + " in " +
                            std::to_string(kMaxAlignmentRolls) + " rolls");
 }
 
-void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
+void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner, TTextSink& out) {
   const int r = Random(100) + 1;
   if (r < 76) {
     out.Write(RtfTab);
@@ -57,13 +55,13 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
     return;
   }
 
-  const TRow row = LookupRow(SwordsFile, 901, static_cast<std::int16_t>(r));
+  const TRow row = LookupRow(set.SwordsFile, 901, static_cast<std::int16_t>(r));
   const std::uint8_t intelligence = LowByte(row.Int(1));
   std::uint8_t primaries = LowByte(row.Int(2));
   std::uint8_t extras = LowByte(row.Int(3));
   std::uint8_t ego = LowByte(row.Int(6));
 
-  const std::uint8_t alignment = RollSwordAlignment(owner);
+  const std::uint8_t alignment = RollSwordAlignment(set, owner);
   for (char d = '1'; d <= '5'; ++d) {
     if (text.find(d) != std::string_view::npos) ego = LowByte(ego + (d - '0'));
   }
@@ -73,12 +71,12 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
   std::array<TSwordPower, kExtraSlots + 1> extra{};
   for (int rolls = 0; primaries > 0 || extras > 0; ++rolls) {
     if (rolls > kMaxPowerRolls) {
-      throw TableDataError(SwordsFile.Name(), 0, 903,
+      throw TableDataError(set.SwordsFile.Name(), 0, 903,
                            "the rolls of tables 903 and 904 never come to an end (too many "
                            "\"roll again\" rows)");
     }
     if (primaries > 0) {
-      const TRow p = RollRow(SwordsFile, 903);
+      const TRow p = RollRow(set.SwordsFile, 903);
       const std::int16_t n = p.Int(1);
       const std::int16_t v = p.Int(3);
       --primaries;
@@ -91,11 +89,11 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
         primary[n].Amount = LowByte(primary[n].Amount + v);
         ego = LowByte(ego + 1);
       } else {
-        BadNumber(903, n, 12);
+        BadNumber(set, 903, n, 12);
       }
     }
     if (extras > 0) {
-      const TRow e = RollRow(SwordsFile, 904);
+      const TRow e = RollRow(set.SwordsFile, 904);
       const std::int16_t n = e.Int(1);
       const std::int16_t v = e.Int(3);
       --extras;
@@ -112,14 +110,14 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
         extra[n].Amount = LowByte(extra[n].Amount + v);
         ego = LowByte(ego + 2);
       } else {
-        BadNumber(904, n, 17);
+        BadNumber(set, 904, n, 17);
       }
     }
   }
 
   std::uint8_t languages = 0;
   if (r >= 90) {
-    languages = LowByte(TextToInt(Rolled(906)));
+    languages = LowByte(TextToInt(Rolled(set, 906)));
     ego = LowByte(ego + (languages + 2) / 2);
   }
 
@@ -147,7 +145,7 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
     out.Write("/ ");
     for (int i = 0; i < languages; ++i) {
       if (i > 0) out.Write("/ ");
-      out.Write(Rolled(908));
+      out.Write(Rolled(set, 908));
     }
   }
   for (int n = 1; n <= kPrimarySlots; ++n) {
@@ -169,9 +167,9 @@ void WriteSword(std::string_view text, std::uint8_t owner, TTextSink& out) {
   if (special) {
     out.Notice("Special Purpose!");
     out.Write("; special purpose: ");
-    out.Write(Rolled(905));
+    out.Write(Rolled(set, 905));
     out.Write(" (");
-    out.Write(Rolled(907));
+    out.Write(Rolled(set, 907));
     out.Write(")");
   }
   out.Write(")");

@@ -8,11 +8,10 @@
 
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "tableset/tableset.h"
 #include "document/sink.h"
 
 namespace vellicor {
-
-extern TTableFile SwordsFile;
 
 // One primary ability or extraordinary power of a sword; an amount of 0 is not shown.
 struct TSwordPower {
@@ -20,16 +19,16 @@ struct TSwordPower {
   std::uint8_t Amount = 0;  // the range, or the uses per day
 };
 
-// Loads SWORDS.TBL from a folder ("." the working directory).
-void LoadSwords(const std::string& dir = ".");
-void FreeSwords();
+// Loads SWORDS.TBL from a folder ("." the working directory) into the set.
+void LoadSwords(TTableSet& set, const std::string& dir = ".");
 
 // Writes the sword's whole item line: for three swords in four only its text; otherwise its
 // intelligence, ego, alignment, communication, languages, abilities, powers and purpose. A
 // special purpose also gives the notice "Special Purpose!".
-void WriteSword(std::string_view text, std::uint8_t owner_alignment, TTextSink& out);
+void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner_alignment,
+                TTextSink& out);
 
 // Rolls the sword's alignment (1 to 9) until the table permits the owner's alignment.
-std::uint8_t RollSwordAlignment(std::uint8_t owner_alignment);
+std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner_alignment);
 
 }  // namespace vellicor

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/dice.h"
+#include "choices/choices.h"
 #include "rules/levels.h"
 #include "document/document.h"
 #include "document/rtf.h"
 #include "sheet/generator.h"
 #include "document/plaintext.h"
-#include "sheet/tableset.h"
+#include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -53,14 +54,14 @@ struct Written {
 
 Written Blocks(std::uint8_t race, int line, std::uint8_t position, int count, std::uint32_t seed,
                const std::string& tables = Fixture()) {
-  LoadTables(tables);
+  const TTableSet set = LoadTableSet(tables);
   SetRandomSeed(seed);
   Written w;
   TMemorySink out;
   for (int i = 0; i < count; ++i) {
-    TClassLevels classes = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
-    ChooseLevels(race, classes, position);
-    GenerateCharacter(race, classes, out);
+    TClassLevels classes = set.Combinations[static_cast<std::size_t>(line - 1)].Classes;
+    ChooseLevels(set, race, classes, position);
+    GenerateCharacter(set, race, classes, out);
   }
   w.blocks = out.Bytes();
   w.notices = static_cast<int>(out.Notices().size());
@@ -75,10 +76,11 @@ std::string Document(const std::string& path, std::uint8_t race, int line, std::
   SetRandomSeed(seed);
   OutputFile.SetNotices({});  // the tests count the notices apart
   OpenOutputDocument(path);
+  const TTableSet& set = Tables();
   for (int i = 0; i < count; ++i) {
-    TClassLevels classes = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
-    ChooseLevels(race, classes, position);
-    GenerateCharacter(race, classes, OutputFile);
+    TClassLevels classes = set.Combinations[static_cast<std::size_t>(line - 1)].Classes;
+    ChooseLevels(set, race, classes, position);
+    GenerateCharacter(set, race, classes, OutputFile);
   }
   CloseOutputDocument();
   OutputFile.SetNotices(NoticeToStandardOutput);
@@ -87,7 +89,6 @@ std::string Document(const std::string& path, std::uint8_t race, int line, std::
 
 class Cli : public ::testing::Test {
  protected:
-  void TearDown() override { FreeTables(); }
   TempDir dir_;
 };
 
@@ -177,10 +178,12 @@ TEST_F(Cli, ASeedGivesTheSameCharacterWhetherTheChoicesAreNamedOrPicked) {
   struct Pick {
     int race, line;
   };
-  LoadTables(Fixture());
+  const TTableSet set = LoadTableSet(Fixture());
   std::vector<Pick> all;
   for (int race = 1; race <= kRaceCount; ++race) {
-    for (const auto& c : CombinationsFor(static_cast<std::uint8_t>(race))) all.push_back({race, c.Line});
+    for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
+      all.push_back({race, c.Line});
+    }
   }
   auto named = [&](std::uint32_t seed, const std::vector<Pick>& picks) {
     std::vector<std::string> texts;

@@ -51,10 +51,14 @@ std::string Table(int number, std::string_view roll, const std::vector<std::stri
   return s;
 }
 
-void LoadMagic(const std::vector<std::string>& tables) {
+// The set of these tests: the catalogue of the rules tests (its class records carry caster
+// types and magic-item columns), a few spells for scrolls, and each test's MAGIC.TBL.
+TTableSet tables;
+
+void LoadMagic(const std::vector<std::string>& magic) {
   std::string text = "Magic-item fixture made by the test\n";
-  for (const auto& t : tables) text += t;
-  LoadFixture(MagicFile, "MAGIC.TBL", text);
+  for (const auto& t : magic) text += t;
+  LoadFixture(tables.MagicFile, "MAGIC.TBL", text);
 }
 
 TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,
@@ -65,7 +69,7 @@ TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std:
 TMagicItem Roll(std::int16_t table, const TClassLevels& classes) {
   TMagicItem item;
   ClearMagicItem(item);
-  RollMagicItem(table, classes, item);
+  RollMagicItem(tables, table, classes, item);
   return item;
 }
 
@@ -77,19 +81,13 @@ void ExpectCleared(const TMagicItem& item) {
   EXPECT_EQ(item.ArmourType, 0);
 }
 
-// The catalogue of the rules tests (its class records carry caster types and magic-item
-// columns) and a few spells for scrolls.
 class MagicItems : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    LoadCharacterRules(FixtureDir("rules"));
-    LoadSpells(FixtureDir("items"));
+    LoadCharacterRules(tables, FixtureDir("rules"));
+    LoadSpells(tables, FixtureDir("items"));
   }
-  static void TearDownTestSuite() {
-    FreeMagicTable();
-    FreeSpells();
-    FreeCharacterRules();
-  }
+  static void TearDownTestSuite() { tables = TTableSet(); }
 };
 
 TEST_F(MagicItems, ARowGivesItsFields) {
@@ -243,7 +241,7 @@ TEST_F(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
     TMagicItem item;
     item.Name = "left over";
     item.XpValue = 5;
-    RollMagicItem(301, Classes(kFighter, 1), item);
+    RollMagicItem(tables, 301, Classes(kFighter, 1), item);
     ExpectCleared(item);
   }
   // The gold value of the first row is tested again on the second.
@@ -356,46 +354,41 @@ TEST_F(MagicItems, ValuesPerCharge) {
 
 TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
   // 64 rows are followed; the 65th is taken for a loop.
-  std::vector<std::string> tables;
+  std::vector<std::string> chain;
   for (int t = 1001; t <= 1064; ++t) {
-    tables.push_back(Table(t, "1",
-                           {Row(1, {{kName, "Link " + std::to_string(t)},
-                                    {kCode, t < 1064 ? std::to_string(t + 1) : ""}})}));
+    chain.push_back(Table(t, "1",
+                          {Row(1, {{kName, "Link " + std::to_string(t)},
+                                   {kCode, t < 1064 ? std::to_string(t + 1) : ""}})}));
   }
-  LoadMagic(tables);
+  LoadMagic(chain);
   EXPECT_EQ(Roll(1001, Classes(kFighter, 1)).Name, "Link 1064");
 
-  tables.back() = Table(1064, "1", {Row(1, {{kName, "Link 1064"}, {kCode, "1065"}})});
-  tables.push_back(Table(1065, "1", {Row(1, {{kName, "Link 1065"}})}));
-  LoadMagic(tables);
+  chain.back() = Table(1064, "1", {Row(1, {{kName, "Link 1064"}, {kCode, "1065"}})});
+  chain.push_back(Table(1065, "1", {Row(1, {{kName, "Link 1065"}})}));
+  LoadMagic(chain);
   TMagicItem item;
-  EXPECT_THROW_MSG(RollMagicItem(1001, Classes(kFighter, 1), item), TableDataError,
+  EXPECT_THROW_MSG(RollMagicItem(tables, 1001, Classes(kFighter, 1), item), TableDataError,
                    "MAGIC.TBL: table 1001: an item rolled from this table follows more than 64 "
                    "rows (a chain of field-12 tables loops), last on table 1065");
 
   LoadMagic({Table(390, "1", {Row(1, {{kName, "Mirror"}, {kCode, "391"}})}),
              Table(391, "1", {Row(1, {{kCode, "390"}})})});
-  EXPECT_THROW_MSG(RollMagicItem(390, Classes(kFighter, 1), item), TableDataError,
+  EXPECT_THROW_MSG(RollMagicItem(tables, 390, Classes(kFighter, 1), item), TableDataError,
                    "MAGIC.TBL: table 390: an item rolled from this table follows more than 64 "
                    "rows (a chain of field-12 tables loops), last on table 390");
 
   LoadMagic({Table(301, "1", {Row(1, {{kName, "Lost"}, {kCode, "399"}})})});
-  EXPECT_THROW_MSG(RollMagicItem(301, Classes(kFighter, 1), item), TableDataError,
+  EXPECT_THROW_MSG(RollMagicItem(tables, 301, Classes(kFighter, 1), item), TableDataError,
                    "MAGIC.TBL: table 399: the table is missing (RollOnTable)");
 }
 
 TEST_F(MagicItems, LoadingReadsMagicTblFromTheFolder) {
   TempDir dir;
-  try {
-    LoadMagicTable(dir.Path().string());
-    ADD_FAILURE() << "loading from an empty folder succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_NE(e.Detail().find("MAGIC.TBL"), std::string::npos);
-  }
+  EXPECT_TRUE(
+      FailsWithFileNotFound([&] { LoadMagicTable(tables, dir.Path().string()); }, "MAGIC.TBL"));
   WriteFile(dir.File("MAGIC.TBL"),
             Crlf("comment\n" + Table(305, "1", {Row(1, {{kName, "Bag of Holding"}})})));
-  LoadMagicTable(dir.Path().string());
+  LoadMagicTable(tables, dir.Path().string());
   EXPECT_EQ(Roll(305, Classes(kFighter, 1)).Name, "Bag of Holding");
 }
 
@@ -467,7 +460,7 @@ TEST_F(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
       int xp = 0;
       for (std::uint8_t level = 1; level <= 9; ++level) {
         if (counters[level] == 0) continue;
-        name += PickSpells(type, level, static_cast<std::uint8_t>(counters[level]), 3).str() + ", ";
+        name += PickSpells(tables, type, level, static_cast<std::uint8_t>(counters[level]), 3).str() + ", ";
         xp += counters[level] * level;
       }
       name.resize(name.size() - 2);
@@ -540,7 +533,7 @@ TEST_F(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
   SetRandomSeed(9);
   TMagicItem item;
   item.Name = "left over";
-  RollMagicItem(302, Classes(kFighter, 1), item);
+  RollMagicItem(tables, 302, Classes(kFighter, 1), item);
   ExpectCleared(item);
   EXPECT_EQ(RandSeed, SeedAfter(9, 200));
   // Nor has a thief; a magic-user with class 14 behind it has.
@@ -573,16 +566,16 @@ TEST_F(MagicItems, MakeSpellScrollDirectly) {
   item.AcBonus = 4;
   const std::string row = "Scroll\t\t\t\t\t\t\t\t\t\t\t**\t\t\t\t\t2\t4";
   SetRandomSeed(3);
-  ASSERT_TRUE(MakeSpellScroll(Classes(kCleric, 1, kMagicUser, 1), item, 1, row));
+  ASSERT_TRUE(MakeSpellScroll(tables, Classes(kCleric, 1, kMagicUser, 1), item, 1, row));
   EXPECT_TRUE(item.Name == "Clerical scroll of Chant" ||
               item.Name == "Magical scroll of Polymorph Self")
       << item.Name;
   EXPECT_EQ(item.AcBonus, 4);
   TMagicItem untouched;
   untouched.Name = "Scroll";
-  EXPECT_FALSE(MakeSpellScroll(Classes(kFighter, 1), untouched, 1, row));
+  EXPECT_FALSE(MakeSpellScroll(tables, Classes(kFighter, 1), untouched, 1, row));
   EXPECT_EQ(untouched.Name, "Scroll");
-  EXPECT_FALSE(MakeSpellScroll(Classes(kMagicUser, 1), untouched, 0, row));
+  EXPECT_FALSE(MakeSpellScroll(tables, Classes(kMagicUser, 1), untouched, 0, row));
   EXPECT_EQ(untouched.Name, "Scroll");
 }
 

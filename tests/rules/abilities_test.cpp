@@ -34,7 +34,7 @@ TEST_F(Abilities, DrawOrderAdjustmentsAndLimits) {
 
     SetRandomSeed(seed);
     TAbilities a;
-    RollAbilities(1, Classes(10, 9), a);
+    RollAbilities(tables, 1, Classes(10, 9), a);
     ASSERT_EQ(RandSeed, after) << "no draw beyond the scores and the bonus points";
     EXPECT_EQ(a.Str, str);
     EXPECT_EQ(a.Int, Clamp(s[2], 3, 18));
@@ -51,7 +51,7 @@ TEST_F(Abilities, BonusPointsFollowTheEffectiveLevel) {
   auto draws = [](const TClassLevels& c) {
     SetRandomSeed(11);
     TAbilities a;
-    RollAbilities(18, c, a);
+    RollAbilities(tables, 18, c, a);
     std::uint32_t probe = 11;
     int n = 0;
     while (probe != RandSeed) {
@@ -72,7 +72,7 @@ TEST_F(Abilities, ExceptionalStrength) {
     for (std::uint8_t race : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{18}}) {
       SetRandomSeed(seed);
       TAbilities a;
-      RollAbilities(race, Classes(kFighter, 12), a);
+      RollAbilities(tables, race, Classes(kFighter, 12), a);
       if (a.Str != 18 || race == 2) {
         EXPECT_EQ(a.StrPercent, 0) << "race " << int(race) << " Str " << int(a.Str);
       } else {
@@ -87,7 +87,7 @@ TEST_F(Abilities, ExceptionalStrength) {
   for (std::uint32_t seed = 0; seed < 100; ++seed) {
     SetRandomSeed(seed);
     TAbilities a;
-    RollAbilities(18, Classes(13, 5), a);
+    RollAbilities(tables, 18, Classes(13, 5), a);
     EXPECT_TRUE(a.Str == 16 || a.Str == 17) << int(a.Str);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(Abilities, OnlyUsedPairsMakeAWarrior) {
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
     SetRandomSeed(seed);
     TAbilities a;
-    RollAbilities(18, Classes(kCleric, 12, 0, 0, kCavalier, 2), a);
+    RollAbilities(tables, 18, Classes(kCleric, 12, 0, 0, kCavalier, 2), a);
     ASSERT_EQ(a.StrPercent, 0) << "seed " << seed;
   }
 }
@@ -107,7 +107,7 @@ TEST_F(Abilities, CmsHasNoLimits) {
   for (std::uint32_t seed = 0; seed < 3000; ++seed) {
     SetRandomSeed(seed);
     TAbilities a;
-    RollAbilities(1, Classes(10, 1), a);
+    RollAbilities(tables, 1, Classes(10, 1), a);
     lowest = std::min<int>(lowest, a.Cms);
   }
   EXPECT_LT(lowest, 3);
@@ -130,7 +130,7 @@ TEST_F(Abilities, AbilityLine) {
       {{0, 16, 9, 17, 10, 10, 14, 15},
        "Str 16 (0/+1), Int 9, Wis 17 (+2), Dex 10, Con 10, Chr 14 (+10%/+10%), Cms 15 (+10%/3)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(AbilityLineText(c.a), c.line);
+  for (const auto& c : cases) EXPECT_EQ(AbilityLineText(tables, c.a), c.line);
   EXPECT_EQ(StrengthPercentText(7), "07");
   EXPECT_EQ(StrengthPercentText(10), "10");
   EXPECT_EQ(StrengthPercentText(99), "99");

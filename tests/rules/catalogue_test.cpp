@@ -7,12 +7,12 @@ namespace {
 using Catalogue = RulesTest;
 
 TEST_F(Catalogue, RaceNamesAndClassRecords) {
-  EXPECT_EQ(RaceNames[1], "Stonefolk");
-  EXPECT_EQ(RaceNames[2], "Plainfolk of the very lo") << "cut to 24 characters";
-  EXPECT_EQ(RaceNames[2].size(), 24u);
-  EXPECT_EQ(RaceNames[17], "Folk") << "one row can serve several races";
+  EXPECT_EQ(tables.RaceNames[1], "Stonefolk");
+  EXPECT_EQ(tables.RaceNames[2], "Plainfolk of the very lo") << "cut to 24 characters";
+  EXPECT_EQ(tables.RaceNames[2].size(), 24u);
+  EXPECT_EQ(tables.RaceNames[17], "Folk") << "one row can serve several races";
 
-  const TClassInfo& mu = ClassInfos[8];
+  const TClassInfo& mu = tables.ClassInfos[8];
   EXPECT_EQ(mu.Name, "Magic-user");
   EXPECT_EQ(mu.Abbrev, "MU");
   EXPECT_EQ(mu.SaveGroup, 3);
@@ -21,21 +21,21 @@ TEST_F(Catalogue, RaceNamesAndClassRecords) {
   EXPECT_EQ(mu.PriestList, 0);
   EXPECT_EQ(mu.WizardList, 3);
   EXPECT_EQ(mu.MagicColumn, 10);
-  EXPECT_EQ(ClassInfos[5].PriestList, 2);
+  EXPECT_EQ(tables.ClassInfos[5].PriestList, 2);
 
-  EXPECT_EQ(ClassInfos[13].Abbrev, "Ac") << "a three-letter abbreviation keeps two";
-  EXPECT_EQ(ClassInfos[13].Name, "Thief-acrobat o") << "cut to 15 characters";
-  EXPECT_EQ(ClassInfos[13].MinLevel, 3);
+  EXPECT_EQ(tables.ClassInfos[13].Abbrev, "Ac") << "a three-letter abbreviation keeps two";
+  EXPECT_EQ(tables.ClassInfos[13].Name, "Thief-acrobat o") << "cut to 15 characters";
+  EXPECT_EQ(tables.ClassInfos[13].MinLevel, 3);
 }
 
 TEST_F(Catalogue, AlignmentFlagsAreExactlyOne) {
-  const auto& paladin = ClassInfos[2].Alignments;
+  const auto& paladin = tables.ClassInfos[2].Alignments;
   EXPECT_TRUE(paladin[1]);
   for (int k = 2; k <= 9; ++k) EXPECT_FALSE(paladin[k]) << k;
   // " 1" and "1 " are not "1".
-  EXPECT_FALSE(ClassInfos[9].Alignments[1]);
-  EXPECT_FALSE(ClassInfos[9].Alignments[2]);
-  EXPECT_TRUE(ClassInfos[9].Alignments[3]);
+  EXPECT_FALSE(tables.ClassInfos[9].Alignments[1]);
+  EXPECT_FALSE(tables.ClassInfos[9].Alignments[2]);
+  EXPECT_TRUE(tables.ClassInfos[9].Alignments[3]);
 }
 
 TEST_F(Catalogue, LabelTables) {
@@ -57,13 +57,9 @@ TEST_F(Catalogue, ClassCountLooksOnlyAtUsedPairs) {
 
 TEST(CatalogueLoading, MissingFilesAndKeysAreReported) {
   TempDir dir;
-  try {
-    LoadCharacterRules(dir.Path().string());
-    ADD_FAILURE() << "loading from an empty folder succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_NE(e.Detail().find("ABILITY.TBL"), std::string::npos);
-  }
+  TTableSet set;
+  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadCharacterRules(set, dir.Path().string()); },
+                                    "ABILITY.TBL"));
   // A race table that stops short of race 18.
   std::string ability = ReadFile(FixtureDir("rules") + "/ABILITY.TBL");
   const std::string last_race = "18\t18\tFolk";
@@ -72,10 +68,9 @@ TEST(CatalogueLoading, MissingFilesAndKeysAreReported) {
   for (const char* name : {"CLASSES.TBL", "MULTICLS.TBL"}) {
     WriteFile(dir.File(name), ReadFile(FixtureDir("rules") + "/" + name));
   }
-  EXPECT_THROW_MSG(LoadCharacterRules(dir.Path().string()), TableDataError,
+  EXPECT_THROW_MSG(LoadCharacterRules(set, dir.Path().string()), TableDataError,
                    "ABILITY.TBL:44: table 111: the key 18 reaches a line that is not a row "
                    "(fewer than two TABs): \"<112> class ability limits\"");
-  FreeCharacterRules();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::set<int> HitPointRange(const TClassLevels& c, std::int8_t con, int seeds = 
   std::set<int> seen;
   for (std::uint32_t seed = 0; seed < static_cast<std::uint32_t>(seeds); ++seed) {
     SetRandomSeed(seed);
-    seen.insert(RollHitPoints(c, con));
+    seen.insert(RollHitPoints(RulesTest::tables, c, con));
   }
   return seen;
 }
@@ -34,7 +34,7 @@ TEST_F(HitPoints, OneClass) {
     int sum = 6;
     for (int i = 0; i < 9; ++i) sum += Random(10) + 1;
     SetRandomSeed(seed);
-    EXPECT_EQ(RollHitPoints(Classes(kFighter, 12), 10), sum);
+    EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12), 10), sum);
   }
   // A warrior takes field 2 of the constitution row, others field 1.
   EXPECT_EQ(HitPointRange(Classes(kFighter, 1), 17), Span(4, 13));
@@ -69,7 +69,7 @@ TEST_F(HitPoints, TwoClassesShareTheirPassesAndRoundHalvesToEven) {
     sum += 5 * 2;
     const int expected = sum / 2 + (sum % 2 == 1 && (sum / 2) % 2 == 1 ? 1 : 0);
     SetRandomSeed(seed);
-    EXPECT_EQ(RollHitPoints(Classes(kCleric, 3, 8, 2), 16), expected) << "sum " << sum;
+    EXPECT_EQ(RollHitPoints(tables, Classes(kCleric, 3, 8, 2), 16), expected) << "sum " << sum;
   }
   EXPECT_EQ(RoundHalfEven(41, 2), 20);
   EXPECT_EQ(RoundHalfEven(43, 2), 22);
@@ -87,23 +87,23 @@ TEST_F(HitPoints, ANegativeAdjustmentLeavesAPointPerPass) {
 }
 
 TEST_F(HitPoints, BestThac0) {
-  EXPECT_EQ(BestThac0(Classes(kCleric, 3, kFighter, 5)), 16);
-  EXPECT_EQ(BestThac0(Classes(kFighter, 5, kCleric, 3)), 16);
-  EXPECT_EQ(BestThac0(Classes(kFighter, 20)), 21) << "a table value of 22 is never returned";
-  EXPECT_EQ(BestThac0(Classes(8, 1)), 21);
+  EXPECT_EQ(BestThac0(tables, Classes(kCleric, 3, kFighter, 5)), 16);
+  EXPECT_EQ(BestThac0(tables, Classes(kFighter, 5, kCleric, 3)), 16);
+  EXPECT_EQ(BestThac0(tables, Classes(kFighter, 20)), 21) << "a table value of 22 is never returned";
+  EXPECT_EQ(BestThac0(tables, Classes(8, 1)), 21);
 }
 
 TEST_F(HitPoints, AlignmentAllowedByEveryClass) {
   std::set<int> seen;
   for (std::uint32_t seed = 0; seed < 500; ++seed) {
     SetRandomSeed(seed);
-    seen.insert(RollAlignment(Classes(11, 1, 12, 1)));
+    seen.insert(RollAlignment(tables, Classes(11, 1, 12, 1)));
   }
   EXPECT_EQ(seen, std::set<int>{4}) << "only alignment 4 is allowed by both";
 
   int counts[10] = {};
   SetRandomSeed(1);
-  for (int i = 0; i < 20000; ++i) ++counts[RollAlignment(Classes(kFighter, 1))];
+  for (int i = 0; i < 20000; ++i) ++counts[RollAlignment(tables, Classes(kFighter, 1))];
   EXPECT_EQ(counts[0], 0);
   for (int a = 1; a <= 9; ++a) {
     const int expected = a == 5 ? 4000 : 2000;
@@ -113,7 +113,7 @@ TEST_F(HitPoints, AlignmentAllowedByEveryClass) {
 
 TEST_F(HitPoints, ClassesWithoutACommonAlignmentAreReported) {
   SetRandomSeed(3);
-  EXPECT_THROW_MSG(RollAlignment(Classes(kPaladin, 1, kDruid, 1)), TableDataError,
+  EXPECT_THROW_MSG(RollAlignment(tables, Classes(kPaladin, 1, kDruid, 1)), TableDataError,
                    "ABILITY.TBL: table 115: the classes 2, 4 share no allowed alignment (fields "
                    "8 to 16)");
 }

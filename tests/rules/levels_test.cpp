@@ -22,23 +22,23 @@ TEST_F(Levels, ClassAloneWithinItsOwnAndTheRacesLimits) {
   // Fighter: levels 1 to 20; race 1 allows 8, plus 2 for a class alone.
   for (int position = 1; position <= 30; ++position) {
     TClassLevels c = Classes(kFighter, 0);
-    ChooseLevels(1, c, static_cast<std::uint8_t>(position));
+    ChooseLevels(tables, 1, c, static_cast<std::uint8_t>(position));
     EXPECT_EQ(c[0].Level, std::min(position, 10)) << "position " << position;
   }
   // The druid does not get the two extra levels.
   TClassLevels druid = Classes(kDruid, 0);
-  ChooseLevels(1, druid, 30);
+  ChooseLevels(tables, 1, druid, 30);
   EXPECT_EQ(druid[0].Level, 8);
   // A class whose lowest level is 3.
   for (std::uint8_t position : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
     TClassLevels c = Classes(13, 0);
-    ChooseLevels(18, c, position);
+    ChooseLevels(tables, 18, c, position);
     EXPECT_EQ(c[0].Level, 3);
   }
   // Race limits of 254 and 255 wrap to 0 and 1 with the extra two levels.
   TClassLevels fighter = Classes(kFighter, 0), paladin = Classes(kPaladin, 0);
-  ChooseLevels(2, fighter, 5);
-  ChooseLevels(2, paladin, 5);
+  ChooseLevels(tables, 2, fighter, 5);
+  ChooseLevels(tables, 2, paladin, 5);
   EXPECT_EQ(fighter[0].Level, 0);
   EXPECT_EQ(paladin[0].Level, 1);
 }
@@ -63,7 +63,7 @@ TEST_F(Levels, CombinationsTakeTheirLevelsFromTheirColumns) {
   };
   for (auto& c : cases) {
     c.classes[1].Level = 99;  // overwritten
-    ChooseLevels(c.race, c.classes, 9);
+    ChooseLevels(tables, c.race, c.classes, 9);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(c.classes[i].Level, c.levels[i]) << LevelsText(c.classes) << " pair " << i;
     }
@@ -71,13 +71,13 @@ TEST_F(Levels, CombinationsTakeTheirLevelsFromTheirColumns) {
   // Class and race limits of a class alone do not apply: position 1 is level 1 even for the
   // class whose lowest level is 3.
   TClassLevels c = Classes(1, 0, 14, 0);
-  ChooseLevels(18, c, 1);
+  ChooseLevels(tables, 18, c, 1);
   EXPECT_EQ(LevelsText(c), "1/1");
 }
 
 TEST_F(Levels, ASelectionWithNoLineIsReported) {
   TClassLevels c = Classes(kPaladin, 0, kDruid, 0);
-  EXPECT_THROW_MSG(ChooseLevels(18, c, 1), TableDataError,
+  EXPECT_THROW_MSG(ChooseLevels(tables, 18, c, 1), TableDataError,
                    "MULTICLS.TBL: table 503: no line has the classes 2, 4, 0");
 }
 
@@ -85,11 +85,11 @@ TEST_F(Levels, LevelTexts) {
   EXPECT_EQ(LevelsText(Classes(1, 7)), "7");
   EXPECT_EQ(LevelsText(Classes(1, 5, 14, 6)), "5/6");
   EXPECT_EQ(LevelsText(Classes(1, 4, 8, 4, 14, 3)), "4/4/3");
-  EXPECT_EQ(ClassLevelText(Classes(1, 5, 14, 6)), "Ft5/Th6");
-  EXPECT_EQ(ClassLevelText(Classes(8, 12)), "MU12");
-  EXPECT_EQ(ClassLevelText(Classes(1, 4, 8, 4, 14, 3)), "Ft4/MU4/Th3");
-  EXPECT_EQ(LevelTitlesText(Classes(1, 5)), "Hero");
-  EXPECT_EQ(LevelTitlesText(Classes(1, 12, 8, 1, 14, 30)), "Lord/Prestidigitator/Master Thief");
+  EXPECT_EQ(ClassLevelText(tables, Classes(1, 5, 14, 6)), "Ft5/Th6");
+  EXPECT_EQ(ClassLevelText(tables, Classes(8, 12)), "MU12");
+  EXPECT_EQ(ClassLevelText(tables, Classes(1, 4, 8, 4, 14, 3)), "Ft4/MU4/Th3");
+  EXPECT_EQ(LevelTitlesText(tables, Classes(1, 5)), "Hero");
+  EXPECT_EQ(LevelTitlesText(tables, Classes(1, 12, 8, 1, 14, 30)), "Lord/Prestidigitator/Master Thief");
 }
 
 }  // namespace

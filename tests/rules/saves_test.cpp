@@ -39,7 +39,7 @@ TEST_F(Saves, BestOfTheClassesWithClassAndRaceBonuses) {
       {17, Classes(8, 1), 10, "Poison 14, Petrification 13, Wands 11, Breath 20, Spells 12"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SavingThrowsText(c.race, c.classes, c.con), c.text)
+    EXPECT_EQ(SavingThrowsText(tables, c.race, c.classes, c.con), c.text)
         << "race " << int(c.race) << " con " << int(c.con);
   }
 }
@@ -61,7 +61,7 @@ TEST_F(Saves, TurningUndead) {
       // A turning row that lists no undead gives no line.
       {Classes(kCleric, 20), ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(TurningUndeadText(c.classes), c.text);
+  for (const auto& c : cases) EXPECT_EQ(TurningUndeadText(tables, c.classes), c.text);
 }
 
 TEST_F(Saves, ThiefSkills) {
@@ -91,7 +91,7 @@ TEST_F(Saves, ThiefSkills) {
       {17, Classes(12, 1), 10, "Thief Skills: OL 25%, F/RT 20%, MS 15%, HS 10%, HN 10%, CW 85%."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ThiefSkillsText(c.race, c.classes, c.dex), c.text) << "race " << int(c.race);
+    EXPECT_EQ(ThiefSkillsText(tables, c.race, c.classes, c.dex), c.text) << "race " << int(c.race);
   }
 }
 

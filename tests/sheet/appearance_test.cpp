@@ -29,14 +29,14 @@ TEST_F(Appearance, SentenceShapeAndDrawOrder) {
       s += std::string(manners[manner]) + ", " + habits[Random(2)] + ".";
       const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
-      EXPECT_EQ(DescribeAppearance(static_cast<std::int8_t>(cms)), s) << "seed " << seed;
+      EXPECT_EQ(DescribeAppearance(tables, static_cast<std::int8_t>(cms)), s) << "seed " << seed;
       EXPECT_EQ(RandSeed, after) << "seed " << seed;
     }
   }
   // An empty Cms word leaves the separators next to each other.
   const std::uint32_t seed = SeedFor({Is(2, 1), Is(2, 0), Is(4, 2), Is(2, 1)});
   SetRandomSeed(seed);
-  EXPECT_EQ(DescribeAppearance(0), "stocky, , rugged appearance; calm, hums tunelessly.");
+  EXPECT_EQ(DescribeAppearance(tables, 0), "stocky, , rugged appearance; calm, hums tunelessly.");
 }
 
 TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
@@ -51,7 +51,7 @@ TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
     LoadGearWith(std::string("<703> manner\n1d2\nr\t1\t") + c.manner + "\nr\t2\tcalm\n");
     const std::uint32_t seed = SeedFor({Any(2), Any(2), Is(2, 0), Is(2, 1), Any(2)});
     SetRandomSeed(seed);
-    const Text sentence = DescribeAppearance(12);
+    const Text sentence = DescribeAppearance(tables, 12);
     SCOPED_TRACE(c.manner);
     const std::string first = std::string(c.manner).substr(0, std::string(c.manner).find('\t'));
     EXPECT_NE(sentence.view().find(std::string("appearance; ") + (c.again ? "calm" : first) + ", "),
@@ -63,7 +63,7 @@ TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
   LoadGearWith("<703> manner\n1d2\nr\t1\tinsane\nr\t2\tcalm\n");
   const std::uint32_t seed = SeedFor({Any(2), Any(2), Is(2, 0), Is(2, 0), Any(2)});
   SetRandomSeed(seed);
-  const Text twice = DescribeAppearance(12);
+  const Text twice = DescribeAppearance(tables, 12);
   EXPECT_NE(twice.view().find("appearance; insane, "), std::string_view::npos) << twice;
   EXPECT_EQ(RandSeed, SeedAfter(seed, 5));
 }
@@ -76,7 +76,7 @@ TEST_F(Appearance, SentenceIsCutAt255) {
       long_word + ", comely, " + long_word + " appearance; calm, " + long_word + ".";
   const std::uint32_t seed = SeedFor({Is(4, 2)});
   SetRandomSeed(seed);
-  EXPECT_EQ(DescribeAppearance(12), full.substr(0, 255));
+  EXPECT_EQ(DescribeAppearance(tables, 12), full.substr(0, 255));
 }
 
 }  // namespace

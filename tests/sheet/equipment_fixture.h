@@ -12,28 +12,13 @@
 #include "items/magic.h"
 #include "rules/catalogue.h"
 #include "sheet/sheettables.h"
+#include "tableset/tableset.h"
 #include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 
 inline std::string EquipmentDir() { return FixtureDir("sheet") + "/equipment"; }
-
-// The fixture's GEAR.TBL with the given tables in front of its own: the first header of a
-// number is the table, so these replace the fixture's tables of the same numbers.
-inline void LoadGearWith(std::string_view tables) {
-  const std::string gear = ReadFile(EquipmentDir() + "/GEAR.TBL");
-  const std::size_t first_table = gear.find("\r\n") + 2;
-  GearFile.LoadFromBytes("GEAR.TBL",
-                         gear.substr(0, first_table) + Crlf(tables) + gear.substr(first_table));
-}
-
-// A MAGIC.TBL of the given tables.
-inline void LoadMagicText(std::string_view tables) {
-  LoadFixture(MagicFile, "MAGIC.TBL",
-              "Magic-item fixture made by the test\n" + std::string(tables));
-}
-
 
 // One draw a test wants: Random(n) gives a value from lo to hi.
 struct WantedDraw {
@@ -68,18 +53,32 @@ inline std::uint32_t SeedFor(const std::vector<WantedDraw>& draws) {
 
 class SheetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { LoadCharacterRules(EquipmentDir()); }
-  static void TearDownTestSuite() {
-    FreeSheetTables();
-    FreeMagicTable();
-    FreeCharacterRules();
-  }
-  void SetUp() override { LoadSheetTables(EquipmentDir()); }
+  static void SetUpTestSuite() { LoadCharacterRules(tables, EquipmentDir()); }
+  static void TearDownTestSuite() { tables = TTableSet(); }
+  void SetUp() override { LoadSheetTables(tables, EquipmentDir()); }
 
   static TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0,
                               std::uint8_t l2 = 0, std::uint8_t c3 = 0, std::uint8_t l3 = 0) {
     return MakeClasses(c1, l1, c2, l2, c3, l3);
   }
+
+  // The fixture's GEAR.TBL with the given tables in front of its own: the first header of a
+  // number is the table, so these replace the fixture's tables of the same numbers.
+  static void LoadGearWith(std::string_view text) {
+    const std::string gear = ReadFile(EquipmentDir() + "/GEAR.TBL");
+    const std::size_t first_table = gear.find("\r\n") + 2;
+    tables.GearFile.LoadFromBytes(
+        "GEAR.TBL", gear.substr(0, first_table) + Crlf(text) + gear.substr(first_table));
+  }
+
+  // A MAGIC.TBL of the given tables.
+  static void LoadMagicText(std::string_view text) {
+    LoadFixture(tables.MagicFile, "MAGIC.TBL",
+                "Magic-item fixture made by the test\n" + std::string(text));
+  }
+
+ public:
+  static inline TTableSet tables;
 };
 
 }  // namespace vellicor::test

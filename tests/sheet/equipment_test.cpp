@@ -126,7 +126,7 @@ TEST_F(Equipment, GearValuesDrawOrder) {
       const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
       TGearValues g;
-      RollGearValues(c.race, c.classes, g);
+      RollGearValues(tables, c.race, c.classes, g);
       SCOPED_TRACE(testing::Message() << "race " << int(c.race) << " class "
                                       << int(c.classes[0].ClassNo) << " seed " << seed);
       ExpectGear(g, expected.Armour, expected.Shields, expected.Weapons, expected.Missile);
@@ -159,7 +159,7 @@ TEST_F(Equipment, GearValuesLimits) {
   for (const auto& c : cases) {
     SetRandomSeed(plain);
     TGearValues g;
-    RollGearValues(c.race, c.classes, g);
+    RollGearValues(tables, c.race, c.classes, g);
     SCOPED_TRACE(c.what);
     ExpectGear(g, c.armour, c.shields, c.weapons, c.missile);
     EXPECT_EQ(RandSeed, SeedAfter(plain, 2));
@@ -169,7 +169,7 @@ TEST_F(Equipment, GearValuesLimits) {
   const std::uint32_t down = SeedFor({Is(10, 0), Is(4, 0)});
   SetRandomSeed(down);
   TGearValues g;
-  RollGearValues(17, Classes(kFighter, 4), g);
+  RollGearValues(tables, 17, Classes(kFighter, 4), g);
   ExpectGear(g, 0, 0, 1, 0);
   EXPECT_EQ(RandSeed, SeedAfter(down, 4));
 }
@@ -220,7 +220,7 @@ void RunLoop(const std::map<int, std::vector<WantedDraw>>& categories, const TCl
              TEquipment& e) {
   const std::uint32_t seed = SeedFor(LoopDraws(categories));
   SetRandomSeed(seed);
-  RollCarriedItems(classes, e);
+  RollCarriedItems(SheetTest::tables, classes, e);
   EXPECT_EQ(RandSeed, SeedAfter(seed, Count(categories))) << "the draws of the item loop";
 }
 
@@ -243,7 +243,7 @@ TEST_F(Equipment, ItemChancesZeroAndOneHundredFifty) {
   LoadGearWith(Chances({0, 0, 0, 0, 0, 0, 0, 0}));
   SetRandomSeed(12);
   TEquipment none;
-  RollCarriedItems(Classes(kFighter, 9), none);
+  RollCarriedItems(tables, Classes(kFighter, 9), none);
   EXPECT_EQ(none.ItemCount, 0);
   EXPECT_EQ(RandSeed, SeedAfter(12, 8));
 
@@ -256,7 +256,7 @@ TEST_F(Equipment, ItemChancesZeroAndOneHundredFifty) {
     const std::uint32_t after = RandSeed;
     SetRandomSeed(seed);
     TEquipment e;
-    RollCarriedItems(Classes(kFighter, 1), e);
+    RollCarriedItems(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.ItemCount, items) << "seed " << seed;
     EXPECT_GE(e.ItemCount, 1);
     EXPECT_EQ(RandSeed, after) << "seed " << seed;
@@ -294,7 +294,7 @@ TEST_F(Equipment, ItemChanceIsTheBestClassTimesTheEffectiveLevel) {
       const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
       TEquipment e;
-      RollCarriedItems(c.classes, e);
+      RollCarriedItems(tables, c.classes, e);
       EXPECT_EQ(e.ItemCount, items) << "chance " << c.chance << " seed " << seed;
       EXPECT_EQ(RandSeed, after) << "chance " << c.chance << " seed " << seed;
     }
@@ -316,7 +316,7 @@ TEST_F(Equipment, FourRefusedAttemptsStillDivideTheChance) {
     const std::uint32_t after = RandSeed;
     SetRandomSeed(seed);
     TEquipment e;
-    RollCarriedItems(Classes(kFighter, 1), e);
+    RollCarriedItems(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.ItemCount, 0);
     EXPECT_EQ(RandSeed, after) << "seed " << seed;
   }
@@ -340,13 +340,13 @@ TEST_F(Equipment, NoMoreThanTwentyItems) {
   // Categories 1 to 5 at 255 x 127 (6 certain items each), names without special handling;
   // every attempt rolls a d2 on its table, so the draws show each attempt.
   LoadGearWith(Chances({255, 255, 255, 255, 255, 0, 0, 0}));
-  std::string tables;
+  std::string magic;
   const char* names[] = {"Potion of Healing", "Scroll of Warding", "Ring of Warmth",
                          "Wand of Wonder", "Bag of Holding"};
   for (int m = 1; m <= 5; ++m) {
-    tables += Table(300 + m, "1d2", Item(1, names[m - 1]) + Item(2, names[m - 1]));
+    magic += Table(300 + m, "1d2", Item(1, names[m - 1]) + Item(2, names[m - 1]));
   }
-  LoadMagicText(tables);
+  LoadMagicText(magic);
   for (std::uint32_t seed = 0; seed < 20; ++seed) {
     SetRandomSeed(seed);
     Random(100);
@@ -367,7 +367,7 @@ TEST_F(Equipment, NoMoreThanTwentyItems) {
     ASSERT_EQ(held, kMaxItems);
     SetRandomSeed(seed);
     TEquipment e;
-    RollCarriedItems(Classes(kThief, 127), e);
+    RollCarriedItems(tables, Classes(kThief, 127), e);
     EXPECT_EQ(e.ItemCount, kMaxItems);
     EXPECT_EQ(RandSeed, after) << "the rolls go on, the attempts stop";
     EXPECT_EQ(e.Items[1].Name, "Bag of Holding");
@@ -478,7 +478,7 @@ TEST_F(Equipment, MagicArmourAgainstMundaneAndMagicArmour) {
     e.Gear.Armour = 7;
     e.Gear.Shields = static_cast<std::int8_t>(shields);
     RunLoop(OneItem(6), Classes(kFighter, 1), e);
-    ComputeArmourClass(Classes(kFighter, 1), 14, e);
+    ComputeArmourClass(tables, Classes(kFighter, 1), 14, e);
     EXPECT_EQ(e.ItemCount, 0);
     EXPECT_EQ(e.ArmourType, 3 - shields);
     EXPECT_EQ(e.ArmourClass, 3 - shields);
@@ -519,7 +519,7 @@ TEST_F(Equipment, TwoMagicShields) {
     // An equal bonus replaces.
     EXPECT_EQ(e.Items[1].Name, bonus >= 2 ? "Buckler +" + std::to_string(bonus) : "Shield +2");
     EXPECT_EQ(e.Items[2].Name, "Plate Mail +1");
-    ComputeArmourClass(Classes(kFighter, 1), 14, e);
+    ComputeArmourClass(tables, Classes(kFighter, 1), 14, e);
     EXPECT_EQ(e.ArmourClass, 10 - std::max(bonus, 2) - 1);
     EXPECT_EQ(e.ArmourClassNoShield, 10 - 1);
     EXPECT_EQ(e.ArmourType, 3) << "a magic shield alone takes one off the armour's type";
@@ -541,7 +541,7 @@ TEST_F(Equipment, RingsOfProtectionAgainstMagicArmour) {
   EXPECT_EQ(e.ItemCount, 1);
   EXPECT_EQ(e.ArmourItem, 1);
   EXPECT_EQ(e.Items[1].Name, "Ring of Protection +7");
-  ComputeArmourClass(Classes(kFighter, 1), 14, e);
+  ComputeArmourClass(tables, Classes(kFighter, 1), 14, e);
   EXPECT_EQ(e.ArmourType, 2);
   EXPECT_EQ(e.ArmourClass, 3);
 
@@ -634,7 +634,7 @@ TEST_F(Equipment, ArmourClass) {
   };
   for (const auto& d : dex) {
     TEquipment e;
-    ComputeArmourClass(d.classes, static_cast<std::int8_t>(d.dex), e);
+    ComputeArmourClass(tables, d.classes, static_cast<std::int8_t>(d.dex), e);
     EXPECT_EQ(e.DexAdjust, d.adjust) << "class " << int(d.classes[0].ClassNo) << " dex " << d.dex;
     EXPECT_EQ(e.ArmourClass, 10 - d.adjust);
     EXPECT_EQ(e.ArmourType, 10);
@@ -648,18 +648,18 @@ TEST_F(Equipment, ArmourClass) {
   e.Items[1].AcBonus = 1;
   e.Items[2].AcBonus = 2;
   e.ShieldItem = 2;
-  ComputeArmourClass(Classes(kFighter, 1), 17, e);
+  ComputeArmourClass(tables, Classes(kFighter, 1), 17, e);
   EXPECT_EQ(e.ArmourClass, 10 - 4 - 1 - 2 - 1 - 2);
   EXPECT_EQ(e.ArmourClassNoShield, 10 - 4 - 2 - 1);
   EXPECT_EQ(e.ArmourType, 10 - 4 - 1);
   // Worn magic armour gives its own type.
   e.ArmourItem = 3;
   e.Items[3].ArmourType = -3;
-  ComputeArmourClass(Classes(kFighter, 1), 17, e);
+  ComputeArmourClass(tables, Classes(kFighter, 1), 17, e);
   EXPECT_EQ(e.ArmourType, -4);
   e.Gear.Shields = 0;
   e.ShieldItem = 0;
-  ComputeArmourClass(Classes(kFighter, 1), 17, e);
+  ComputeArmourClass(tables, Classes(kFighter, 1), 17, e);
   EXPECT_EQ(e.ArmourType, -3);
   EXPECT_EQ(e.ArmourClass, e.ArmourClassNoShield);
 
@@ -668,7 +668,7 @@ TEST_F(Equipment, ArmourClass) {
   big.ItemCount = 2;
   big.Items[1].AcBonus = 100;
   big.Items[2].AcBonus = 100;
-  ComputeArmourClass(Classes(kFighter, 1), 14, big);
+  ComputeArmourClass(tables, Classes(kFighter, 1), 14, big);
   EXPECT_EQ(big.ArmourClass, 66);
 }
 
@@ -680,7 +680,7 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
   TEquipment e;
   e.Gear = {4, 1, 2, 1};
   SetRandomSeed(seed);
-  ChooseEquipment(Classes(kFighter, 1), e);
+  ChooseEquipment(tables, Classes(kFighter, 1), e);
   EXPECT_EQ(e.Equipment,
             "scale mail, shield, long sword, dagger, short bow, quiver of 20 arrows, ");
   EXPECT_EQ(e.Movement, 9);
@@ -767,7 +767,7 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
     TEquipment q;
     q.Gear = c.gear;
     SetRandomSeed(s);
-    ChooseEquipment(c.classes, q);
+    ChooseEquipment(tables, c.classes, q);
     EXPECT_EQ(q.Equipment, c.equipment);
     EXPECT_EQ(q.Movement, c.movement);
     EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
@@ -800,7 +800,7 @@ TEST_F(Equipment, LaunchersAndAmmunition) {
     e.HasArrows = true;
     e.HasBolts = true;
     SetRandomSeed(seed);
-    ChooseEquipment(Classes(kMagicUser, 1), e);
+    ChooseEquipment(tables, Classes(kMagicUser, 1), e);
     EXPECT_EQ(e.Equipment, bow + ", " + crossbow + ", quiver of 20 arrows, quiver of 40 bolts, ");
     EXPECT_TRUE(e.HasBow);
     EXPECT_TRUE(e.HasCrossbow);
@@ -837,7 +837,7 @@ TEST_F(Equipment, LaunchersAndAmmunition) {
     e.HasCrossbow = c.crossbow;
     e.HasSling = c.sling;
     SetRandomSeed(31);
-    ChooseEquipment(Classes(kFighter, 1), e);
+    ChooseEquipment(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.Equipment, c.equipment);
     EXPECT_EQ(RandSeed, 31u) << "no draw";
   }
@@ -877,7 +877,7 @@ TEST_F(Equipment, MissileKeyRanges) {
     e.HasSlingBullets = l.bullets;
     const std::uint32_t seed = SeedFor({l.draw});
     SetRandomSeed(seed);
-    ChooseEquipment(Classes(kFighter, 1), e);
+    ChooseEquipment(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.Equipment, l.equipment);
   }
 
@@ -900,7 +900,7 @@ TEST_F(Equipment, MissileKeyRanges) {
     e.Gear = {0, 0, 0, 1};
     const std::uint32_t seed = SeedFor({Is(571, k.draw)});
     SetRandomSeed(seed);
-    ChooseEquipment(Classes(kFighter, 1), e);
+    ChooseEquipment(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.Equipment, k.equipment) << "key " << k.draw + 1;
   }
 }
@@ -912,12 +912,12 @@ TEST_F(Equipment, WeaponTablesWithoutAPermittedRow) {
   TEquipment weapons;
   weapons.Gear = {0, 0, 1, 0};
   SetRandomSeed(6);
-  EXPECT_THROW_MSG(ChooseEquipment(Classes(kMagicUser, 1, kCleric, 1), weapons), TableDataError,
+  EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kMagicUser, 1, kCleric, 1), weapons), TableDataError,
                    "GEAR.TBL: table 603: no row permitted for the classes 8, 3 in 10000 draws");
   EXPECT_EQ(RandSeed, SeedAfter(6, 10000));
   TEquipment missile;
   missile.Gear = {0, 0, 0, 1};
-  EXPECT_THROW_MSG(ChooseEquipment(Classes(kFighter, 1), missile), TableDataError,
+  EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kFighter, 1), missile), TableDataError,
                    "GEAR.TBL: table 604: no row permitted for the classes 1 in 10000 draws");
 }
 
@@ -925,7 +925,7 @@ TEST_F(Equipment, EquipmentTextIsCutAt255) {
   LoadGearWith("<603> weapons\nr\t3002\ttwo-handed sword of the northern giants\t1\n");
   TEquipment e;
   e.Gear = {5, 1, 10, 0};
-  ChooseEquipment(Classes(kFighter, 1), e);
+  ChooseEquipment(tables, Classes(kFighter, 1), e);
   std::string full = e.Equipment.str().substr(0, e.Equipment.view().find("shield, ") + 8);
   for (int i = 0; i < 10; ++i) full += "two-handed sword of the northern giants, ";
   EXPECT_EQ(e.Equipment, full.substr(0, 255));
@@ -961,10 +961,10 @@ TEST_F(Equipment, TheFourStepsDrawInOrder) {
 
     SetRandomSeed(seed);
     TEquipment e;
-    RollGearValues(17, Classes(kFighter, 1), e.Gear);
-    RollCarriedItems(Classes(kFighter, 1), e);
-    ComputeArmourClass(Classes(kFighter, 1), 14, e);
-    ChooseEquipment(Classes(kFighter, 1), e);
+    RollGearValues(tables, 17, Classes(kFighter, 1), e.Gear);
+    RollCarriedItems(tables, Classes(kFighter, 1), e);
+    ComputeArmourClass(tables, Classes(kFighter, 1), 14, e);
+    ChooseEquipment(tables, Classes(kFighter, 1), e);
     EXPECT_EQ(e.Equipment, text) << "seed " << seed;
     EXPECT_EQ(e.Movement, Movement(g.Armour));
     EXPECT_EQ(e.ArmourClass, 10 - g.Armour - g.Shields);

@@ -10,8 +10,8 @@
 #include "rules/levels.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
-#include "sheet/sheettables.h"
-#include "sheet/tableset.h"
+#include "choices/choices.h"
+#include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -21,13 +21,6 @@ namespace {
 // one value, so the blocks can be read against the tables.
 std::string FullFixtureDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
 std::string GoldenDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/golden"; }
-
-// The classes of a line of MULTICLS.TBL table 503 at a level position, as the dialog sets them.
-TClassLevels ClassesOf(std::uint8_t race, int line, std::uint8_t position) {
-  TClassLevels c = Combinations()[static_cast<std::size_t>(line - 1)].Classes;
-  ChooseLevels(race, c, position);
-  return c;
-}
 
 std::vector<std::string> Lines(const std::string& block) {
   std::vector<std::string> lines;
@@ -46,18 +39,28 @@ bool EndsWith(const std::string& s, std::string_view p) {
 
 class Generator : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { LoadTables(FullFixtureDir()); }
-  static void TearDownTestSuite() { FreeTables(); }
+  static void SetUpTestSuite() { tables = LoadTableSet(FullFixtureDir()); }
+  static void TearDownTestSuite() { tables = TTableSet(); }
+
+  // The classes of a line of MULTICLS.TBL table 503 at a level position, as the dialog sets
+  // them.
+  static TClassLevels ClassesOf(std::uint8_t race, int line, std::uint8_t position) {
+    TClassLevels c = tables.Combinations[static_cast<std::size_t>(line - 1)].Classes;
+    ChooseLevels(tables, race, c, position);
+    return c;
+  }
 
   static std::string Block(std::uint8_t race, int line, std::uint8_t position, std::uint32_t seed,
                            std::vector<std::string>* notices = nullptr) {
     const TClassLevels classes = ClassesOf(race, line, position);
     SetRandomSeed(seed);
     TMemorySink out;
-    GenerateCharacter(race, classes, out);
+    GenerateCharacter(tables, race, classes, out);
     if (notices != nullptr) *notices = out.Notices();
     return out.Bytes();
   }
+
+  static inline TTableSet tables;
 };
 
 // Whole blocks against documents checked in beside the tests. On a mismatch the new document
@@ -111,7 +114,7 @@ TEST_F(Generator, GoldenBlocks) {
 TEST_F(Generator, EveryBlockHasItsRowsInOrder) {
   int blocks = 0;
   for (int race = 1; race <= kRaceCount; ++race) {
-    for (const auto& combination : CombinationsFor(static_cast<std::uint8_t>(race))) {
+    for (const auto& combination : CombinationsFor(tables, static_cast<std::uint8_t>(race))) {
       for (const int position : {1, 9, 30}) {
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
           const std::string block =
@@ -130,7 +133,7 @@ TEST_F(Generator, EveryBlockHasItsRowsInOrder) {
           EXPECT_TRUE(StartsWith(lines[2], "Str "));
           EXPECT_TRUE(StartsWith(lines[3], "Poison ") &&
                       EndsWith(lines[3], ")\\plain\\f8 \\par "));
-          const std::string race_part = " " + RaceNames[race].str() + " ";
+          const std::string race_part = " " + tables.RaceNames[race].str() + " ";
           EXPECT_NE(lines[4].find(race_part), std::string::npos);
           EXPECT_TRUE(EndsWith(lines[4], ".\\par "));
           EXPECT_NE(lines[5].find(" appearance; "), std::string::npos);
@@ -181,7 +184,7 @@ TEST_F(Generator, NoticesComeAfterTheWholeBlock) {
   const TClassLevels ranger = ClassesOf(17, 5, 5);
   SetRandomSeed(14);
   OrderSink out;
-  GenerateCharacter(17, ranger, out);
+  GenerateCharacter(tables, 17, ranger, out);
   ASSERT_GE(out.events.size(), 2u);
   EXPECT_EQ(out.events.back(), "NSpecial Purpose!");
   std::string written;
@@ -202,7 +205,7 @@ TEST_F(Generator, ADataErrorLeavesNothingOfTheBlock) {
   broken.replace(at, 5, "<916>");
   struct Restore {
     std::string path;
-    ~Restore() { LoadTableFile(path, AbilityFile); }
+    ~Restore() { LoadTableFile(path, tables.AbilityFile); }
   } restore{path};
 
   // A cleric/ranger whose swords give a notice, found with the whole tables.
@@ -214,14 +217,14 @@ TEST_F(Generator, ADataErrorLeavesNothingOfTheBlock) {
   }
   ASSERT_FALSE(notices.empty());
 
-  AbilityFile.LoadFromBytes("ABILITY.TBL", broken);
+  tables.AbilityFile.LoadFromBytes("ABILITY.TBL", broken);
   for (const auto& [line, s] : {std::pair{21, seed}, std::pair{3, 1u}}) {
     const TClassLevels classes = ClassesOf(17, line, 9);
     TMemorySink out;
     out.Write("the blocks before");
     SetRandomSeed(s);
     try {
-      GenerateCharacter(17, classes, out);
+      GenerateCharacter(tables, 17, classes, out);
       ADD_FAILURE() << "line " << line << ": no data error";
     } catch (const TableDataError& e) {
       EXPECT_EQ(e.Table(), 116) << e.what();
@@ -232,14 +235,14 @@ TEST_F(Generator, ADataErrorLeavesNothingOfTheBlock) {
 }
 
 TEST_F(Generator, AnEmptyNameListGivesItsEndLineAsTheName) {
-  const TTableFile names = NamesFile;
-  const std::int16_t count = NameCount;
-  LoadFixture(NamesFile, "NAMES.TBL", "no names\n<501> names\n[END] of the names\n");
-  NameCount = CountTableRows(NamesFile, 501);
-  EXPECT_EQ(NameCount, 0);
+  const TTableFile names = tables.NamesFile;
+  const std::int16_t count = tables.NameCount;
+  LoadFixture(tables.NamesFile, "NAMES.TBL", "no names\n<501> names\n[END] of the names\n");
+  tables.NameCount = CountTableRows(tables.NamesFile, 501);
+  EXPECT_EQ(tables.NameCount, 0);
   const std::string block = Block(16, 10, 1, 10);
-  NamesFile = names;
-  NameCount = count;
+  tables.NamesFile = names;
+  tables.NameCount = count;
   const auto lines = Lines(block);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 [END] of the names\\plain\\f8 \\plain\\i\\f8  (Th1; "))
@@ -250,14 +253,14 @@ TEST_F(Generator, RaceAndClassNumbersOutsideTheCatalogueAreRefused) {
   TClassLevels classes;
   classes[0] = {1, 1};
   TMemorySink out;
-  EXPECT_THROW(GenerateCharacter(0, classes, out), std::invalid_argument);
-  EXPECT_THROW(GenerateCharacter(19, classes, out), std::invalid_argument);
+  EXPECT_THROW(GenerateCharacter(tables, 0, classes, out), std::invalid_argument);
+  EXPECT_THROW(GenerateCharacter(tables, 19, classes, out), std::invalid_argument);
   classes[0] = {15, 1};
-  EXPECT_THROW(GenerateCharacter(1, classes, out), std::invalid_argument);
+  EXPECT_THROW(GenerateCharacter(tables, 1, classes, out), std::invalid_argument);
   classes[0] = {1, 1};
   classes[1] = {0, 0};
   classes[2] = {8, 1};  // pair 3 is not used while pair 2 is empty
-  EXPECT_NO_THROW(GenerateCharacter(1, classes, out));
+  EXPECT_NO_THROW(GenerateCharacter(tables, 1, classes, out));
   EXPECT_TRUE(StartsWith(out.Bytes(), "\\par \r\n"));
 }
 

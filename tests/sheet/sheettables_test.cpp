@@ -12,44 +12,32 @@ using SheetTables = SheetTest;
 
 TEST_F(SheetTables, LoadsGearAndNamesAndCountsTheNames) {
   // Three names: a line beginning "[END]" ends the list, whatever follows it.
-  EXPECT_EQ(NameCount, 3);
-  EXPECT_EQ(TableLine(NamesFile, 501, 2), "Bera\tthe Bold") << "a name line is taken whole";
-  EXPECT_EQ(GetField(LookupTable(GearFile, 602, 7).view(), 1), "plate mail");
+  EXPECT_EQ(tables.NameCount, 3);
+  EXPECT_EQ(TableLine(tables.NamesFile, 501, 2), "Bera\tthe Bold") << "a name line is taken whole";
+  EXPECT_EQ(GetField(LookupTable(tables.GearFile, 602, 7).view(), 1), "plate mail");
 }
 
 TEST(SheetTableLoading, NameCountsAndMissingFiles) {
   TempDir dir;
+  TTableSet set;
+  auto load = [&] { LoadSheetTables(set, dir.Path().string()); };
   // GEAR.TBL is read first.
-  try {
-    LoadSheetTables(dir.Path().string());
-    ADD_FAILURE() << "loading from an empty folder succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_NE(e.Detail().find("GEAR.TBL"), std::string::npos) << e.Detail();
-  }
+  EXPECT_TRUE(FailsWithFileNotFound(load, "GEAR.TBL"));
   WriteFile(dir.File("GEAR.TBL"), ReadFile(EquipmentDir() + "/GEAR.TBL"));
-  try {
-    LoadSheetTables(dir.Path().string());
-    ADD_FAILURE() << "loading without NAMES.TBL succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_NE(e.Detail().find("NAMES.TBL"), std::string::npos) << e.Detail();
-  }
+  EXPECT_TRUE(FailsWithFileNotFound(load, "NAMES.TBL"));
 
   std::string names = "names\n<501> names\n";
   for (int i = 1; i <= 300; ++i) names += "Name " + std::to_string(i) + "\n";
   WriteFile(dir.File("NAMES.TBL"), Crlf(names + "[END]\n"));
-  LoadSheetTables(dir.Path().string());
-  EXPECT_EQ(NameCount, 300);
+  load();
+  EXPECT_EQ(set.NameCount, 300);
 
   WriteFile(dir.File("NAMES.TBL"), Crlf("names\n<501> none\n[END]\nLost\n[END]\n"));
-  LoadSheetTables(dir.Path().string());
-  EXPECT_EQ(NameCount, 0);
+  load();
+  EXPECT_EQ(set.NameCount, 0);
 
   WriteFile(dir.File("NAMES.TBL"), Crlf("names\n<501> no end\nAldo\nBera\n"));
-  EXPECT_THROW_MSG(LoadSheetTables(dir.Path().string()), TableDataError,
-                   "NAMES.TBL:2: table 501: no [END] line ends the table");
-  FreeSheetTables();
+  EXPECT_THROW_MSG(load(), TableDataError, "NAMES.TBL:2: table 501: no [END] line ends the table");
 }
 
 }  // namespace

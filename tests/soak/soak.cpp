@@ -8,28 +8,30 @@
 
 #include "engine/dice.h"
 #include "rules/catalogue.h"
+#include "choices/choices.h"
 #include "rules/levels.h"
 #include "document/sink.h"
 #include "sheet/generator.h"
-#include "sheet/tableset.h"
+#include "sheet/loadtables.h"
 
 int main(int argc, char** argv) {
   using namespace vellicor;
   const std::string dir = argc > 1 ? argv[1] : FindTablesDir();
   const int seeds = argc > 2 ? std::atoi(argv[2]) : 20;
-  LoadTables(dir);
+  const TTableSet set = LoadTableSet(dir);
   long characters = 0;
   int failures = 0;
   for (int race = 1; race <= kRaceCount; ++race) {
-    for (const auto& combination : CombinationsFor(static_cast<std::uint8_t>(race))) {
+    for (const auto& combination : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
       for (int position = 1; position <= 30; ++position) {
         for (int seed = 1; seed <= seeds; ++seed) {
           TClassLevels classes = combination.Classes;
           try {
-            ChooseLevels(static_cast<std::uint8_t>(race), classes, static_cast<std::uint8_t>(position));
+            ChooseLevels(set, static_cast<std::uint8_t>(race), classes,
+                         static_cast<std::uint8_t>(position));
             SetRandomSeed(static_cast<std::uint32_t>(seed * 7919 + position * 104729 + race));
             TMemorySink sink;
-            GenerateCharacter(static_cast<std::uint8_t>(race), classes, sink);
+            GenerateCharacter(set, static_cast<std::uint8_t>(race), classes, sink);
             ++characters;
           } catch (const std::exception& e) {
             if (++failures <= 50) {

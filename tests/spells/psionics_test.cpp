@@ -44,19 +44,22 @@ TAbilities Scores(int in, int wis, int chr) {
   return a;
 }
 
+// The set of these tests: an ABILITY.TBL of the psionic tables alone.
+TTableSet tables;
+
 class Psionics : public ::testing::Test {
  protected:
   void SetUp() override { Load("1"); }
-  static void TearDownTestSuite() { FreeTableFile(AbilityFile); }
+  static void TearDownTestSuite() { tables = TTableSet(); }
   static void Load(const std::string& counts_roll, const std::string& modes_roll = "1") {
-    LoadFixture(AbilityFile, "ABILITY.TBL", PsionicTables(counts_roll, modes_roll));
+    LoadFixture(tables.AbilityFile, "ABILITY.TBL", PsionicTables(counts_roll, modes_roll));
   }
 
   static std::string Write(std::uint32_t seed, std::uint8_t race, const TAbilities& a,
                            const TClassLevels& classes = Level(5)) {
     SetRandomSeed(seed);
     TMemorySink out;
-    WritePsionics(race, classes, a, out);
+    WritePsionics(tables, race, classes, a, out);
     return out.Bytes();
   }
   // The first line of the block, or empty text for a character that is not psionic.

@@ -104,21 +104,21 @@ std::string ExpectedPicks(int type, int level, int number, int chance) {
   return s.substr(0, 255);
 }
 
+// The set of these tests: the catalogue and the spell lists of tests/spells/fixtures/lists.
+TTableSet tables;
+
 class Spells : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    LoadCharacterRules(ListsDir());
-    LoadSpells(ListsDir());
+    LoadCharacterRules(tables, ListsDir());
+    LoadSpells(tables, ListsDir());
   }
-  static void TearDownTestSuite() {
-    FreeSpells();
-    FreeCharacterRules();
-  }
+  static void TearDownTestSuite() { tables = TTableSet(); }
 
   static std::string Section(const TClassLevels& classes, int intelligence, int wisdom,
                              int alignment) {
     TMemorySink out;
-    WriteSpellLists(classes, static_cast<std::int8_t>(intelligence),
+    WriteSpellLists(tables, classes, static_cast<std::int8_t>(intelligence),
                     static_cast<std::int8_t>(wisdom), static_cast<std::uint8_t>(alignment), out);
     return out.Bytes();
   }
@@ -134,7 +134,7 @@ TEST_F(Spells, CountsAndLevelNames) {
       {3, 1, 5}, {3, 8, 1}, {3, 9, 1}, {4, 1, 2}, {4, 7, 1}, {4, 8, 0},
   };
   for (const auto& c : counts) {
-    EXPECT_EQ(SpellCounts[c.type][c.level], c.count) << c.type << " " << c.level;
+    EXPECT_EQ(tables.SpellCounts[c.type][c.level], c.count) << c.type << " " << c.level;
   }
   const char* names[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(SpellLevelNames[k], names[k]);
@@ -142,24 +142,19 @@ TEST_F(Spells, CountsAndLevelNames) {
 
 TEST(SpellLoading, MissingFileOrCountedTable) {
   TempDir dir;
-  try {
-    LoadSpells(dir.Path().string());
-    ADD_FAILURE() << "loading from an empty folder succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_NE(e.Detail().find("SPELLS.TBL"), std::string::npos);
-  }
+  TTableSet set;
+  auto load = [&] { LoadSpells(set, dir.Path().string()); };
+  EXPECT_TRUE(FailsWithFileNotFound(load, "SPELLS.TBL"));
   // The tables of levels 8 and 9 are needed only for magical spells.
   std::string spells = ReadFile(ListsDir() + "/SPELLS.TBL");
   spells.erase(spells.find("<108>"), spells.find("<201>") - spells.find("<108>"));
   WriteFile(dir.File("SPELLS.TBL"), spells);
-  LoadSpells(dir.Path().string());
-  EXPECT_EQ(SpellCounts[1][7], 1);
+  load();
+  EXPECT_EQ(set.SpellCounts[1][7], 1);
   spells.erase(spells.find("<407>"));
   WriteFile(dir.File("SPELLS.TBL"), spells);
-  EXPECT_THROW_MSG(LoadSpells(dir.Path().string()), TableDataError,
+  EXPECT_THROW_MSG(load(), TableDataError,
                    "SPELLS.TBL: table 407: the table is missing (CountTableRows)");
-  LoadSpells(ListsDir());
 }
 
 TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
@@ -173,7 +168,7 @@ TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
       const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
       EXPECT_EQ(
-          PickSpells(static_cast<std::uint8_t>(c.type), static_cast<std::uint8_t>(c.level),
+          PickSpells(tables, static_cast<std::uint8_t>(c.type), static_cast<std::uint8_t>(c.level),
                      static_cast<std::uint8_t>(c.number), static_cast<std::uint8_t>(c.chance)),
           expected)
           << c.type << " " << c.level << " seed " << seed;
@@ -184,11 +179,11 @@ TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
 
 TEST_F(Spells, PickSpellsForms) {
   // Chance 6 always takes the reversed form, chance 0 never.
-  EXPECT_EQ(PickSpells(1, 6, 3, 6), "Harm, Harm, Harm");
-  EXPECT_EQ(PickSpells(1, 6, 3, 0), "Heal, Heal, Heal");
-  EXPECT_EQ(PickSpells(1, 4, 2, 6), "Divination, Divination") << "no reversed form";
+  EXPECT_EQ(PickSpells(tables, 1, 6, 3, 6), "Harm, Harm, Harm");
+  EXPECT_EQ(PickSpells(tables, 1, 6, 3, 0), "Heal, Heal, Heal");
+  EXPECT_EQ(PickSpells(tables, 1, 4, 2, 6), "Divination, Divination") << "no reversed form";
   SetRandomSeed(4);
-  EXPECT_EQ(PickSpells(1, 1, 0, 3), "");
+  EXPECT_EQ(PickSpells(tables, 1, 1, 0, 3), "");
   EXPECT_EQ(RandSeed, 4u) << "no spell, no draw";
 }
 
@@ -197,19 +192,19 @@ TEST_F(Spells, MoreThanSeventeenSpellsOfALevel) {
     SetRandomSeed(21);
     const std::string expected = ExpectedPicks(3, 1, number, 3);
     SetRandomSeed(21);
-    const Text picks = PickSpells(3, 1, static_cast<std::uint8_t>(number), 3);
+    const Text picks = PickSpells(tables, 3, 1, static_cast<std::uint8_t>(number), 3);
     EXPECT_EQ(picks, expected) << number;
     EXPECT_EQ(RandSeed, SeedAfter(21, 2 * number)) << "every spell is drawn, also past the cut";
   }
-  EXPECT_EQ(PickSpells(3, 1, 40, 3).size(), 255u);
+  EXPECT_EQ(PickSpells(tables, 3, 1, 40, 3).size(), 255u);
 }
 
 TEST_F(Spells, APickFromNoSpellsIsATableDataError) {
-  EXPECT_THROW_MSG(PickSpells(2, 7, 1, 2), TableDataError,
+  EXPECT_THROW_MSG(PickSpells(tables, 2, 7, 1, 2), TableDataError,
                    "SPELLS.TBL: table 207: no spells to pick 1 from");
-  EXPECT_THROW_MSG(PickSpells(1, 8, 2, 1), TableDataError,
+  EXPECT_THROW_MSG(PickSpells(tables, 1, 8, 2, 1), TableDataError,
                    "SPELLS.TBL: table 108: no spells to pick 2 from");
-  EXPECT_THROW_MSG(PickSpells(5, 1, 1, 0), TableDataError,
+  EXPECT_THROW_MSG(PickSpells(tables, 5, 1, 1, 0), TableDataError,
                    "SPELLS.TBL: table 501: no spells to pick 1 from");
 }
 

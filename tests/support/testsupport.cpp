@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/errors.h"
+
 namespace vellicor::test {
 
 TempDir::TempDir() {
@@ -55,6 +57,24 @@ TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2, std:
   c[1] = {c2, l2};
   c[2] = {c3, l3};
   return c;
+}
+
+::testing::AssertionResult FailsWithFileNotFound(const std::function<void()>& load,
+                                                 std::string_view file) {
+  try {
+    load();
+  } catch (const RunError& e) {
+    if (e.Code() != kFileNotFound) {
+      return ::testing::AssertionFailure() << "run-time error " << e.Code() << ", not 2: "
+                                           << e.Detail();
+    }
+    if (e.Detail().find(file) == std::string::npos) {
+      return ::testing::AssertionFailure() << "the error does not name " << file << ": "
+                                           << e.Detail();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the load succeeded";
 }
 
 std::string FixtureDir(std::string_view subsystem) {

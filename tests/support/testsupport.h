@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ std::string ReadFile(const std::string& path);
 // A class selection: up to three (class, level) pairs, empty pairs class 0.
 TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,
                          std::uint8_t c3 = 0, std::uint8_t l3 = 0);
+
+// Whether a load raises run-time error 2 (file not found) for the named file.
+::testing::AssertionResult FailsWithFileNotFound(const std::function<void()>& load,
+                                                 std::string_view file);
 
 // The repository's folder of fixtures for one subsystem, e.g. FixtureDir("rules").
 std::string FixtureDir(std::string_view subsystem);

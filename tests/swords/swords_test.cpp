@@ -12,6 +12,9 @@
 namespace vellicor::test {
 namespace {
 
+// The set of these tests: each test's SWORDS.TBL.
+TTableSet tables;
+
 // The tables of SWORDS.TBL, each replaceable by a test. Roll lines that are plain numbers
 // pick a row without drawing, so a test's draws are only those it means.
 struct SwordTables {
@@ -31,7 +34,7 @@ struct SwordTables {
   std::string t908 = "<908> language names\n1\n1\t100\tcommon\n";
 
   void Load() const {
-    LoadFixture(SwordsFile, "SWORDS.TBL",
+    LoadFixture(tables.SwordsFile, "SWORDS.TBL",
                 "Sword tests\n" + t901 + t902 + t903 + t904 + t905 + t906 + t907 + t908);
   }
 };
@@ -48,19 +51,14 @@ std::string NumberedRows(int n, const std::string& prefix) {
 
 class Swords : public ::testing::Test {
  protected:
-  // The alignment names come with the catalogue.
-  static void SetUpTestSuite() { LoadCharacterRules(FixtureDir("rules")); }
-  static void TearDownTestSuite() {
-    FreeCharacterRules();
-    FreeSwords();
-  }
+  static void TearDownTestSuite() { tables = TTableSet(); }
   void SetUp() override { SwordTables{}.Load(); }
 
   // The line WriteSword writes from a seed; the notices go to notices_.
   std::string Line(std::uint32_t seed, std::string_view text, std::uint8_t owner = 1) {
     SetRandomSeed(seed);
     TMemorySink out;
-    WriteSword(text, owner, out);
+    WriteSword(tables, text, owner, out);
     notices_ = out.Notices();
     return out.Bytes();
   }
@@ -258,11 +256,11 @@ TEST_F(Swords, AlignmentIsRolledAgainUntilTheRowPermitsTheOwner) {
   t.Load();
   std::uint32_t seed = SeedGiving({{3, 0}, {3, 1}, {3, 2}});
   SetRandomSeed(seed);
-  EXPECT_EQ(RollSwordAlignment(1), 4);
+  EXPECT_EQ(RollSwordAlignment(tables, 1), 4);
   EXPECT_EQ(RandSeed, SeedAfter(seed, 3));
   seed = SeedGiving({{3, 0}});
   SetRandomSeed(seed);
-  EXPECT_EQ(RollSwordAlignment(9), 9);
+  EXPECT_EQ(RollSwordAlignment(tables, 9), 9);
   EXPECT_EQ(RandSeed, SeedAfter(seed, 1));
   // The sword's own alignment is the one written.
   seed = SeedGiving({{100, 80}, {3, 1}, {3, 2}});
@@ -273,7 +271,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   SwordTables t;
   t.t902 = "<902>\n1\n1\t100\tlawful good\t1\t1\t0\t0\t0\t0\t0\t0\t0\t0\n";
   t.Load();
-  EXPECT_THROW_MSG(RollSwordAlignment(2), TableDataError,
+  EXPECT_THROW_MSG(RollSwordAlignment(tables, 2), TableDataError,
                    "SWORDS.TBL: table 902: no row permits an owner of alignment 2 in 1000 rolls");
 
   t = SwordTables{};
@@ -283,7 +281,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   const std::uint32_t seed = SeedGiving({{100, 80}});
   SetRandomSeed(seed);
   TMemorySink out;
-  EXPECT_THROW_MSG(WriteSword("Sword", 1, out), TableDataError,
+  EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
                    "SWORDS.TBL: table 903: a row gives the number 13, which is not 1 to 12");
 
   t = SwordTables{};
@@ -291,7 +289,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.t904 = "<904>\n1\n1\t100\t0\tnothing\t1\n";
   t.Load();
   SetRandomSeed(seed);
-  EXPECT_THROW_MSG(WriteSword("Sword", 1, out), TableDataError,
+  EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
                    "SWORDS.TBL: table 904: a row gives the number 0, which is not 1 to 17");
 }
 

@@ -1,7 +1,8 @@
-#include "sheet/tableset.h"
+#include "sheet/loadtables.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "items/magic.h"
 #include "rules/catalogue.h"
@@ -15,6 +16,15 @@
 
 namespace vellicor {
 
+namespace {
+
+TTableSet& Installed() {
+  static TTableSet set;
+  return set;
+}
+
+}  // namespace
+
 std::string FindTablesDir(const std::string& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("VELLICOR_TABLES"); env != nullptr && *env != '\0') return env;
@@ -23,25 +33,19 @@ std::string FindTablesDir(const std::string& given) {
   return VELLICOR_DATA_DIR;
 }
 
-void LoadTables(const std::string& dir) {
-  try {
-    LoadCharacterRules(dir);
-    LoadSwords(dir);
-    LoadSpells(dir);
-    LoadMagicTable(dir);
-    LoadSheetTables(dir);
-  } catch (...) {
-    FreeTables();
-    throw;
-  }
+TTableSet LoadTableSet(const std::string& dir) {
+  TTableSet set;
+  LoadCharacterRules(set, dir);
+  LoadSwords(set, dir);
+  LoadSpells(set, dir);
+  LoadMagicTable(set, dir);
+  LoadSheetTables(set, dir);
+  ReadCombinations(set);
+  return set;
 }
 
-void FreeTables() {
-  FreeMagicTable();
-  FreeSpells();
-  FreeCharacterRules();
-  FreeSheetTables();
-  FreeSwords();
-}
+void LoadTables(const std::string& dir) { Installed() = LoadTableSet(dir); }
+
+const TTableSet& Tables() { return Installed(); }
 
 }  // namespace vellicor

@@ -1,0 +1,26 @@
+// A whole table set: where its folder is found, loading it, and the set the fronts use.
+#pragma once
+
+#include <string>
+
+#include "tableset/tableset.h"
+
+namespace vellicor {
+
+// The folder of table files: the one given, else the environment variable VELLICOR_TABLES,
+// else the working directory when ABILITY.TBL is there, else the installed data folder.
+std::string FindTablesDir(const std::string& given = "");
+
+// Loads the eight files of a folder in the order of start-up (ABILITY, CLASSES, MULTICLS,
+// SWORDS, SPELLS, MAGIC, GEAR and NAMES), each subsystem working out its part of the set as
+// its files come in, and last the combinations of table 503. Returns the complete set, or
+// raises the first failure.
+TTableSet LoadTableSet(const std::string& dir);
+
+// Loads a set with LoadTableSet and installs it. A failure leaves the installed set as it was.
+void LoadTables(const std::string& dir);
+// The installed set (empty until LoadTables succeeds). Only the fronts and their choices use
+// it; the rules are given the set they read.
+const TTableSet& Tables();
+
+}  // namespace vellicor

@@ -1,0 +1,54 @@
+// The records that a table set works out from its files at load, and the counts they rest on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/text.h"
+
+namespace vellicor {
+
+constexpr int kRaceCount = 18;
+constexpr int kClassCount = 14;
+constexpr int kAlignmentCount = 9;
+constexpr int kCombinationLines = 27;  // the lines of MULTICLS.TBL table 503
+
+// One class of the catalogue, from ABILITY.TBL table 115.
+struct TClassInfo {
+  ShortString<15> Name;
+  ShortString<2> Abbrev;       // printed before the level in the header line
+  std::uint8_t SaveGroup = 0;  // saving throws are in ABILITY.TBL table 120 + SaveGroup
+  std::uint8_t MinLevel = 0;   // lowest and highest level of the class chosen alone
+  std::uint8_t MaxLevel = 0;
+  std::uint8_t PriestList = 0;   // 1 clerical, 2 druidical, 0 none
+  std::uint8_t WizardList = 0;   // 3 magical, 4 illusionist, 0 none
+  std::uint8_t MagicColumn = 0;  // the field of a magic-item row that permits this class
+  std::array<bool, kAlignmentCount + 1> Alignments{};  // [1..9]: the class allows alignment k
+};
+
+// The class records by class number 1..14 (entry 0 unused).
+using TClassInfos = std::array<TClassInfo, kClassCount + 1>;
+
+// One (class, level) pair; class 0 is an empty pair.
+struct TClassLevel {
+  std::uint8_t ClassNo = 0;
+  std::uint8_t Level = 0;
+};
+
+// Up to three (class, level) pairs. Pair 1 is always used; used pairs come first.
+struct TClassLevels {
+  std::array<TClassLevel, 3> Pairs{};
+
+  TClassLevel& operator[](int i) { return Pairs[static_cast<std::size_t>(i)]; }
+  const TClassLevel& operator[](int i) const { return Pairs[static_cast<std::size_t>(i)]; }
+};
+
+// One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
+struct TCombination {
+  int Line = 0;                              // 1 to 27
+  TClassLevels Classes;                      // levels 0
+  Text Name;                                 // the text the dialog lists, e.g. "Fighter/Thief"
+  std::array<bool, kRaceCount + 1> Races{};  // [1..18]
+};
+
+}  // namespace vellicor

@@ -1,0 +1,64 @@
+// A table set: the eight table files and what is worked out from them once at load.
+//
+// Every rule that reads tables takes the set it reads. A set is loaded whole (LoadTableSet in
+// sheet/loadtables.h) or file by file by the subsystems' own load steps, which also work out
+// their part of the records below; tests build sets from fixtures the same way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+#include "engine/text.h"
+#include "tableset/records.h"
+
+namespace vellicor {
+
+// The eight files, in the order of start-up.
+enum TableFileId : int {
+  kAbilityTbl,
+  kClassesTbl,
+  kMultiClsTbl,
+  kSwordsTbl,
+  kSpellsTbl,
+  kMagicTbl,
+  kGearTbl,
+  kNamesTbl,
+  kTableFileCount
+};
+inline constexpr std::array<const char*, kTableFileCount> kTableFileNames = {
+    "ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL", "SWORDS.TBL",
+    "SPELLS.TBL",  "MAGIC.TBL",   "GEAR.TBL",     "NAMES.TBL"};
+
+struct TTableSet {
+  TTableFile AbilityFile;   // ABILITY.TBL: abilities, races, classes, turning, psionics
+  TTableFile ClassesFile;   // CLASSES.TBL: the levels of each class
+  TTableFile MultiClsFile;  // MULTICLS.TBL: combinations, their levels, race limits
+  TTableFile SwordsFile;    // SWORDS.TBL: intelligent swords
+  TTableFile SpellsFile;    // SPELLS.TBL: spell lists
+  TTableFile MagicFile;     // MAGIC.TBL: magic items
+  TTableFile GearFile;      // GEAR.TBL: mundane equipment, item chances, appearance
+  TTableFile NamesFile;     // NAMES.TBL: names
+
+  // The catalogue (LoadCharacterRules): index 1..18 and 1..14 (entry 0 unused), and the 27
+  // lines of MULTICLS.TBL table 503 in order (line j at index j - 1).
+  std::array<ShortString<24>, kRaceCount + 1> RaceNames;
+  TClassInfos ClassInfos;
+  std::vector<TCombination> Combinations;
+  // SpellCounts[type][level]: the number of spells in SPELLS.TBL table 100 x type + level
+  // (levels 1 to 7, and 8 and 9 for magical spells; the other entries are 0) (LoadSpells).
+  std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};
+  // The number of names in NAMES.TBL table 501 (LoadSheetTables).
+  std::int16_t NameCount = 0;
+
+  [[nodiscard]] TTableFile& File(TableFileId id);
+  [[nodiscard]] const TTableFile& File(TableFileId id) const;
+};
+
+// Loads one file of a set from a folder ("" or "." the working directory). A missing or
+// unreadable file raises RunError, as LoadTableFile does.
+void LoadSetFile(TTableSet& set, TableFileId id, const std::string& dir);
+
+}  // namespace vellicor

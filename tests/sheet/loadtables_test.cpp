@@ -1,0 +1,59 @@
+#include "sheet/loadtables.h"
+
+#include <filesystem>
+#include <string>
+
+#include "engine/errors.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+std::string FullFixtureDir() { return FixtureDir("sheet") + "-full"; }
+
+// A copy of the block tests' eight files in a folder of its own.
+std::string CopyOfFullFixture(const TempDir& dir) {
+  const std::string copy = dir.File("tables");
+  std::filesystem::copy(FullFixtureDir(), copy);
+  return copy;
+}
+
+TEST(LoadTableSet, AWholeSetWithWhatIsWorkedOutFromIt) {
+  const TTableSet set = LoadTableSet(FullFixtureDir());
+  for (int id = 0; id < kTableFileCount; ++id) {
+    EXPECT_EQ(set.File(static_cast<TableFileId>(id)).Name(), kTableFileNames[id]);
+  }
+  EXPECT_EQ(set.RaceNames[16], "Wildfolk");
+  EXPECT_EQ(set.ClassInfos[10].Name, "Thief");
+  ASSERT_EQ(set.Combinations.size(), 27u);
+  EXPECT_EQ(set.Combinations[13].Line, 14);
+  EXPECT_EQ(set.Combinations[13].Name, "Fighter/Thief");
+  EXPECT_GT(set.SpellCounts[1][1], 0);
+  EXPECT_GT(set.NameCount, 0);
+}
+
+// A load that fails leaves the installed set as it was, so a front can go on with the tables
+// it had.
+TEST(LoadTables, AFailedLoadKeepsTheInstalledSet) {
+  TempDir dir;
+  const std::string tables = CopyOfFullFixture(dir);
+  LoadTables(tables);
+  const TTableSet& installed = Tables();
+  const std::string race = installed.RaceNames[16].str();
+  ASSERT_EQ(race, "Wildfolk");
+
+  std::filesystem::create_directory(dir.File("empty"));
+  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTables(dir.File("empty")); }, "ABILITY.TBL"));
+  std::filesystem::remove(tables + "/NAMES.TBL");
+  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTables(tables); }, "NAMES.TBL"));
+  WriteFile(tables + "/NAMES.TBL", Crlf("names\n<501> no end\nAldo\n"));
+  EXPECT_THROW(LoadTables(tables), TableDataError);
+
+  EXPECT_EQ(&Tables(), &installed);
+  EXPECT_EQ(Tables().RaceNames[16], race);
+  EXPECT_FALSE(Tables().NamesFile.Empty());
+  EXPECT_EQ(Tables().Combinations.size(), 27u);
+}
+
+}  // namespace
+}  // namespace vellicor::test
