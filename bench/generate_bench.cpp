@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/dice.h"
-#include "rules/catalogue.h"
 #include "choices/choices.h"
-#include "rules/levels.h"
 #include "document/document.h"
+#include "engine/dice.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 
@@ -36,15 +34,8 @@ const TTableSet& Set() {
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = [] {
     std::vector<Choice> all;
-    for (int race = 1; race <= kRaceCount; ++race) {
-      for (const auto& c : CombinationsFor(Set(), static_cast<std::uint8_t>(race))) {
-        for (int position : {1, 5, 10, 15, 20, 30}) {
-          Choice choice{static_cast<std::uint8_t>(race), c.Classes};
-          ChooseLevels(Set(), choice.race, choice.classes, static_cast<std::uint8_t>(position));
-          all.push_back(choice);
-        }
-      }
-    }
+    ForEachChoice(Set(), {1, 5, 10, 15, 20, 30},
+                  [&](const TChoice& c) { all.push_back({c.Race, c.Classes}); });
     return all;
   }();
   return choices;

@@ -4,13 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <exception>
 #include <charconv>
 #include <chrono>
+#include <exception>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -18,11 +15,10 @@
 
 #include "check/checker.h"
 #include "choices/choices.h"
+#include "document/document.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
-#include "rules/catalogue.h"
 #include "rules/levels.h"
-#include "document/document.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 
@@ -35,28 +31,6 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-std::string Lower(std::string_view s) {
-  std::string l(s);
-  for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return l;
-}
-
-// Names match with case ignored, and "-" or "_" standing for a blank.
-std::string NameKey(std::string_view s) {
-  std::string k = Lower(s);
-  for (auto& c : k) {
-    if (c == '-' || c == '_') c = ' ';
-  }
-  return k;
-}
-
-std::optional<long long> WholeNumber(std::string_view s) {
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
 
 std::uint32_t ParseSeed(const std::string& text) {
   std::string_view s = text;
@@ -73,49 +47,27 @@ std::uint32_t ParseSeed(const std::string& text) {
   return static_cast<std::uint32_t>(v);
 }
 
-// Picks of race and classes, apart from the character's random source so that they never shift
-// its draws.
-class PickSource {
- public:
-  explicit PickSource(std::uint64_t seed) : state_(seed) {}
-  int Pick(int n) {  // 0 <= result < n
-    state_ += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<int>(z % static_cast<std::uint64_t>(n));
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 // A race given as a number, a name of table 111, or "random" (0).
 int ResolveRace(const TTableSet& set, const std::string& given) {
-  if (NameKey(given) == "random") return 0;
-  if (const auto n = WholeNumber(given)) {
-    if (*n >= 1 && *n <= kRaceCount) return static_cast<int>(*n);
+  if (NamesMatch(given, "random")) return 0;
+  const TFound found = FindRace(set, given);
+  if (found.Number != 0) return found.Number;
+  if (found.ByNumber) {
     throw UsageError("there is no race " + given + ": races are numbered 1 to 18 " +
                      "(vellicor-cli list shows them)");
-  }
-  for (int r = 1; r <= kRaceCount; ++r) {
-    if (NameKey(set.RaceNames[r].view()) == NameKey(given)) return r;
   }
   throw UsageError("there is no race \"" + given +
                    "\": give a race number 1 to 18, a name that vellicor-cli list shows, or random");
 }
 
 // A combination given as a line of table 503, its text, or "random" (0).
-int ResolveCombination(const std::string& given, const std::vector<TCombination>& all) {
-  if (NameKey(given) == "random") return 0;
-  if (const auto n = WholeNumber(given)) {
-    if (*n >= 1 && *n <= kCombinationLines) return static_cast<int>(*n);
+int ResolveCombination(const TTableSet& set, const std::string& given) {
+  if (NamesMatch(given, "random")) return 0;
+  const TFound found = FindCombination(set, given);
+  if (found.Number != 0) return found.Number;
+  if (found.ByNumber) {
     throw UsageError("there is no class combination " + given +
                      ": combinations are numbered 1 to 27 (vellicor-cli list --race R shows them)");
-  }
-  for (const auto& c : all) {
-    if (NameKey(c.Name.view()) == NameKey(given)) return c.Line;
   }
   throw UsageError("there is no class combination \"" + given +
                    "\": give a line number 1 to 27, a name that vellicor-cli list --race R "
@@ -210,10 +162,10 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
 
   LoadTablesFor(o.tables);
   const TTableSet& set = Tables();
-  const auto& all = set.Combinations;
   const int race_given = ResolveRace(set, o.race);
-  const int line_given = ResolveCombination(o.classes, all);
-  if (race_given != 0 && line_given != 0 && !all[line_given - 1].Races[race_given]) {
+  const int line_given = ResolveCombination(set, o.classes);
+  const auto& all = set.Combinations;
+  if (race_given != 0 && line_given != 0 && !MayTake(set, race_given, line_given)) {
     throw UsageError("the " + set.RaceNames[race_given].str() + " (race " + std::to_string(race_given) +
                      ") may not take the combination " + std::to_string(line_given) + " " +
                      all[line_given - 1].Name.str() + "; it may take: " + AllowedList(set, race_given));
@@ -225,7 +177,8 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
                      all[line_given - 1].Name.str());
   }
 
-  PickSource picks(seed ? *seed : std::random_device{}());
+  TRandomChoices choices(set, race_given, line_given, static_cast<std::uint8_t>(o.level),
+                         seed ? *seed : std::random_device{}());
   if (seed) {
     SetRandomSeed(*seed);
   } else {
@@ -250,44 +203,9 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   if (!to_stdout) file.Flush();  // the header reaches the file at once
 
   Progress progress(err, o.count);
-  // What random picks choose from, and the levels of each choice, worked out once: the lines
-  // each race may take, the races that may take the chosen line (or any line).
-  std::array<std::vector<int>, kRaceCount + 1> lines_of;
-  std::vector<int> races;
-  for (int r = 1; r <= kRaceCount; ++r) {
-    for (const auto& c : all) {
-      if (c.Races[r]) lines_of[r].push_back(c.Line);
-    }
-    if (line_given == 0 ? !lines_of[r].empty() : all[line_given - 1].Races[r]) races.push_back(r);
-  }
-  std::map<std::pair<int, int>, TClassLevels> levels;
-  auto classes_of = [&](int race, int line) {
-    auto [it, added] = levels.try_emplace({race, line}, all[line - 1].Classes);
-    if (added) {
-      ChooseLevels(set, static_cast<std::uint8_t>(race), it->second,
-                   static_cast<std::uint8_t>(o.level));
-    }
-    return it->second;
-  };
-
   for (int i = 0; i < o.count; ++i) {
-    int race = race_given;
-    int line = line_given;
-    if (race == 0) {
-      if (races.empty()) {
-        throw TableDataError(set.MultiClsFile.Name(), 0, 503, "no race may take any line");
-      }
-      race = races[static_cast<std::size_t>(picks.Pick(static_cast<int>(races.size())))];
-    }
-    if (line == 0) {
-      const auto& allowed = lines_of[race];
-      if (allowed.empty()) {
-        throw TableDataError(set.MultiClsFile.Name(), 0, 503,
-                             "race " + std::to_string(race) + " may take no line");
-      }
-      line = allowed[static_cast<std::size_t>(picks.Pick(static_cast<int>(allowed.size())))];
-    }
-    GenerateCharacter(set, static_cast<std::uint8_t>(race), classes_of(race, line), document);
+    const TChoice choice = choices.Next();
+    GenerateCharacter(set, choice.Race, choice.Classes, document);
     progress.Step(i + 1);
   }
 
@@ -305,8 +223,8 @@ int List(const std::string& tables, const std::string& race_text, std::ostream& 
   const TTableSet& set = Tables();
   if (race_text.empty()) {
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
-    for (int r = 1; r <= kRaceCount; ++r) {
-      out << (r < 10 ? "   " : "  ") << r << "  " << set.RaceNames[r] << '\n';
+    for (const auto& r : Races(set)) {
+      out << (r.Race < 10 ? "   " : "  ") << int{r.Race} << "  " << r.Name << '\n';
     }
     return 0;
   }
@@ -315,9 +233,8 @@ int List(const std::string& tables, const std::string& race_text, std::ostream& 
   out << "Class combinations of the " << set.RaceNames[race] << " (race " << race
       << "), with the levels at level positions 1 and 30:\n";
   for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
-    TClassLevels low = c.Classes, high = c.Classes;
-    ChooseLevels(set, static_cast<std::uint8_t>(race), low, 1);
-    ChooseLevels(set, static_cast<std::uint8_t>(race), high, 30);
+    const TClassLevels low = LevelsFor(set, static_cast<std::uint8_t>(race), c.Line, 1);
+    const TClassLevels high = LevelsFor(set, static_cast<std::uint8_t>(race), c.Line, 30);
     std::ostringstream line;
     line << (c.Line < 10 ? "   " : "  ") << c.Line << "  " << c.Name;
     std::string s = line.str();

@@ -9,6 +9,9 @@
 
 namespace vellicor {
 
+// The positions of the level bar: 1 to 30.
+constexpr int kLevelPositions = 30;
+
 // One level standing for all of a character's classes: the level of a single class; the sum of
 // two levels divided by 1.2 or of three divided by 1.8, the fraction dropped.
 std::uint8_t EffectiveLevel(const TClassLevels& classes);

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/dice.h"
 #include "choices/choices.h"
-#include "rules/levels.h"
 #include "document/document.h"
-#include "document/rtf.h"
-#include "sheet/generator.h"
 #include "document/plaintext.h"
+#include "document/rtf.h"
+#include "engine/dice.h"
+#include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
 
@@ -59,9 +58,7 @@ Written Blocks(std::uint8_t race, int line, std::uint8_t position, int count, st
   Written w;
   TMemorySink out;
   for (int i = 0; i < count; ++i) {
-    TClassLevels classes = set.Combinations[static_cast<std::size_t>(line - 1)].Classes;
-    ChooseLevels(set, race, classes, position);
-    GenerateCharacter(set, race, classes, out);
+    GenerateCharacter(set, race, LevelsFor(set, race, line, position), out);
   }
   w.blocks = out.Bytes();
   w.notices = static_cast<int>(out.Notices().size());
@@ -78,9 +75,7 @@ std::string Document(const std::string& path, std::uint8_t race, int line, std::
   OpenOutputDocument(path);
   const TTableSet& set = Tables();
   for (int i = 0; i < count; ++i) {
-    TClassLevels classes = set.Combinations[static_cast<std::size_t>(line - 1)].Classes;
-    ChooseLevels(set, race, classes, position);
-    GenerateCharacter(set, race, classes, OutputFile);
+    GenerateCharacter(set, race, LevelsFor(set, race, line, position), OutputFile);
   }
   CloseOutputDocument();
   OutputFile.SetNotices(NoticeToStandardOutput);
@@ -180,11 +175,7 @@ TEST_F(Cli, ASeedGivesTheSameCharacterWhetherTheChoicesAreNamedOrPicked) {
   };
   const TTableSet set = LoadTableSet(Fixture());
   std::vector<Pick> all;
-  for (int race = 1; race <= kRaceCount; ++race) {
-    for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
-      all.push_back({race, c.Line});
-    }
-  }
+  ForEachChoice(set, {9}, [&](const TChoice& c) { all.push_back({c.Race, c.Line}); });
   auto named = [&](std::uint32_t seed, const std::vector<Pick>& picks) {
     std::vector<std::string> texts;
     for (const auto& p : picks) {

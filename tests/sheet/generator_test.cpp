@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "choices/choices.h"
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "rules/levels.h"
-#include "document/plaintext.h"
-#include "document/rtf.h"
-#include "choices/choices.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
 
@@ -45,9 +45,7 @@ class Generator : public ::testing::Test {
   // The classes of a line of MULTICLS.TBL table 503 at a level position, as the dialog sets
   // them.
   static TClassLevels ClassesOf(std::uint8_t race, int line, std::uint8_t position) {
-    TClassLevels c = tables.Combinations[static_cast<std::size_t>(line - 1)].Classes;
-    ChooseLevels(tables, race, c, position);
-    return c;
+    return LevelsFor(tables, race, line, position);
   }
 
   static std::string Block(std::uint8_t race, int line, std::uint8_t position, std::uint32_t seed,
@@ -113,62 +111,56 @@ TEST_F(Generator, GoldenBlocks) {
 // go, and the italic stretch of the items closed by line 12 in every case.
 TEST_F(Generator, EveryBlockHasItsRowsInOrder) {
   int blocks = 0;
-  for (int race = 1; race <= kRaceCount; ++race) {
-    for (const auto& combination : CombinationsFor(tables, static_cast<std::uint8_t>(race))) {
-      for (const int position : {1, 9, 30}) {
-        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-          const std::string block =
-              Block(static_cast<std::uint8_t>(race), combination.Line,
-                    static_cast<std::uint8_t>(position), seed);
-          SCOPED_TRACE("race " + std::to_string(race) + " line " +
-                       std::to_string(combination.Line) + " position " +
-                       std::to_string(position) + " seed " + std::to_string(seed) + "\n" + block);
-          ++blocks;
-          const auto lines = Lines(block);
-          ASSERT_GE(lines.size(), 8u);
-          EXPECT_EQ(lines[0], "\\par ");
-          EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 "));
-          EXPECT_NE(lines[1].find("\\plain\\f8 \\plain\\i\\f8  ("), std::string::npos);
-          EXPECT_NE(lines[1].find(", THACO "), std::string::npos);
-          EXPECT_TRUE(StartsWith(lines[2], "Str "));
-          EXPECT_TRUE(StartsWith(lines[3], "Poison ") &&
-                      EndsWith(lines[3], ")\\plain\\f8 \\par "));
-          const std::string race_part = " " + tables.RaceNames[race].str() + " ";
-          EXPECT_NE(lines[4].find(race_part), std::string::npos);
-          EXPECT_TRUE(EndsWith(lines[4], ".\\par "));
-          EXPECT_NE(lines[5].find(" appearance; "), std::string::npos);
-          std::size_t i = 6;
-          if (StartsWith(lines[i], "Equipment: ")) {
-            EXPECT_TRUE(EndsWith(lines[i], ".\\par "));
-            ++i;
-          }
-          if (StartsWith(lines[i], "\\plain\\i\\f8 \\tab ")) {
-            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
-            }
-          }
-          ASSERT_LT(i, lines.size());
-          EXPECT_EQ(lines[i], "\\plain\\f8 \\par ") << "line 12 closes the items";
-          ++i;
-          if (i < lines.size() && StartsWith(lines[i], "Psionic Strength")) {
-            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
-            }
-            ASSERT_LT(i, lines.size());
-            EXPECT_EQ(lines[i++], "\\par ");
-          }
-          if (i < lines.size() && StartsWith(lines[i], "Thief Skills: ")) ++i;
-          if (i < lines.size() && StartsWith(lines[i], "Turning Undead: ")) ++i;
-          while (i < lines.size()) {
-            EXPECT_NE(lines[i].find("Spells"), std::string::npos) << "a spell section";
-            for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
-              EXPECT_NE(lines[i].find(" level: "), std::string::npos);
-            }
-            ASSERT_LT(i, lines.size());
-            EXPECT_EQ(lines[i++], "\\par ");
-          }
+  ForEachChoice(tables, {1, 9, 30}, [&](const TChoice& choice) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+      const std::string block = Block(choice.Race, choice.Line, choice.Position, seed);
+      SCOPED_TRACE("race " + std::to_string(choice.Race) + " line " + std::to_string(choice.Line) +
+                   " position " + std::to_string(choice.Position) + " seed " +
+                   std::to_string(seed) + "\n" + block);
+      ++blocks;
+      const auto lines = Lines(block);
+      ASSERT_GE(lines.size(), 8u);
+      EXPECT_EQ(lines[0], "\\par ");
+      EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 "));
+      EXPECT_NE(lines[1].find("\\plain\\f8 \\plain\\i\\f8  ("), std::string::npos);
+      EXPECT_NE(lines[1].find(", THACO "), std::string::npos);
+      EXPECT_TRUE(StartsWith(lines[2], "Str "));
+      EXPECT_TRUE(StartsWith(lines[3], "Poison ") &&
+                  EndsWith(lines[3], ")\\plain\\f8 \\par "));
+      const std::string race_part = " " + tables.RaceNames[choice.Race].str() + " ";
+      EXPECT_NE(lines[4].find(race_part), std::string::npos);
+      EXPECT_TRUE(EndsWith(lines[4], ".\\par "));
+      EXPECT_NE(lines[5].find(" appearance; "), std::string::npos);
+      std::size_t i = 6;
+      if (StartsWith(lines[i], "Equipment: ")) {
+        EXPECT_TRUE(EndsWith(lines[i], ".\\par "));
+        ++i;
+      }
+      if (StartsWith(lines[i], "\\plain\\i\\f8 \\tab ")) {
+        for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
         }
       }
+      ASSERT_LT(i, lines.size());
+      EXPECT_EQ(lines[i], "\\plain\\f8 \\par ") << "line 12 closes the items";
+      ++i;
+      if (i < lines.size() && StartsWith(lines[i], "Psionic Strength")) {
+        for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
+        }
+        ASSERT_LT(i, lines.size());
+        EXPECT_EQ(lines[i++], "\\par ");
+      }
+      if (i < lines.size() && StartsWith(lines[i], "Thief Skills: ")) ++i;
+      if (i < lines.size() && StartsWith(lines[i], "Turning Undead: ")) ++i;
+      while (i < lines.size()) {
+        EXPECT_NE(lines[i].find("Spells"), std::string::npos) << "a spell section";
+        for (++i; i < lines.size() && StartsWith(lines[i], "\\tab "); ++i) {
+          EXPECT_NE(lines[i].find(" level: "), std::string::npos);
+        }
+        ASSERT_LT(i, lines.size());
+        EXPECT_EQ(lines[i++], "\\par ");
+      }
     }
-  }
+  });
   EXPECT_GT(blocks, 400);
 }
 

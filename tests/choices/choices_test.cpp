@@ -1,0 +1,189 @@
+#include "choices/choices.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/errors.h"
+#include "rules/catalogue.h"
+#include "rules/levels.h"
+#include "sheet/loadtables.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+// The block tests' eight files: races 2 to 16 share one name, and the combinations are open to
+// few races.
+class Choices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { tables = LoadTableSet(FixtureDir("sheet") + "-full"); }
+  static void TearDownTestSuite() { tables = TTableSet(); }
+
+ public:
+  static inline TTableSet tables;
+};
+
+std::vector<int> Lines(const std::vector<TCombination>& combinations) {
+  std::vector<int> lines;
+  for (const auto& c : combinations) lines.push_back(c.Line);
+  return lines;
+}
+
+TEST_F(Choices, RacesCombinationsAndLevels) {
+  const auto races = Races(tables);
+  EXPECT_EQ(races[0].Race, 1);
+  EXPECT_EQ(races[0].Name, "Stonefolk");
+  EXPECT_EQ(races[17].Race, 18);
+  EXPECT_EQ(races[17].Name, "Seafolk");
+
+  EXPECT_EQ(Lines(CombinationsFor(tables, 1)), (std::vector<int>{1, 3, 10, 14, 17}));
+  EXPECT_EQ(Lines(CombinationsFor(tables, 5)), (std::vector<int>{1}));
+  EXPECT_TRUE(CombinationsFor(tables, 0).empty());
+  EXPECT_TRUE(CombinationsFor(tables, 19).empty());
+  EXPECT_TRUE(MayTake(tables, 1, 14));
+  EXPECT_FALSE(MayTake(tables, 1, 2));
+  EXPECT_FALSE(MayTake(tables, 1, 28));
+
+  // The line's classes with the levels ChooseLevels gives them.
+  for (const int position : {1, 15, 30}) {
+    TClassLevels expected = tables.Combinations[13].Classes;
+    ChooseLevels(tables, 1, expected, static_cast<std::uint8_t>(position));
+    const TClassLevels got = LevelsFor(tables, 1, 14, static_cast<std::uint8_t>(position));
+    EXPECT_EQ(LevelsText(got), LevelsText(expected)) << "position " << position;
+    EXPECT_EQ(ClassLevelText(tables, got), ClassLevelText(tables, expected));
+  }
+}
+
+TEST_F(Choices, TheWalkGoesRaceByRaceCombinationByCombinationPositionByPosition) {
+  std::vector<TChoice> seen;
+  ForEachChoice(tables, {30, 1}, [&](const TChoice& c) { seen.push_back(c); });
+  std::size_t expected = 0;
+  for (int r = 1; r <= kRaceCount; ++r) {
+    expected += 2 * CombinationsFor(tables, static_cast<std::uint8_t>(r)).size();
+  }
+  ASSERT_EQ(seen.size(), expected);
+  EXPECT_EQ(seen[0].Race, 1);
+  EXPECT_EQ(seen[0].Line, 1);
+  EXPECT_EQ(seen[0].Position, 30);
+  EXPECT_EQ(seen[1].Position, 1);
+  EXPECT_EQ(seen[2].Line, 3);
+  EXPECT_EQ(seen.back().Race, 18);
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    const auto& a = seen[i - 1];
+    const auto& b = seen[i];
+    EXPECT_TRUE(a.Race < b.Race || (a.Race == b.Race && a.Line <= b.Line)) << i;
+  }
+  for (const auto& c : seen) {
+    EXPECT_TRUE(MayTake(tables, c.Race, c.Line));
+    EXPECT_EQ(LevelsText(c.Classes), LevelsText(LevelsFor(tables, c.Race, c.Line, c.Position)));
+  }
+}
+
+TEST_F(Choices, RandomChoicesPickOnlyWhatTheRacesMayTake) {
+  // Given both: always that choice.
+  TRandomChoices given(tables, 1, 14, 9, 5);
+  for (int i = 0; i < 3; ++i) {
+    const TChoice c = given.Next();
+    EXPECT_EQ(c.Race, 1);
+    EXPECT_EQ(c.Line, 14);
+    EXPECT_EQ(c.Position, 9);
+    EXPECT_EQ(LevelsText(c.Classes), LevelsText(LevelsFor(tables, 1, 14, 9)));
+  }
+  // A line given: the races that may take it, each of them in time.
+  TRandomChoices thieves(tables, 0, 10, 9, 5);
+  std::set<int> races;
+  for (int i = 0; i < 200; ++i) races.insert(thieves.Next().Race);
+  EXPECT_EQ(races, (std::set<int>{1, 16, 17}));
+  // Both picked: every race that may take some line, and only lines it may take.
+  TRandomChoices any(tables, 0, 0, 30, 7);
+  races.clear();
+  for (int i = 0; i < 2000; ++i) {
+    const TChoice c = any.Next();
+    races.insert(c.Race);
+    ASSERT_TRUE(MayTake(tables, c.Race, c.Line)) << int{c.Race} << " " << c.Line;
+  }
+  EXPECT_EQ(races.size(), 18u);
+}
+
+TEST_F(Choices, ASeedGivesTheSamePicksEveryTime) {
+  auto picks = [](std::uint64_t seed) {
+    TRandomChoices choices(tables, 0, 0, 1, seed);
+    std::vector<std::pair<int, int>> seen;
+    for (int i = 0; i < 50; ++i) {
+      const TChoice c = choices.Next();
+      seen.emplace_back(c.Race, c.Line);
+    }
+    return seen;
+  };
+  EXPECT_EQ(picks(42), picks(42));
+  EXPECT_NE(picks(42), picks(43));
+  // The picks of seeded runs of vellicor-cli rest on this sequence.
+  TPickSource source(1);
+  std::vector<int> first;
+  for (int i = 0; i < 6; ++i) first.push_back(source.Pick(18));
+  EXPECT_EQ(first, (std::vector<int>{5, 7, 12, 11, 3, 14}));
+}
+
+TEST_F(Choices, NothingToPickIsATableDataErrorOfTable503) {
+  const std::string header = "MULTICLS.TBL:12: table 503: ";
+  EXPECT_THROW_MSG(TRandomChoices(tables, 0, 9, 1, 1).Next(), TableDataError,
+                   header + "no race may take line 9");
+  TTableSet closed = tables;
+  for (auto& c : closed.Combinations) c.Races.fill(false);
+  EXPECT_THROW_MSG(TRandomChoices(closed, 0, 0, 1, 1).Next(), TableDataError,
+                   header + "no race may take any line");
+  EXPECT_THROW_MSG(TRandomChoices(closed, 4, 0, 1, 1).Next(), TableDataError,
+                   header + "race 4 may take no line");
+}
+
+// Names as people type them, with the rules fixture's long race name.
+TEST(ChoiceNames, FoundByNumberOrByNameWithCaseAndBlanksIgnored) {
+  TTableSet set;
+  LoadCharacterRules(set, FixtureDir("rules"));
+  ReadCombinations(set);
+  struct Case {
+    const char* text;
+    int race;
+    bool by_number;
+  } races[] = {
+      {"1", 1, true},
+      {"18", 18, true},
+      {"0", 0, true},
+      {"19", 0, true},
+      {"-2", 0, true},
+      {"Stonefolk", 1, false},
+      {"STONEFOLK", 1, false},
+      {"plainfolk-of_the VERY lo", 2, false},
+      {"Plainfolk of the very low", 0, false},  // the name is cut at 24 characters
+      {"folk", 3, false},                      // races 3 to 18 share one row: the first
+      {" 1", 0, false},                         // not a whole number, and no name
+      {"1x", 0, false},
+      {"", 0, false},
+  };
+  for (const auto& c : races) {
+    const TFound found = FindRace(set, c.text);
+    EXPECT_EQ(found.Number, c.race) << '"' << c.text << '"';
+    EXPECT_EQ(found.ByNumber, c.by_number) << '"' << c.text << '"';
+  }
+  struct Line {
+    const char* text;
+    int line;
+    bool by_number;
+  } lines[] = {
+      {"27", 27, true},          {"28", 0, true},
+      {"fighter/thief", 14, false}, {"magic user/THIEF", 16, false},
+      {"Magic_user", 8, false},  {"Bard", 0, false},
+  };
+  for (const auto& c : lines) {
+    const TFound found = FindCombination(set, c.text);
+    EXPECT_EQ(found.Number, c.line) << '"' << c.text << '"';
+    EXPECT_EQ(found.ByNumber, c.by_number) << '"' << c.text << '"';
+  }
+  EXPECT_TRUE(NamesMatch("RANDOM", "random"));
+  EXPECT_FALSE(NamesMatch("randomly", "random"));
+}
+
+}  // namespace
+}  // namespace vellicor::test
