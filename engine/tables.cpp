@@ -47,16 +47,16 @@ struct Request {
   enum Kind { kRoll, kKey, kLine, kCount } kind;
   std::int32_t value = 0;
 
-  [[nodiscard]] std::string Operation() const {
+  [[nodiscard]] std::string Asked() const {
     switch (kind) {
       case kRoll:
-        return "RollOnTable";
+        return "a roll";
       case kKey:
-        return "LookupTable key " + std::to_string(value);
+        return "key " + std::to_string(value);
       case kLine:
-        return "TableLine " + std::to_string(value);
+        return "line " + std::to_string(value);
       case kCount:
-        return "CountTableRows";
+        return "the number of its lines";
     }
     return {};
   }
@@ -69,7 +69,7 @@ int HeaderOrThrow(const TTableFile& file, std::int16_t table, const Request& ask
   const int h = file.FindHeader(table);
   if (h < 0) {
     throw TableDataError(file.Name(), 0, table,
-                         "the table is missing (" + asked.Operation() + ")");
+                         "the table is missing (asked for " + asked.Asked() + ")");
   }
   return h;
 }
@@ -102,7 +102,8 @@ TRow FindRow(const TTableFile& file, std::int16_t table, int first, const Reques
     }
     i = row.AscendingEnd;
   }
-  throw TableDataError(file.Name(), 0, table,
+  // The search ended at the last line of the file.
+  throw TableDataError(file.Name(), file.LineCount(), table,
                        "no row reaches " + asked.Reach() + " before the end of the file");
 }
 
@@ -278,8 +279,9 @@ TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
 std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k) {
   const int h = HeaderOrThrow(file, table, {Request::kLine, k});
   if (k < 0 || h + k >= file.LineCount()) {
-    throw TableDataError(file.Name(), 0, table,
-                         "line " + std::to_string(k) + " of the table is past the end of the file");
+    throw TableDataError(file.Name(), h + 1, table,
+                         "line " + std::to_string(k) + " of the table " +
+                             (k < 0 ? "comes before its header" : "is past the end of the file"));
   }
   return file.Line(h + k).view();
 }

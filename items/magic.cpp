@@ -5,6 +5,7 @@
 #include "engine/numbers.h"
 #include "rules/levels.h"
 #include "spells/spells.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -15,24 +16,11 @@ constexpr int kMaxChainRows = 64;
 // Caster-type choices before a scroll is given up.
 constexpr int kMaxScrollTypeChoices = 100;
 
-// A class permits an item when its column is empty or holds a number above 0.
-bool ClassPermits(const TTableSet& set, std::uint8_t class_no, const TRow& row) {
-  const std::string_view column = row.Field(ClassInfoOf(set.ClassInfos, class_no).MagicColumn);
-  return column.empty() || TextToInt(column) > 0;
-}
-
-bool CharacterPermits(const TTableSet& set, const TClassLevels& classes, const TRow& row) {
-  if (classes[2].ClassNo == kLastThief) return ClassPermits(set, kLastThief, row);
-  for (int i = 0; i < ClassCount(classes); ++i) {
-    if (ClassPermits(set, classes[i].ClassNo, row)) return true;
-  }
-  return false;
-}
-
 bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8_t type) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     const TRow row = LookupRow(set.AbilityFile, 115, classes[i].ClassNo);
-    if (LowByte(row.Int(6)) == type || LowByte(row.Int(7)) == type) {
+    if (LowByte(row.Int(fields::class_info::kPriestList)) == type ||
+        LowByte(row.Int(fields::class_info::kWizardList)) == type) {
       return true;
     }
   }
@@ -40,6 +28,44 @@ bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8
 }
 
 }  // namespace
+
+TItemCode ReadItemCode(std::string_view code) {
+  if (code.empty()) return {};
+  if (code == "**") return {TItemCode::kScroll, {}, 0};
+  if (code == "***") return {TItemCode::kMark, {}, 0};
+  if (code[0] == '*') return {};
+  if (code.back() == '*') {
+    const std::string_view number = code.substr(0, code.size() - 1);
+    return {TItemCode::kPrefix, number, TextToInt(number)};
+  }
+  return {TItemCode::kNext, code, TextToInt(code)};
+}
+
+bool NeverGiven(const TRow& row) {
+  const std::string_view never = row.Field(fields::magic_item::kNeverGiven);
+  return !never.empty() && TextToInt(never) > 0;
+}
+
+bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
+  const std::string_view column = row.Field(info.MagicColumn);
+  return column.empty() || TextToInt(column) > 0;
+}
+
+bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row) {
+  if (classes[2].ClassNo == kLastThief) return ClassPermitsItem(ClassInfoOf(infos, kLastThief), row);
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (ClassPermitsItem(ClassInfoOf(infos, classes[i].ClassNo), row)) return true;
+  }
+  return false;
+}
+
+std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled) {
+  int level = rolled;
+  if (type != kMagical && level > 7) level = 7;
+  if (level < 1) level = 1;
+  if (level > 9) level = 9;
+  return static_cast<std::uint8_t>(level);
+}
 
 void LoadMagicTable(TTableSet& set, const std::string& dir) { LoadSetFile(set, kMagicTbl, dir); }
 
@@ -62,15 +88,11 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   }
   if (type == 0) return false;
 
-  const std::string_view dice = TFields(row)[type == kMagical ? 18 : 17];
+  const std::string_view dice = TFields(row)[type == kMagical
+                                                  ? fields::magic_item::kMagicalScrollLevels
+                                                  : fields::magic_item::kOtherScrollLevels];
   std::uint8_t counters[10] = {};
-  for (int i = 0; i < spells; ++i) {
-    int level = EvalDice(dice);
-    if (type != kMagical && level > 7) level = 7;
-    if (level < 1) level = 1;
-    if (level > 9) level = 9;
-    ++counters[level];
-  }
+  for (int i = 0; i < spells; ++i) ++counters[ScrollSpellLevel(type, EvalDice(dice))];
 
   static constexpr const char* kPrefixes[] = {"", "Clerical scroll of ", "Druidical scroll of ",
                                               "Magical scroll of ", "Illusionist scroll of "};
@@ -93,28 +115,31 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
                    TMagicItem& item) {
   std::int16_t charges = 0;
   const std::int32_t cap = EffectiveLevel(classes) * ValueCapPerLevel;
+  namespace f = fields::magic_item;
   std::int16_t current = table;
+  TRow last;                   // the row whose field 12 led on to the current table
+  std::int16_t last_table = 0;  // and the table of that row
   for (int rows = 1; current != 0; ++rows) {
     if (rows > kMaxChainRows) {
-      throw TableDataError(set.MagicFile.Name(), 0, table,
-                           "an item rolled from this table follows more than " +
-                               std::to_string(kMaxChainRows) +
-                               " rows (a chain of field-12 tables loops), last on table " +
-                               std::to_string(current));
+      throw TableDataError(set.MagicFile.Name(), last.LineIndex() + 1, last_table,
+                           "field 12 of the row leads on to table " + std::to_string(current) +
+                               " after " + std::to_string(kMaxChainRows) +
+                               " rows of one item rolled from table " + std::to_string(table) +
+                               ": a chain of field-12 tables loops");
     }
-    const TRow f = RollRow(set.MagicFile, current);
-    const std::string_view r = f.Result();
+    const std::int16_t on = current;
+    const TRow row = RollRow(set.MagicFile, on);
+    if (NeverGiven(row)) return ClearMagicItem(item);
+    if (!ClassesPermitItem(set.ClassInfos, classes, row)) return ClearMagicItem(item);
 
-    const std::string_view never = f.Field(2);
-    if (!never.empty() && TextToInt(never) > 0) return ClearMagicItem(item);
-    if (!CharacterPermits(set, classes, f)) return ClearMagicItem(item);
-
-    if (const std::string_view name = f.Field(1); !name.empty()) item.Name = name;
-    if (const std::string_view dice = f.Field(15); !dice.empty()) charges = EvalDice(dice);
-    if (const std::string_view xp = f.Field(13); !xp.empty()) {
+    if (const std::string_view name = row.Field(f::kName); !name.empty()) item.Name = name;
+    if (const std::string_view dice = row.Field(f::kCharges); !dice.empty()) {
+      charges = EvalDice(dice);
+    }
+    if (const std::string_view xp = row.Field(f::kXp); !xp.empty()) {
       item.XpValue = xp[0] == '*' ? Wrap16(TextToInt(xp.substr(1)) * charges) : TextToInt(xp);
     }
-    if (const std::string_view gp = f.Field(14); !gp.empty()) {
+    if (const std::string_view gp = row.Field(f::kGp); !gp.empty()) {
       item.GpValue = gp[0] == '*'
                          ? static_cast<std::int32_t>(
                                static_cast<std::uint32_t>(TextToInt32(gp.substr(1))) *
@@ -122,30 +147,38 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
                          : TextToInt32(gp);
     }
     if (item.GpValue > cap) return ClearMagicItem(item);
-    if (const std::string_view ac = f.Field(16); !ac.empty()) item.AcBonus = LowSignedByte(TextToInt(ac));
-    if (const std::string_view type = f.Field(17); !type.empty()) {
+    if (const std::string_view ac = row.Field(f::kAcBonus); !ac.empty()) {
+      item.AcBonus = LowSignedByte(TextToInt(ac));
+    }
+    if (const std::string_view type = row.Field(f::kArmourType); !type.empty()) {
       item.ArmourType = LowSignedByte(TextToInt(type));
     }
 
-    const LineText code = f.Field(12);
-    if (code.empty()) {
-      current = 0;
-    } else if (code == "**") {
-      if (!MakeSpellScroll(set, classes, item, LowByte(charges), r)) return ClearMagicItem(item);
-      charges = 0;
-      current = 0;
-    } else if (code == "***") {
-      MarkMagicItem(item);
-      current = 0;
-    } else if (code[0] == '*') {
-      current = 0;
-    } else if (code[code.size() - 1] == '*') {
-      const std::int16_t prefix_table = TextToInt(code.view().substr(0, code.size() - 1));
-      const Text prefix = RollRow(set.MagicFile, prefix_table).Field(1);
-      item.Name = prefix + " " + item.Name;
-      current = 0;
-    } else {
-      current = TextToInt(code.view());
+    const TItemCode code = ReadItemCode(row.Field(f::kCode));
+    current = 0;
+    switch (code.What) {
+      case TItemCode::kEnd:
+        break;
+      case TItemCode::kScroll:
+        if (!MakeSpellScroll(set, classes, item, LowByte(charges), row.Result())) {
+          return ClearMagicItem(item);
+        }
+        charges = 0;
+        break;
+      case TItemCode::kMark:
+        MarkMagicItem(item);
+        break;
+      case TItemCode::kPrefix:
+      {
+        const Text prefix = RollRow(set.MagicFile, code.Table).Field(f::kName);
+        item.Name = prefix + " " + item.Name;
+        break;
+      }
+      case TItemCode::kNext:
+        last = row;
+        last_table = on;
+        current = code.Table;
+        break;
     }
   }
   if (charges > 0) item.Name += " (" + IntToText(charges) + ")";

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "rules/catalogue.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
@@ -25,6 +27,33 @@ constexpr std::int32_t ValueCapPerLevel = 3000;
 
 // Loads MAGIC.TBL from a folder ("." the working directory) into the set.
 void LoadMagicTable(TTableSet& set, const std::string& dir = ".");
+
+// What field 12 of an item row says comes after the row.
+struct TItemCode {
+  enum Kind {
+    kEnd,     // empty, or "*" and anything but "**" and "***": the item is complete
+    kScroll,  // "**": a spell scroll of the row's charges
+    kMark,    // "***": the name is marked " *"
+    kPrefix,  // "N*": a name prefix rolled on table N
+    kNext,    // "N": the item goes on on table N (0 ends it)
+  } What = kEnd;
+  std::string_view Number;  // kPrefix and kNext: the text of N
+  std::int16_t Table = 0;   // kPrefix and kNext: N by the number rule
+};
+TItemCode ReadItemCode(std::string_view field);
+
+// A row that is never given: field 2 holds a number above 0.
+bool NeverGiven(const TRow& row);
+// A class permits an item row when the row's field in the class's magic-item column is empty
+// or holds a number above 0.
+bool ClassPermitsItem(const TClassInfo& info, const TRow& row);
+// The classes of a character permit an item row when one of them does; a thief as the third
+// class decides alone.
+bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row);
+
+// The level of a scroll's spell from a roll of its level dice: held to 1..9, and to 7 at most
+// for the caster types other than magical.
+std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled);
 
 void ClearMagicItem(TMagicItem& item);
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target);

@@ -3,6 +3,7 @@
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -15,16 +16,18 @@ constexpr std::int8_t TAbilities::*kScores[8] = {
 // Holds score k of the record within the limits of a row of table 111 or 112: first up to the
 // minimum, then down to the maximum, so the maximum wins when the two conflict.
 void ApplyLimits(TAbilities& a, const TRow& row) {
-  for (int k = 1; k <= 6; ++k) {
-    const std::int16_t lo = row.Int(3 * k + 5);
-    const std::int16_t hi = row.Int(3 * k + 6);
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
+    const std::int16_t lo = row.Int(fields::score_limits::Minimum(k));
+    const std::int16_t hi = row.Int(fields::score_limits::Maximum(k));
     if (a[k] < lo) a[k] = Wrap8(lo);
     if (a[k] > hi) a[k] = Wrap8(hi);
   }
 }
 
 void ApplyAdjustments(TAbilities& a, const TRow& row) {
-  for (int k = 1; k <= 6; ++k) a[k] = Wrap8(a[k] + row.Int(3 * k + 4));
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
+    a[k] = Wrap8(a[k] + row.Int(fields::score_limits::Adjustment(k)));
+  }
 }
 
 }  // namespace
@@ -60,11 +63,12 @@ void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   a.StrPercent = 0;
   if (warrior && a.Str == 18) {
     int percent = Random(100) + 1;
-    const std::int16_t cap = race_row.Int(6);
+    const std::int16_t cap = race_row.Int(fields::race::kStrengthPercentCap);
     if (percent > cap) percent = cap;
     a.StrPercent = Wrap8(percent);
   }
-  a.Cms = Wrap8(a.Cms + race_row.Int(25) + LookupRow(set.AbilityFile, 106, a.Chr).Int(4));
+  a.Cms = Wrap8(a.Cms + race_row.Int(fields::race::kComeliness) +
+                LookupRow(set.AbilityFile, 106, a.Chr).Int(fields::charisma::kComeliness));
 }
 
 Text StrengthPercentText(std::int8_t percent) {
@@ -84,25 +88,29 @@ Text AbilityLineText(const TTableSet& set, const TAbilities& a) {
   t += ShortToText(a.Str);
   if (a.StrPercent != 0) t += "/" + StrengthPercentText(a.StrPercent);
   const int strength_row = a.StrPercent != 0 ? 0 : 1;
-  const std::int16_t hit = figure(strength_row, 1), damage = figure(strength_row, 2);
+  const std::int16_t hit = figure(strength_row, fields::strength::kHit);
+  const std::int16_t damage = figure(strength_row, fields::strength::kDamage);
   if (hit != 0 || damage != 0) t += " (" + SignedToText(hit) + "/" + SignedToText(damage) + ")";
   t += ", Int " + ShortToText(a.Int) + ", ";
 
   t += "Wis " + ShortToText(a.Wis);
-  if (const std::int16_t w = figure(3, 1); w != 0) t += " (" + SignedToText(w) + ")";
+  if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0) t += " (" + SignedToText(w) + ")";
 
   t += ", Dex " + ShortToText(a.Dex);
-  const std::int16_t x = figure(4, 1), y = figure(4, 2);
+  const std::int16_t x = figure(4, fields::dexterity::kReaction);
+  const std::int16_t y = figure(4, fields::dexterity::kArmourClass);
   if (x != 0 || y != 0) t += " (" + SignedToText(x) + "/" + SignedToText(y) + ")";
 
   t += ", Con " + ShortToText(a.Con) + ", ";
 
   t += "Chr " + ShortToText(a.Chr);
-  const std::int16_t p = figure(6, 2), q = figure(6, 3);
+  const std::int16_t p = figure(6, fields::charisma::kLoyalty);
+  const std::int16_t q = figure(6, fields::charisma::kReaction);
   if (p != 0 || q != 0) t += " (" + SignedToText(p) + "%/" + SignedToText(q) + "%)";
 
   t += ", Cms " + ShortToText(a.Cms);
-  const std::int16_t cp = figure(7, 2), cq = figure(7, 3);
+  const std::int16_t cp = figure(7, fields::comeliness::kReaction);
+  const std::int16_t cq = figure(7, fields::comeliness::kFascination);
   if (cp != 0 || cq != 0) t += " (" + SignedToText(cp) + "%/" + IntToText(cq) + ")";
   return t;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -16,33 +17,36 @@ void ReadCombinations(TTableSet& set) {
     TCombination c;
     c.Line = j;
     for (int i = 0; i < 3; ++i) {
-      c.Classes[i].ClassNo = LowByte(line.Int(i + 1));
+      const int field = fields::combination::Class(i);
+      c.Classes[i].ClassNo = LowByte(line.Int(field));
       if (c.Classes[i].ClassNo > kClassCount || (i == 0 && c.Classes[i].ClassNo == 0)) {
         throw TableDataError(file.Name(), file.FindHeader(503) + j + 1, 503,
-                             "class " + std::to_string(c.Classes[i].ClassNo) + " of line " +
-                                 std::to_string(j) + " is not a class number (1 to " +
+                             "field " + std::to_string(field) + " of line " + std::to_string(j) +
+                                 " gives class " + std::to_string(c.Classes[i].ClassNo) +
+                                 ", which is not a class number (1 to " +
                                  std::to_string(kClassCount) + ")");
       }
     }
-    c.Name = line[4];
-    for (int r = 1; r <= kRaceCount; ++r) c.Races[r] = line[4 + r] == "1";
+    c.Name = line[fields::combination::kName];
+    for (int r = 1; r <= kRaceCount; ++r) c.Races[r] = line[fields::combination::Race(r)] == "1";
     lines.push_back(c);
   }
   set.Combinations = std::move(lines);
 }
 
 TClassInfo ReadClassInfo(const TRow& t) {
+  namespace f = fields::class_info;
   TClassInfo info;
-  info.Name = t.Field(1);
-  info.Abbrev = t.Field(2);
-  info.SaveGroup = LowByte(t.Int(3));
-  info.MinLevel = LowByte(t.Int(4));
-  info.MaxLevel = LowByte(t.Int(5));
-  info.PriestList = LowByte(t.Int(6));
-  info.WizardList = LowByte(t.Int(7));
-  info.MagicColumn = LowByte(t.Int(17));
+  info.Name = t.Field(f::kName);
+  info.Abbrev = t.Field(f::kAbbrev);
+  info.SaveGroup = LowByte(t.Int(f::kSaveGroup));
+  info.MinLevel = LowByte(t.Int(f::kMinLevel));
+  info.MaxLevel = LowByte(t.Int(f::kMaxLevel));
+  info.PriestList = LowByte(t.Int(f::kPriestList));
+  info.WizardList = LowByte(t.Int(f::kWizardList));
+  info.MagicColumn = LowByte(t.Int(f::kMagicColumn));
   info.Alignments[0] = false;
-  for (int k = 1; k <= kAlignmentCount; ++k) info.Alignments[k] = t.Field(7 + k) == "1";
+  for (int k = 1; k <= kAlignmentCount; ++k) info.Alignments[k] = t.Field(f::Alignment(k)) == "1";
   return info;
 }
 
@@ -52,7 +56,8 @@ void LoadCharacterRules(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kMultiClsTbl, dir);
 
   for (int r = 1; r <= kRaceCount; ++r) {
-    set.RaceNames[r] = LookupRow(set.AbilityFile, 111, static_cast<std::int16_t>(r)).Field(1);
+    set.RaceNames[r] =
+        LookupRow(set.AbilityFile, 111, static_cast<std::int16_t>(r)).Field(fields::race::kName);
   }
   for (int c = 1; c <= kClassCount; ++c) {
     set.ClassInfos[c] = ReadClassInfo(LookupRow(set.AbilityFile, 115, static_cast<std::int16_t>(c)));

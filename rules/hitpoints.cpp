@@ -5,6 +5,7 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -28,7 +29,9 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
 std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con) {
   const int n = ClassCount(classes);
   const TRow con_row = LookupRow(set.AbilityFile, 105, con);
-  std::int8_t adj = LowSignedByte(con_row.Int(HasWarriorClass(classes, 3) ? 2 : 1));
+  std::int8_t adj = LowSignedByte(con_row.Int(HasWarriorClass(classes, 3)
+                                                  ? fields::constitution::kWarriorHitPoints
+                                                  : fields::constitution::kHitPoints));
   if (classes[0].ClassNo == kBarbarian) {
     const int own = 2 * (con - 14);
     adj = Wrap8(own < 0 ? 0 : own);
@@ -39,9 +42,9 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
   std::uint16_t sides[3] = {};
   for (int i = 0; i < n; ++i) {
     const TRow row = ClassRow(set, classes[i]);
-    dice = LowByte(dice + row.Int(3));
-    fixed = LowByte(fixed + row.Int(5));
-    sides[i] = static_cast<std::uint16_t>(row.Int(4));
+    dice = LowByte(dice + row.Int(fields::class_level::kHitDice));
+    fixed = LowByte(fixed + row.Int(fields::class_level::kFixedHitPoints));
+    sides[i] = static_cast<std::uint16_t>(row.Int(fields::class_level::kHitDie));
   }
 
   std::uint16_t rolled = 0;
@@ -58,7 +61,7 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {
   std::int8_t best = 21;
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::int8_t v = LowSignedByte(ClassRow(set, classes[i]).Int(6));
+    const std::int8_t v = LowSignedByte(ClassRow(set, classes[i]).Int(fields::class_level::kThac0));
     if (v < best) best = v;
   }
   return best;
@@ -80,7 +83,9 @@ std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
     names += std::to_string(classes[i].ClassNo);
   }
   throw TableDataError(set.AbilityFile.Name(), 0, 115,
-                       "the classes " + names + " share no allowed alignment (fields 8 to 16)");
+                       "the classes " + names + " share no allowed alignment (fields " +
+                           std::to_string(fields::class_info::Alignment(1)) + " to " +
+                           std::to_string(fields::class_info::Alignment(kAlignmentCount)) + ")");
 }
 
 }  // namespace vellicor

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -21,11 +22,11 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes) {
   const int header = file.FindHeader(503);
   if (header < 0) throw TableDataError(file.Name(), 0, 503, "the table is missing");
   for (int j = 1; header + j < file.LineCount(); ++j) {
-    auto class_no = [&](int field) {
-      return LowByte(TextToInt(file.LineField(header + j, field)));
+    auto class_no = [&](int pair) {
+      return LowByte(TextToInt(file.LineField(header + j, fields::combination::Class(pair))));
     };
-    if (class_no(1) == classes[0].ClassNo && class_no(2) == classes[1].ClassNo &&
-        class_no(3) == classes[2].ClassNo) {
+    if (class_no(0) == classes[0].ClassNo && class_no(1) == classes[1].ClassNo &&
+        class_no(2) == classes[2].ClassNo) {
       return j;
     }
   }
@@ -42,9 +43,9 @@ void ChooseLevels(const TTableSet& set, std::uint8_t race, TClassLevels& classes
   if (j <= 13) {
     // A class alone; its class number is the line number.
     const TRow limits = LookupRow(set.AbilityFile, 115, static_cast<std::int16_t>(j));
-    const std::uint8_t lo = LowByte(limits.Int(4));
-    std::uint8_t hi = LowByte(limits.Int(5));
-    auto cap = LowByte(LookupRow(set.MultiClsFile, 502, race).Int(j + 1));
+    const std::uint8_t lo = LowByte(limits.Int(fields::class_info::kMinLevel));
+    std::uint8_t hi = LowByte(limits.Int(fields::class_info::kMaxLevel));
+    auto cap = LowByte(LookupRow(set.MultiClsFile, 502, race).Int(fields::race_limits::Class(j)));
     if (j != kDruid) cap = static_cast<std::uint8_t>(cap + 2);
     if (cap < hi) hi = cap;
     std::uint8_t level = position;
@@ -54,15 +55,12 @@ void ChooseLevels(const TTableSet& set, std::uint8_t race, TClassLevels& classes
     return;
   }
   const TRow row = LookupRow(set.MultiClsFile, 501, position);
-  if (j <= 24) {
-    classes[0].Level = LowByte(row.Int(2 * (j - 14) + 1));
-    classes[1].Level = LowByte(row.Int(2 * (j - 14) + 2));
-  } else {
-    for (int i = 0; i < 3; ++i) classes[i].Level = LowByte(row.Int(3 * (j - 25) + 21 + i));
+  for (int i = 0; i < (j <= 24 ? 2 : 3); ++i) {
+    classes[i].Level = LowByte(row.Int(fields::combination_levels::Level(j, i)));
   }
   const TRow limits = LookupRow(set.MultiClsFile, 502, race);
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::uint8_t limit = LowByte(limits.Int(classes[i].ClassNo + 1));
+    const std::uint8_t limit = LowByte(limits.Int(fields::race_limits::Class(classes[i].ClassNo)));
     if (classes[i].Level > limit) classes[i].Level = limit;
   }
 }
@@ -92,7 +90,7 @@ Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {
     if (i > 0) t += '/';
     const auto& pair = classes[i];
     t += LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level)
-             .Field(1);
+             .Field(fields::class_level::kTitle);
   }
   return t;
 }

@@ -1,6 +1,7 @@
 #include "rules/saves.h"
 
 #include "engine/numbers.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -19,8 +20,8 @@ Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevel
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
     const TRow row =
         LookupRow(set.AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
-    for (int k = 0; k < 5; ++k) {
-      const std::int8_t v = LowSignedByte(row.Int(k + 1));
+    for (int k = 0; k < fields::saves::kSaves; ++k) {
+      const std::int8_t v = LowSignedByte(row.Int(fields::saves::Save(k)));
       if (v < saves[k]) saves[k] = v;
     }
   }
@@ -77,17 +78,22 @@ Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevel
   return t;
 }
 
-Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
+int TurningLevel(const TClassLevels& classes) {
   int turning = 0;
   if (classes[0].ClassNo == kPaladin && classes[0].Level > 2) turning = classes[0].Level - 2;
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (classes[i].ClassNo == kCleric) turning = classes[i].Level;
   }
+  return turning;
+}
+
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
+  const int turning = TurningLevel(classes);
   if (turning == 0) return {};
 
   const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
   Text listed;
-  for (int k = 1; k <= 13; ++k) {
+  for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
     const std::string_view entry = row.Field(k);
     if (!entry.empty()) {
       listed += UndeadLabels[k - 1];
@@ -112,15 +118,19 @@ Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels
     const auto& pair = classes[i];
     const TRow row =
         LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    for (int k = 0; k < 8; ++k) {
-      const std::string_view base = row.Field(23 + k);
+    for (int k = 0; k < fields::class_level::kThiefSkills; ++k) {
+      const std::string_view base = row.Field(fields::class_level::ThiefSkill(k));
       if (!base.empty() && TextToInt(base) > skills[k]) skills[k] = TextToInt(base);
     }
   }
   const TRow dex_row = LookupRow(set.AbilityFile, 104, dex);
-  for (int k = 0; k < 5; ++k) skills[k] = Wrap16(skills[k] + dex_row.Int(k + 3));
+  for (int k = 0; k < fields::dexterity::kThiefSkills; ++k) {
+    skills[k] = Wrap16(skills[k] + dex_row.Int(fields::dexterity::ThiefSkill(k)));
+  }
   const TRow race_row = LookupRow(set.AbilityFile, 111, race);
-  for (int k = 0; k < 8; ++k) skills[k] = Wrap16(skills[k] + race_row.Int(k + 28));
+  for (int k = 0; k < fields::race::kThiefSkills; ++k) {
+    skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
+  }
 
   Text listed;
   for (int k = 0; k < 8; ++k) {

@@ -14,6 +14,10 @@ namespace vellicor {
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                       std::int8_t con);
 
+// The turning level: a cleric's level, or a paladin's level less 2 from its third level; 0 for
+// a character that does not turn.
+int TurningLevel(const TClassLevels& classes);
+
 // "Turning Undead: Skl 10, Zom 7, Ghl T." for a cleric, or a paladin from its third level;
 // empty text for a character that does not turn, or whose turning row lists nothing.
 Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);

@@ -1,13 +1,14 @@
 #include "sheet/appearance.h"
 
 #include "engine/tables.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
 namespace {
 
 Text Rolled(const TTableSet& set, std::int16_t table) {
-  return Text(RollRow(set.GearFile, table).Field(1));
+  return Text(RollRow(set.GearFile, table).Field(fields::gear::kWords));
 }
 
 }  // namespace
@@ -15,7 +16,7 @@ Text Rolled(const TTableSet& set, std::int16_t table) {
 Text DescribeAppearance(const TTableSet& set, std::int8_t cms) {
   Text s = Rolled(set, 701);
   s += ", ";
-  s += LookupRow(set.AbilityFile, 107, cms).Field(1);
+  s += LookupRow(set.AbilityFile, 107, cms).Field(fields::comeliness::kLooks);
   s += ", ";
   s += Rolled(set, 702);
   s += " appearance; ";

@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -108,17 +109,16 @@ void HandleItem(int category, TEquipment& e, std::uint8_t n) {
 // A row of table 603 or 604 is permitted when one of the character's classes may use it.
 bool Permitted(const TClassLevels& classes, const TRow& row) {
   for (int i = 0; i < ClassCount(classes); ++i) {
-    if (row.Field(classes[i].ClassNo + 1) == "1") return true;
+    if (WeaponPermits(row, classes[i].ClassNo)) return true;
   }
   return false;
 }
 
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
 TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
-                   std::uint16_t keys,
-                   std::int16_t* key_out = nullptr) {
+                   std::int16_t keys, std::int16_t* key_out = nullptr) {
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
-    const auto key = static_cast<std::int16_t>(Random(keys) + 1);
+    const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
     const TRow row = LookupRow(set.GearFile, table, key);
     if (Permitted(classes, row)) {
       if (key_out != nullptr) *key_out = key;
@@ -129,8 +129,10 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
   for (int i = 0; i < ClassCount(classes); ++i) {
     names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
   }
-  throw TableDataError(set.GearFile.Name(), 0, table,
-                       "no row permitted for the classes " + names + " in " +
+  throw TableDataError(set.GearFile.Name(), set.GearFile.FindHeader(table) + 1, table,
+                       "no row permits the classes " + names + " (fields " +
+                           std::to_string(fields::gear::Permits(1)) + " to " +
+                           std::to_string(fields::gear::Permits(kClassCount)) + ") in " +
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
@@ -140,6 +142,27 @@ void Append(TEquipment& e, std::string_view entry) {
 }
 
 }  // namespace
+
+bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
+  return row.Field(fields::gear::Permits(class_no)) == "1";
+}
+
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
+  namespace f = fields::class_limits;
+  TArmourLimits limits;
+  const int n = ClassCount(classes);
+  for (int i = 0; i < n; ++i) {
+    const TRow row = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
+    limits.Lowest = std::min(limits.Lowest, LowByte(row.Int(f::kLowestArmour)));
+    limits.Highest = std::max(limits.Highest, LowByte(row.Int(f::kHighestArmour)));
+    limits.Shields = std::max(limits.Shields, LowByte(row.Int(f::kMostShields)));
+  }
+  if (classes[n - 1].ClassNo == kLastThief) {
+    limits.Highest = 3;
+    limits.Shields = 0;
+  }
+  return limits;
+}
 
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                     TGearValues& gear) {
@@ -159,7 +182,9 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
 
   const TRow row = LookupRow(set.GearFile, 601, EffectiveLevel(classes));
   std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
-  for (int k = 0; k < 4; ++k) *values[k] = LowSignedByte(row.Int(k + 1));
+  for (int k = 0; k < fields::gear::kValues; ++k) {
+    *values[k] = LowSignedByte(row.Int(fields::gear::Value(k)));
+  }
   for (int i = 0; i < up; ++i) {
     std::int8_t& v = *values[Random(4)];
     v = Wrap8(v + 1);
@@ -170,24 +195,14 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour = Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(2));
+  gear.Armour =
+      Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(fields::race::kArmour));
 
-  std::uint8_t lowest = 10, highest = 0, most_shields = 0;
-  const int n = ClassCount(classes);
-  for (int i = 0; i < n; ++i) {
-    const TRow limits = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
-    lowest = std::min(lowest, LowByte(limits.Int(3)));
-    highest = std::max(highest, LowByte(limits.Int(4)));
-    most_shields = std::max(most_shields, LowByte(limits.Int(5)));
-  }
-  if (classes[n - 1].ClassNo == kLastThief) {
-    highest = 3;
-    most_shields = 0;
-  }
+  const TArmourLimits limits = ArmourLimits(set, classes);
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
-  if (gear.Armour < lowest) gear.Armour = Wrap8(lowest);
-  if (gear.Armour > highest) gear.Armour = Wrap8(highest);
-  if (gear.Shields > most_shields) gear.Shields = Wrap8(most_shields);
+  if (gear.Armour < limits.Lowest) gear.Armour = Wrap8(limits.Lowest);
+  if (gear.Armour > limits.Highest) gear.Armour = Wrap8(limits.Highest);
+  if (gear.Shields > limits.Shields) gear.Shields = Wrap8(limits.Shields);
   gear.Weapons = std::clamp<std::int8_t>(gear.Weapons, 1, 3);
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
 }
@@ -200,7 +215,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
   for (int m = 8; m >= 1; --m) {
     std::int16_t chance = 0;
     for (int i = 0; i < n; ++i) {
-      const std::uint8_t v = LowByte(chance_rows[i].Int(m + 1));
+      const std::uint8_t v = LowByte(chance_rows[i].Int(fields::gear::ItemChance(m)));
       chance = std::max<std::int16_t>(chance, v);
     }
     chance = Wrap16(chance * level);
@@ -227,7 +242,8 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& e) {
-  e.DexAdjust = LowSignedByte(LookupRow(set.AbilityFile, 104, dex).Int(2));
+  e.DexAdjust =
+      LowSignedByte(LookupRow(set.AbilityFile, 104, dex).Int(fields::dexterity::kArmourClass));
   if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
   const TGearValues& g = e.Gear;
   e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);
@@ -243,44 +259,45 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
-  if (g.Armour > 2) Append(e, armour.Field(Random(2) == 0 ? 1 : 2));
-  e.Movement = LowByte(armour.Int(3));
+  // Two names for one armour value, drawn between.
+  if (g.Armour > 2) Append(e, armour.Field(fields::gear::kArmourName + Random(2)));
+  e.Movement = LowByte(armour.Int(fields::gear::kMovement));
   if (g.Shields > 0) Append(e, "shield");
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, DrawPermitted(set, classes, 603, 3002).Field(1));
+    Append(e, DrawPermitted(set, classes, 603, kWeaponKeys).Field(fields::gear::kWeaponName));
   }
 
   const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
                            e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
-    const TRow row = DrawPermitted(set, classes, 604, 571, &key);
-    if (key <= 266) {
+    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key);
+    if (key <= kLastBowKey) {
       e.HasBow = true;
-    } else if (key <= 506) {
+    } else if (key <= kLastCrossbowKey) {
       e.HasCrossbow = true;
-    } else if (key <= 546) {
+    } else if (key <= kLastSlingKey) {
       e.HasSling = true;
     }
-    Append(e, row.Field(1));
+    Append(e, row.Field(fields::gear::kWeaponName));
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, LookupRow(set.GearFile, 604, key).Field(1));
+    Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName));
   };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;
-    launcher(static_cast<std::int16_t>(Random(266) + 1));
+    launcher(static_cast<std::int16_t>(Random(kLastBowKey) + 1));
   }
   if (e.HasBolts && !e.HasCrossbow) {
     e.HasCrossbow = true;
-    launcher(static_cast<std::int16_t>(Random(240) + 267));
+    launcher(static_cast<std::int16_t>(Random(kLastCrossbowKey - kLastBowKey) + kLastBowKey + 1));
   }
   if (e.HasSlingBullets && !e.HasSling) {
     e.HasSling = true;
-    launcher(540);
+    launcher(kSlingKey);
   }
 
   const bool silver = g.Missile > 2;

@@ -8,6 +8,7 @@
 #include "engine/text.h"
 #include "items/magic.h"
 #include "rules/catalogue.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
@@ -20,6 +21,29 @@ struct TGearValues {
 };
 
 constexpr int kMaxItems = 20;
+
+// The keys of the weapon draws: GEAR.TBL table 603 is keyed 1 to 3002, table 604 1 to 571,
+// where the keys up to 266 are bows, up to 506 crossbows and up to 546 slings.
+constexpr std::int16_t kWeaponKeys = 3002;
+constexpr std::int16_t kMissileKeys = 571;
+constexpr std::int16_t kLastBowKey = 266;
+constexpr std::int16_t kLastCrossbowKey = 506;
+constexpr std::int16_t kLastSlingKey = 546;
+// The key of the sling that sling bullets come with.
+constexpr std::int16_t kSlingKey = 540;
+
+// A class may use a weapon row of table 603 or 604: its field holds exactly "1".
+bool WeaponPermits(const TRow& row, std::uint8_t class_no);
+
+// The armour values that the classes of a character allow, and the most shields (ABILITY.TBL
+// table 112): the lowest of the lowest values, the highest of the highest; a thief as the last
+// class of a combination allows armour value 3 at most and no shield.
+struct TArmourLimits {
+  std::uint8_t Lowest = 10;
+  std::uint8_t Highest = 0;
+  std::uint8_t Shields = 0;
+};
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes);
 
 // The equipment of one character during one generation.
 struct TEquipment {

@@ -7,6 +7,7 @@
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -30,7 +31,7 @@ void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::in
   out.Write(label);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) out.Write(", ");
-    out.Write(LookupRow(set.AbilityFile, table, numbers[i]).Field(1));
+    out.Write(LookupRow(set.AbilityFile, table, numbers[i]).Field(fields::psionics::kName));
   }
   EndLine(out);
 }
@@ -58,11 +59,11 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   const std::int16_t strength =
       Wrap16(Random(100) + 1 + (Over(a.Int, 12) + Over(a.Wis, 12) + Over(a.Chr, 12)) * k);
 
-  const std::string_view attack = RollRow(set.AbilityFile, 151).Field(1);
-  const std::string_view defense = RollRow(set.AbilityFile, 152).Field(1);
+  const std::string_view attack = RollRow(set.AbilityFile, 151).Field(fields::psionics::kModes);
+  const std::string_view defense = RollRow(set.AbilityFile, 152).Field(fields::psionics::kModes);
   const TRow counts = RollRow(set.AbilityFile, 153);
-  int devotions = LowByte(counts.Int(1));
-  int sciences = LowByte(counts.Int(2));
+  int devotions = LowByte(counts.Int(fields::psionics::kDevotions));
+  int sciences = LowByte(counts.Int(fields::psionics::kSciences));
 
   const int limit = (EffectiveLevel(classes) + 1) / 2;
   if (devotions > limit) {
@@ -74,8 +75,8 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   devotions = std::min(devotions, kMaxDisciplines);
   sciences = std::min(sciences, kMaxDisciplines);
 
-  const auto devotion_numbers = DrawDistinct(devotions, 22);
-  const auto science_numbers = DrawDistinct(sciences, 18);
+  const auto devotion_numbers = DrawDistinct(devotions, kDevotionCount);
+  const auto science_numbers = DrawDistinct(sciences, kScienceCount);
 
   out.Write("Psionic Strength (attack/defense points): ");
   out.Write(IntToText(strength));

@@ -11,6 +11,9 @@ namespace vellicor {
 
 // The most devotions and the most sciences a character holds.
 constexpr int kMaxDisciplines = 6;
+// The devotions of ABILITY.TBL table 154 and the sciences of table 155 are numbered 1 to these.
+constexpr int kDevotionCount = 22;
+constexpr int kScienceCount = 18;
 
 // Writes the psionics block of a psionic character (races 1 to 3, 13 to 15 and 17 with an
 // intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); writes

@@ -7,6 +7,7 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -16,15 +17,12 @@ std::int16_t SpellTable(std::uint8_t type, std::uint8_t level) {
   return static_cast<std::int16_t>(100 * type + level);
 }
 
-bool HasLevel(std::uint8_t type, std::uint8_t level) {
-  return level >= 1 && (level <= 7 || (type == kMagical && level <= 9));
-}
-
 // The caster type of one side of a class, checked.
 std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field) {
-  const std::uint8_t type = LowByte(LookupRow(set.AbilityFile, 115, class_no).Int(field));
-  if (type < kClerical || type > kIllusionist) {
-    throw TableDataError(set.AbilityFile.Name(), 0, 115,
+  const TRow row = LookupRow(set.AbilityFile, 115, class_no);
+  const std::uint8_t type = LowByte(row.Int(field));
+  if (!IsCasterType(type)) {
+    throw TableDataError(set.AbilityFile.Name(), row.LineIndex() + 1, 115,
                          "class " + std::to_string(class_no) + " has spells but field " +
                              std::to_string(field) + " gives caster type " +
                              std::to_string(type) + ", not 1 to 4");
@@ -34,13 +32,64 @@ std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field
 
 }  // namespace
 
+bool IsCasterType(int type) { return type >= kClerical && type <= kIllusionist; }
+
+bool HasSpellList(int type, int level) {
+  return IsCasterType(type) && level >= 1 && (level <= 7 || (type == kMagical && level <= 9));
+}
+
+bool HasClericalSpells(const TRow& level_row) {
+  return LowSignedByte(level_row.Int(fields::class_level::ClericalSpells(1))) > 0;
+}
+
+bool HasMagicalSpells(const TRow& level_row) {
+  return LowSignedByte(level_row.Int(fields::class_level::MagicalSpells(1))) > 0;
+}
+
+std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
+                                           std::int8_t wisdom) {
+  std::array<std::uint8_t, 8> spells{};
+  for (int k = 1; k <= 7; ++k) {
+    spells[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
+    if (static_cast<std::int8_t>(spells[k]) > 0) {
+      spells[k] = static_cast<std::uint8_t>(
+          spells[k] + LowByte(bonus_row.Int(fields::wisdom::BonusSpells(k))));
+    }
+  }
+  if (wisdom < 17) {
+    spells[6] = spells[7] = 0;
+  } else if (wisdom < 18) {
+    spells[7] = 0;
+  }
+  return spells;
+}
+
+int FirstCutLevel(std::int8_t intelligence) {
+  return intelligence < 10   ? 5
+         : intelligence < 12 ? 6
+         : intelligence < 14 ? 7
+         : intelligence < 16 ? 8
+         : intelligence < 18 ? 9
+                             : 10;
+}
+
+std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t intelligence) {
+  std::array<std::uint8_t, 10> spells{};
+  const int cut = FirstCutLevel(intelligence);
+  for (int k = 1; k < cut && k <= 9; ++k) {
+    spells[k] = LowByte(level_row.Int(fields::class_level::MagicalSpells(k)));
+  }
+  return spells;
+}
+
 void LoadSpells(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kSpellsTbl, dir);
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
       set.SpellCounts[type][level] =
-          HasLevel(type, level) ? LowByte(CountTableRows(set.SpellsFile, SpellTable(type, level)))
-                                : 0;
+          HasSpellList(type, level)
+              ? LowByte(CountTableRows(set.SpellsFile, SpellTable(type, level)))
+              : 0;
     }
   }
 }
@@ -48,9 +97,10 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance) {
   if (number == 0) return {};
-  if (type < 1 || type > 4 || !HasLevel(type, level) || set.SpellCounts[type][level] == 0) {
-    throw TableDataError(set.SpellsFile.Name(), 0, 100 * type + level,
-                         "no spells to pick " + std::to_string(number) + " from");
+  if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
+    const std::int16_t table = SpellTable(type, level);
+    throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
+                         "the list holds no spells to pick " + std::to_string(number) + " from");
   }
   std::vector<std::int16_t> picks(number);
   for (auto& pick : picks) pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
@@ -60,9 +110,9 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
   for (std::size_t i = 0; i < picks.size(); ++i) {
     const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), picks[i]));
     const std::uint16_t r = Random(6);
-    const std::string_view reversed = line[2];
+    const std::string_view reversed = line[fields::spell::kReversed];
     if (i > 0) t += ", ";
-    t += chance > r && !reversed.empty() ? reversed : line[1];
+    t += chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
   }
   return t;
 }
@@ -73,24 +123,9 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
     const auto& pair = classes[i];
     const TRow f =
         LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    std::uint8_t cleric[8] = {};
-    std::uint8_t magic[10] = {};
-    for (int k = 1; k <= 7; ++k) cleric[k] = LowByte(f.Int(6 + k));
-    for (int k = 1; k <= 9; ++k) magic[k] = LowByte(f.Int(13 + k));
-
-    if (static_cast<std::int8_t>(cleric[1]) > 0 && wisdom > 8) {
-      const TRow bonus = LookupRow(set.AbilityFile, 103, wisdom);
-      for (int k = 1; k <= 7; ++k) {
-        if (static_cast<std::int8_t>(cleric[k]) > 0) {
-          cleric[k] = static_cast<std::uint8_t>(cleric[k] + LowByte(bonus.Int(k + 2)));
-        }
-      }
-      if (wisdom < 17) {
-        cleric[6] = cleric[7] = 0;
-      } else if (wisdom < 18) {
-        cleric[7] = 0;
-      }
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, 6);
+    if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
+      const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
+      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
       std::uint8_t chance;
       if (type == kClerical) {
         out.Write("Clerical Spells");
@@ -117,15 +152,9 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
       EndLine(out);
     }
 
-    if (static_cast<std::int8_t>(magic[1]) > 0) {
-      const int first_cut = intelligence < 10   ? 5
-                            : intelligence < 12 ? 6
-                            : intelligence < 14 ? 7
-                            : intelligence < 16 ? 8
-                            : intelligence < 18 ? 9
-                                                : 10;
-      for (int k = first_cut; k <= 9; ++k) magic[k] = 0;
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, 7);
+    if (HasMagicalSpells(f)) {
+      const auto magic = MagicalSpells(f, intelligence);
+      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
       out.Write(type == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       EndLine(out);
       for (std::uint8_t k = 1; k <= 9; ++k) {

@@ -20,6 +20,30 @@ enum CasterType : std::uint8_t { kClerical = 1, kDruidical = 2, kMagical = 3, kI
 inline constexpr std::array<std::string_view, 10> SpellLevelNames = {
     "", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
 
+// The least wisdom that gives clerical-side spells.
+constexpr int kLeastClericalWisdom = 9;
+
+// True for the caster types 1 to 4.
+bool IsCasterType(int type);
+// True when a caster type has spell lists of the level: levels 1 to 7, and 8 and 9 for
+// magical spells.
+bool HasSpellList(int type, int level);
+
+// Whether a level row of CLASSES.TBL gives spells on the clerical and on the magical side:
+// spells of level 1 above 0.
+bool HasClericalSpells(const TRow& level_row);
+bool HasMagicalSpells(const TRow& level_row);
+// The clerical-side spells of levels 1 to 7 (index 1..7) of a level row, for a wisdom of 9 or
+// more with its row of ABILITY.TBL table 103: a level with spells gets the bonus of the
+// wisdom, and a wisdom below 17 gives no spells of levels 6 and 7, one below 18 none of level 7.
+std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
+                                           std::int8_t wisdom);
+// The first magical spell level that an intelligence cuts off: 5 below 10 ... 9 below 18, 10
+// (none) from 18.
+int FirstCutLevel(std::int8_t intelligence);
+// The magical-side spells of levels 1 to 9 (index 1..9) of a level row, cut by intelligence.
+std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t intelligence);
+
 // Loads SPELLS.TBL from a folder ("." the working directory) into the set and counts its
 // spells (TTableSet::SpellCounts).
 void LoadSpells(TTableSet& set, const std::string& dir = ".");

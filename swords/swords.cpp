@@ -7,48 +7,62 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "rules/catalogue.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
 namespace {
 
-constexpr int kPrimarySlots = 10;
-constexpr int kExtraSlots = 14;
 constexpr int kMaxAlignmentRolls = 1000;
 // Ability and power rolls for one sword before tables 903 and 904 are taken to never end.
 constexpr int kMaxPowerRolls = 10000;
 
 std::string_view Rolled(const TTableSet& set, std::int16_t table) {
-  return RollRow(set.SwordsFile, table).Field(1);
+  return RollRow(set.SwordsFile, table).Field(fields::sword::kRolledText);
 }
 
-[[noreturn]] void BadNumber(const TTableSet& set, int table, int number, int highest) {
-  throw TableDataError(set.SwordsFile.Name(), 0, table,
-                       "a row gives the number " + std::to_string(number) +
-                           ", which is not 1 to " + std::to_string(highest));
+// A number outside its range in field `field` of a row of the table.
+[[noreturn]] void BadNumber(const TTableSet& set, const TRow& row, int table, int field,
+                            const std::string& what, int number, int highest) {
+  throw TableDataError(set.SwordsFile.Name(), row.LineIndex() + 1, table,
+                       "field " + std::to_string(field) + " gives " + what + " " +
+                           std::to_string(number) + ", which is not 1 to " +
+                           std::to_string(highest));
+}
+
+// The 1-based line of a table's header, for the errors that no single row causes.
+int HeaderLine(const TTableSet& set, std::int16_t table) {
+  return set.SwordsFile.FindHeader(table) + 1;
 }
 
 }  // namespace
 
 void LoadSwords(TTableSet& set, const std::string& dir) { LoadSetFile(set, kSwordsTbl, dir); }
 
+bool SwordPermitsOwner(const TRow& row, std::uint8_t owner) {
+  return row.Field(fields::sword::Owner(owner)) == "1";
+}
+
 std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
   for (int roll = 0; roll < kMaxAlignmentRolls; ++roll) {
     const TRow row = RollRow(set.SwordsFile, 902);
-    if (row.Field(owner + 2) != "1") continue;
-    const std::uint8_t alignment = LowByte(row.Int(2));
+    if (!SwordPermitsOwner(row, owner)) continue;
+    const std::uint8_t alignment = LowByte(row.Int(fields::sword::kAlignment));
     if (alignment == 0) continue;
-    if (alignment > kAlignmentCount) BadNumber(set, 902, alignment, kAlignmentCount);
+    if (alignment > kAlignmentCount) {
+      BadNumber(set, row, 902, fields::sword::kAlignment, "the sword alignment", alignment,
+                kAlignmentCount);
+    }
     return alignment;
   }
-  throw TableDataError(set.SwordsFile.Name(), 0, 902,
+  throw TableDataError(set.SwordsFile.Name(), HeaderLine(set, 902), 902,
                        "no row permits an owner of alignment " + std::to_string(owner) + " in " +
                            std::to_string(kMaxAlignmentRolls) + " rolls");
 }
 
 void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner, TTextSink& out) {
   const int r = Random(100) + 1;
-  if (r < 76) {
+  if (r < kFirstIntelligentRoll) {
     out.Write(RtfTab);
     out.Write(text);
     EndLine(out);
@@ -56,10 +70,10 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
   }
 
   const TRow row = LookupRow(set.SwordsFile, 901, static_cast<std::int16_t>(r));
-  const std::uint8_t intelligence = LowByte(row.Int(1));
-  std::uint8_t primaries = LowByte(row.Int(2));
-  std::uint8_t extras = LowByte(row.Int(3));
-  std::uint8_t ego = LowByte(row.Int(6));
+  const std::uint8_t intelligence = LowByte(row.Int(fields::sword::kIntelligence));
+  std::uint8_t primaries = LowByte(row.Int(fields::sword::kPrimaries));
+  std::uint8_t extras = LowByte(row.Int(fields::sword::kPowers));
+  std::uint8_t ego = LowByte(row.Int(fields::sword::kEgo));
 
   const std::uint8_t alignment = RollSwordAlignment(set, owner);
   for (char d = '1'; d <= '5'; ++d) {
@@ -68,49 +82,51 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
 
   bool special = false;
   std::array<TSwordPower, kPrimarySlots + 1> primary{};
-  std::array<TSwordPower, kExtraSlots + 1> extra{};
+  std::array<TSwordPower, kPowerSlots + 1> extra{};
   for (int rolls = 0; primaries > 0 || extras > 0; ++rolls) {
     if (rolls > kMaxPowerRolls) {
-      throw TableDataError(set.SwordsFile.Name(), 0, 903,
+      throw TableDataError(set.SwordsFile.Name(), HeaderLine(set, 903), 903,
                            "the rolls of tables 903 and 904 never come to an end (too many "
                            "\"roll again\" rows)");
     }
     if (primaries > 0) {
       const TRow p = RollRow(set.SwordsFile, 903);
-      const std::int16_t n = p.Int(1);
-      const std::int16_t v = p.Int(3);
+      const std::int16_t n = p.Int(fields::sword::kNumber);
+      const std::int16_t v = p.Int(fields::sword::kAmount);
       --primaries;
-      if (n == 11) {
+      if (n == kPrimaryRollsTwice) {
         primaries = LowByte(primaries + 2);
-      } else if (n == 12) {
+      } else if (n == kPrimaryGivesPower) {
         extras = LowByte(extras + 1);
       } else if (n >= 1 && n <= kPrimarySlots) {
-        primary[n].Text = p.Field(2);
+        primary[n].Text = p.Field(fields::sword::kText);
         primary[n].Amount = LowByte(primary[n].Amount + v);
         ego = LowByte(ego + 1);
       } else {
-        BadNumber(set, 903, n, 12);
+        BadNumber(set, p, 903, fields::sword::kNumber, "the primary ability number", n,
+                  kPrimaryGivesPower);
       }
     }
     if (extras > 0) {
       const TRow e = RollRow(set.SwordsFile, 904);
-      const std::int16_t n = e.Int(1);
-      const std::int16_t v = e.Int(3);
+      const std::int16_t n = e.Int(fields::sword::kNumber);
+      const std::int16_t v = e.Int(fields::sword::kAmount);
       --extras;
-      if (n == 15) {
+      if (n == kPowerRollsTwice) {
         extras = LowByte(extras + 2);
-      } else if (n == 16) {
+      } else if (n == kPowerRollsAgain) {
         extras = LowByte(extras + 1);
-      } else if (n == 17) {
+      } else if (n == kSpecialPurpose) {
         extras = LowByte(extras + 1);
         special = true;
         ego = LowByte(ego + 5);
-      } else if (n >= 1 && n <= kExtraSlots) {
-        extra[n].Text = e.Field(2);
+      } else if (n >= 1 && n <= kPowerSlots) {
+        extra[n].Text = e.Field(fields::sword::kText);
         extra[n].Amount = LowByte(extra[n].Amount + v);
         ego = LowByte(ego + 2);
       } else {
-        BadNumber(set, 904, n, 17);
+        BadNumber(set, e, 904, fields::sword::kNumber, "the extraordinary power number", n,
+                  kSpecialPurpose);
       }
     }
   }
@@ -156,7 +172,7 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
     out.Write(ByteToText(primary[n].Amount));
     out.Write("\")");
   }
-  for (int n = 1; n <= kExtraSlots; ++n) {
+  for (int n = 1; n <= kPowerSlots; ++n) {
     if (extra[n].Amount == 0) continue;
     out.Write(", ");
     out.Write(extra[n].Text);

@@ -19,6 +19,25 @@ struct TSwordPower {
   std::uint8_t Amount = 0;  // the range, or the uses per day
 };
 
+// The intelligence roll of a sword, d100: from 76 on the sword is intelligent, and table 901 is
+// keyed by the roll.
+constexpr int kFirstIntelligentRoll = 76;
+constexpr int kLastIntelligentRoll = 100;
+// The numbers of table 903: 1 to 10 the primary abilities, 11 two more rolls, 12 an
+// extraordinary power in place of the ability.
+constexpr int kPrimarySlots = 10;
+constexpr int kPrimaryRollsTwice = 11;
+constexpr int kPrimaryGivesPower = 12;
+// The numbers of table 904: 1 to 14 the extraordinary powers, 15 two more rolls, 16 one more,
+// 17 a special purpose and one more.
+constexpr int kPowerSlots = 14;
+constexpr int kPowerRollsTwice = 15;
+constexpr int kPowerRollsAgain = 16;
+constexpr int kSpecialPurpose = 17;
+
+// A row of table 902 permits an owner of the alignment: its field holds exactly "1".
+bool SwordPermitsOwner(const TRow& row, std::uint8_t owner_alignment);
+
 // Loads SWORDS.TBL from a folder ("." the working directory) into the set.
 void LoadSwords(TTableSet& set, const std::string& dir = ".");
 

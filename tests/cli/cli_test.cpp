@@ -378,7 +378,8 @@ TEST_F(Cli, AClassNumberOfTable503OutsideTheCatalogueIsATableDataError) {
   WriteFile(broken + "/MULTICLS.TBL", multi);
   const Result r = RunCli({"generate", "--tables", broken, "--race", "1", "--classes", "1"});
   EXPECT_EQ(r.status, cli::kExitDataError);
-  EXPECT_NE(r.err.find("table 503: class 15 of line 1 is not a class number (1 to 14)"),
+  EXPECT_NE(r.err.find("MULTICLS.TBL:13: table 503: field 1 of line 1 gives class 15, which is not "
+                       "a class number (1 to 14)"),
             std::string::npos)
       << r.err;
 }

@@ -320,9 +320,9 @@ TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
 
 TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
   EXPECT_THROW_MSG(LookupTable(file_, 99, 1), TableDataError,
-                   "F.TBL: table 99: the table is missing (LookupTable key 1)");
+                   "F.TBL: table 99: the table is missing (asked for key 1)");
   EXPECT_THROW_MSG(RollOnTable(file_, 99), TableDataError,
-                   "F.TBL: table 99: the table is missing (RollOnTable)");
+                   "F.TBL: table 99: the table is missing (asked for a roll)");
   EXPECT_THROW_MSG(LookupTable(file_, 20, 21), TableDataError,
                    "F.TBL:24: table 20: the key 21 reaches a line that is not a row (fewer than "
                    "two TABs): \"<30> list\"");
@@ -330,9 +330,9 @@ TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
                    "F.TBL:20: table 13: the roll 41 reaches a line that is not a row (fewer "
                    "than two TABs): \"<20> keyed\"");
   EXPECT_THROW_MSG(TableLine(file_, 32, 2), TableDataError,
-                   "F.TBL: table 32: line 2 of the table is past the end of the file");
+                   "F.TBL:32: table 32: line 2 of the table is past the end of the file");
   EXPECT_THROW_MSG(TableLine(file_, 32, -1), TableDataError,
-                   "F.TBL: table 32: line -1 of the table is past the end of the file");
+                   "F.TBL:32: table 32: line -1 of the table comes before its header");
 
   TTableFile g;
   LoadFixture(g, "G.TBL", "x\n<1>\na\t1\tone\n<2>\n");
@@ -342,7 +342,7 @@ TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
   EXPECT_THROW_MSG(RollOnTable(g, 2), TableDataError, "G.TBL:4: table 2: the table has no roll line");
   LoadFixture(g, "G.TBL", "x\n<1>\na\t1\tone\n");
   EXPECT_THROW_MSG(LookupTable(g, 1, 2), TableDataError,
-                   "G.TBL: table 1: no row reaches the key 2 before the end of the file");
+                   "G.TBL:3: table 1: no row reaches the key 2 before the end of the file");
   EXPECT_THROW_MSG(CountTableRows(g, 1), TableDataError,
                    "G.TBL:2: table 1: no [END] line ends the table");
 }

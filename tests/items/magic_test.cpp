@@ -352,6 +352,29 @@ TEST_F(MagicItems, ValuesPerCharge) {
   }
 }
 
+// The codes of field 12, read as the item rows and the checker read them.
+TEST(ItemCodes, FieldTwelveSaysWhatComesNext) {
+  struct Case {
+    const char* field;
+    TItemCode::Kind what;
+    const char* number;
+    std::int16_t table;
+  } cases[] = {
+      {"", TItemCode::kEnd, "", 0},          {"*", TItemCode::kEnd, "", 0},
+      {"*5", TItemCode::kEnd, "", 0},        {"****", TItemCode::kEnd, "", 0},
+      {"**", TItemCode::kScroll, "", 0},     {"***", TItemCode::kMark, "", 0},
+      {"320*", TItemCode::kPrefix, "320", 320}, {"x*", TItemCode::kPrefix, "x", 0},
+      {"312", TItemCode::kNext, "312", 312}, {"0", TItemCode::kNext, "0", 0},
+      {"31 2", TItemCode::kNext, "31 2", 0},
+  };
+  for (const auto& c : cases) {
+    const TItemCode code = ReadItemCode(c.field);
+    EXPECT_EQ(code.What, c.what) << '"' << c.field << '"';
+    EXPECT_EQ(code.Number, c.number) << '"' << c.field << '"';
+    EXPECT_EQ(code.Table, c.table) << '"' << c.field << '"';
+  }
+}
+
 TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
   // 64 rows are followed; the 65th is taken for a loop.
   std::vector<std::string> chain;
@@ -368,18 +391,18 @@ TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
   LoadMagic(chain);
   TMagicItem item;
   EXPECT_THROW_MSG(RollMagicItem(tables, 1001, Classes(kFighter, 1), item), TableDataError,
-                   "MAGIC.TBL: table 1001: an item rolled from this table follows more than 64 "
-                   "rows (a chain of field-12 tables loops), last on table 1065");
+                   "MAGIC.TBL:193: table 1064: field 12 of the row leads on to table 1065 after 64 "
+                   "rows of one item rolled from table 1001: a chain of field-12 tables loops");
 
   LoadMagic({Table(390, "1", {Row(1, {{kName, "Mirror"}, {kCode, "391"}})}),
              Table(391, "1", {Row(1, {{kCode, "390"}})})});
   EXPECT_THROW_MSG(RollMagicItem(tables, 390, Classes(kFighter, 1), item), TableDataError,
-                   "MAGIC.TBL: table 390: an item rolled from this table follows more than 64 "
-                   "rows (a chain of field-12 tables loops), last on table 390");
+                   "MAGIC.TBL:7: table 391: field 12 of the row leads on to table 390 after 64 "
+                   "rows of one item rolled from table 390: a chain of field-12 tables loops");
 
   LoadMagic({Table(301, "1", {Row(1, {{kName, "Lost"}, {kCode, "399"}})})});
   EXPECT_THROW_MSG(RollMagicItem(tables, 301, Classes(kFighter, 1), item), TableDataError,
-                   "MAGIC.TBL: table 399: the table is missing (RollOnTable)");
+                   "MAGIC.TBL: table 399: the table is missing (asked for a roll)");
 }
 
 TEST_F(MagicItems, LoadingReadsMagicTblFromTheFolder) {

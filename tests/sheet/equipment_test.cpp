@@ -913,12 +913,14 @@ TEST_F(Equipment, WeaponTablesWithoutAPermittedRow) {
   weapons.Gear = {0, 0, 1, 0};
   SetRandomSeed(6);
   EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kMagicUser, 1, kCleric, 1), weapons), TableDataError,
-                   "GEAR.TBL: table 603: no row permitted for the classes 8, 3 in 10000 draws");
+                   "GEAR.TBL:2: table 603: no row permits the classes 8, 3 (fields 2 to 15) in "
+                   "10000 draws");
   EXPECT_EQ(RandSeed, SeedAfter(6, 10000));
   TEquipment missile;
   missile.Gear = {0, 0, 0, 1};
   EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kFighter, 1), missile), TableDataError,
-                   "GEAR.TBL: table 604: no row permitted for the classes 1 in 10000 draws");
+                   "GEAR.TBL:4: table 604: no row permits the classes 1 (fields 2 to 15) in 10000 "
+                   "draws");
 }
 
 TEST_F(Equipment, EquipmentTextIsCutAt255) {

@@ -154,7 +154,7 @@ TEST(SpellLoading, MissingFileOrCountedTable) {
   spells.erase(spells.find("<407>"));
   WriteFile(dir.File("SPELLS.TBL"), spells);
   EXPECT_THROW_MSG(load(), TableDataError,
-                   "SPELLS.TBL: table 407: the table is missing (CountTableRows)");
+                   "SPELLS.TBL: table 407: the table is missing (asked for the number of its lines)");
 }
 
 TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
@@ -201,11 +201,11 @@ TEST_F(Spells, MoreThanSeventeenSpellsOfALevel) {
 
 TEST_F(Spells, APickFromNoSpellsIsATableDataError) {
   EXPECT_THROW_MSG(PickSpells(tables, 2, 7, 1, 2), TableDataError,
-                   "SPELLS.TBL: table 207: no spells to pick 1 from");
+                   "SPELLS.TBL:55: table 207: the list holds no spells to pick 1 from");
   EXPECT_THROW_MSG(PickSpells(tables, 1, 8, 2, 1), TableDataError,
-                   "SPELLS.TBL: table 108: no spells to pick 2 from");
+                   "SPELLS.TBL:32: table 108: the list holds no spells to pick 2 from");
   EXPECT_THROW_MSG(PickSpells(tables, 5, 1, 1, 0), TableDataError,
-                   "SPELLS.TBL: table 501: no spells to pick 1 from");
+                   "SPELLS.TBL: table 501: the list holds no spells to pick 1 from");
 }
 
 TEST_F(Spells, ClericalSectionBytes) {
@@ -395,8 +395,8 @@ TEST_F(Spells, ClericalLinesAreWrittenWholeMagicalLinesCutAt255) {
 
 TEST_F(Spells, CasterTypeMissingForASpellcasterIsATableDataError) {
   EXPECT_THROW_MSG(Section(Classes(kMonk, 1), 18, 18, 1), TableDataError,
-                   "ABILITY.TBL: table 115: class 12 has spells but field 6 gives caster type 0, "
-                   "not 1 to 4");
+                   "ABILITY.TBL:23: table 115: class 12 has spells but field 6 gives caster type "
+                   "0, not 1 to 4");
 }
 
 }  // namespace

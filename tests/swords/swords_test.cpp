@@ -272,7 +272,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.t902 = "<902>\n1\n1\t100\tlawful good\t1\t1\t0\t0\t0\t0\t0\t0\t0\t0\n";
   t.Load();
   EXPECT_THROW_MSG(RollSwordAlignment(tables, 2), TableDataError,
-                   "SWORDS.TBL: table 902: no row permits an owner of alignment 2 in 1000 rolls");
+                   "SWORDS.TBL:8: table 902: no row permits an owner of alignment 2 in 1000 rolls");
 
   t = SwordTables{};
   t.t901 = "<901>\n76-100\t100\t12\t1\t0\t\t\t0\n";
@@ -282,7 +282,8 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   SetRandomSeed(seed);
   TMemorySink out;
   EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
-                   "SWORDS.TBL: table 903: a row gives the number 13, which is not 1 to 12");
+                   "SWORDS.TBL:9: table 903: field 1 gives the primary ability number 13, which is "
+                   "not 1 to 12");
 
   t = SwordTables{};
   t.t901 = "<901>\n76-100\t100\t12\t0\t1\t\t\t0\n";
@@ -290,7 +291,8 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.Load();
   SetRandomSeed(seed);
   EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
-                   "SWORDS.TBL: table 904: a row gives the number 0, which is not 1 to 17");
+                   "SWORDS.TBL:12: table 904: field 1 gives the extraordinary power number 0, which "
+                   "is not 1 to 17");
 }
 
 }  // namespace
