@@ -37,21 +37,23 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
     adj = Wrap8(own < 0 ? 0 : own);
   }
 
+  // Each class rolls its own hit dice with its own die; the constitution adjustment and the
+  // floor count the dice of all the classes together.
   std::uint8_t dice = 0;
   std::uint8_t fixed = 0;
-  std::uint16_t sides[3] = {};
+  std::uint16_t rolled = 0;
   for (int i = 0; i < n; ++i) {
     const TRow row = ClassRow(set, classes[i]);
-    dice = LowByte(dice + row.Int(fields::class_level::kHitDice));
+    const std::uint8_t own_dice = LowByte(row.Int(fields::class_level::kHitDice));
+    const auto sides = static_cast<std::uint16_t>(row.Int(fields::class_level::kHitDie));
+    dice = LowByte(dice + own_dice);
     fixed = LowByte(fixed + row.Int(fields::class_level::kFixedHitPoints));
-    sides[i] = static_cast<std::uint16_t>(row.Int(fields::class_level::kHitDie));
+    for (int die = 0; die < own_dice; ++die) {
+      rolled = static_cast<std::uint16_t>(rolled + Random(sides) + 1);
+    }
   }
 
-  std::uint16_t rolled = 0;
-  for (int pass = 0; pass < dice; ++pass) {
-    for (int j = 0; j < n; ++j) rolled = static_cast<std::uint16_t>(rolled + Random(sides[j]) + 1);
-  }
-  // A negative constitution adjustment never takes a pass below one point; otherwise the total
+  // A negative constitution adjustment never takes a die below one point; otherwise the total
   // is kept in 16 bits.
   const std::int32_t sum = rolled + adj * dice;
   const auto total = static_cast<std::uint16_t>(sum < dice ? dice : sum);

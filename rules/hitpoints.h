@@ -7,10 +7,10 @@
 
 namespace vellicor {
 
-// Rolls the hit points: every class's hit dice at its level, one die of every class per pass,
-// the constitution adjustment per pass, the sum divided by the number of classes (halves to
-// even), plus the fixed points of the levels. The total before the division is at least one
-// point per pass.
+// Rolls the hit points: every class's own hit dice at its level with its own die, in the order
+// of the classes, the constitution adjustment per die, the sum divided by the number of classes
+// (halves to even), plus the fixed points of the levels. The total before the division is at
+// least one point per die.
 std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con);
 
 // The lowest attack value of the character's classes, at most 21.

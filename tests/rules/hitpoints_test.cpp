@@ -56,21 +56,35 @@ TEST_F(HitPoints, BarbarianConstitution) {
   EXPECT_EQ(HitPointRange(Classes(kBarbarian, 1), 3), Span(1, 8));
 }
 
-TEST_F(HitPoints, TwoClassesShareTheirPassesAndRoundHalvesToEven) {
-  // Cleric 3 (3 dice of 8) and magic-user 2 (2 dice of 4): 5 passes of one d8 and one d4,
-  // constitution 16 adds 2 per pass, and the sum is halved.
+TEST_F(HitPoints, EachClassRollsItsOwnDiceAndTheSumIsDividedHalvesToEven) {
+  // Cleric 3 (3 dice of 8) then magic-user 2 (2 dice of 4): constitution 16 adds 2 per die of
+  // both, and the sum is halved.
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     SetRandomSeed(seed);
     int sum = 0;
-    for (int pass = 0; pass < 5; ++pass) {
-      sum += Random(8) + 1;
-      sum += Random(4) + 1;
-    }
+    for (int die = 0; die < 3; ++die) sum += Random(8) + 1;
+    for (int die = 0; die < 2; ++die) sum += Random(4) + 1;
     sum += 5 * 2;
     const int expected = sum / 2 + (sum % 2 == 1 && (sum / 2) % 2 == 1 ? 1 : 0);
+    const std::uint32_t after = RandSeed;
     SetRandomSeed(seed);
     EXPECT_EQ(RollHitPoints(tables, Classes(kCleric, 3, 8, 2), 16), expected) << "sum " << sum;
+    EXPECT_EQ(RandSeed, after) << "five dice, no more";
   }
+  // Fighter 12 (9 dice of 10, 6 fixed), magic-user 1, thief 1 at seed 4: the fighter's dice
+  // come first, then the magic-user's, then the thief's.
+  SetRandomSeed(4);
+  int sum = 0;
+  for (int die = 0; die < 9; ++die) sum += Random(10) + 1;
+  sum += Random(4) + 1;
+  sum += Random(6) + 1;
+  SetRandomSeed(4);
+  EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12, 8, 1, 10, 1), 10),
+            RoundHalfEven(sum, 3) + 6);
+  // Seed 4 draws 2 4 3 5 9 3 7 1 6 on the d10s, 1 on the d4 and 4 on the d6: 45 / 3 + 6.
+  SetRandomSeed(4);
+  EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12, 8, 1, 10, 1), 10), 21);
+
   EXPECT_EQ(RoundHalfEven(41, 2), 20);
   EXPECT_EQ(RoundHalfEven(43, 2), 22);
   EXPECT_EQ(RoundHalfEven(40, 2), 20);
@@ -79,7 +93,38 @@ TEST_F(HitPoints, TwoClassesShareTheirPassesAndRoundHalvesToEven) {
   EXPECT_EQ(RoundHalfEven(9, 1), 9);
 }
 
-TEST_F(HitPoints, ANegativeAdjustmentLeavesAPointPerPass) {
+TEST_F(HitPoints, SeveralClassesStayWithinWhatTheirDiceAllow) {
+  // The least and the most of the classes' own dice, with the adjustment per die, divided and
+  // rounded, plus the fixed points. A roll of every class's die per die of all the classes
+  // together would go far beyond the most.
+  const struct {
+    TClassLevels classes;
+    std::int8_t con;
+    int lowest, highest;
+  } cases[] = {
+      // d10 + d4, halved: 2..14 gives 1..7, every value seen.
+      {Classes(kFighter, 1, 8, 1), 10, 1, 7},
+      // d10 + d4 + d6 in thirds: 3..20 gives 1..7.
+      {Classes(kFighter, 1, 8, 1, 10, 1), 10, 1, 7},
+      // 9d10 + 11d4 and 3 per die of 20 (a warrior), halved, plus 6: 80..194 gives 46..103.
+      {Classes(kFighter, 12, 8, 20), 17, 46, 103},
+      // 3d8 + 2d4 + 10d6 with -2 per die of 15 and at least 1 a die: 15..62 in thirds.
+      {Classes(kCleric, 3, 8, 2, 10, 20), 3, 5, 21},
+  };
+  for (const auto& c : cases) {
+    const auto seen = HitPointRange(c.classes, c.con);
+    SCOPED_TRACE(::testing::Message() << "classes " << int(c.classes[0].ClassNo) << "/"
+                                      << int(c.classes[1].ClassNo) << "/"
+                                      << int(c.classes[2].ClassNo));
+    EXPECT_GE(*seen.begin(), c.lowest);
+    EXPECT_LE(*seen.rbegin(), c.highest);
+    if (c.highest - c.lowest < 10) {
+      EXPECT_EQ(seen, Span(c.lowest, c.highest));
+    }
+  }
+}
+
+TEST_F(HitPoints, ANegativeAdjustmentLeavesAPointPerDie) {
   // 11 dice of 4 sides with -2 per die: the total is held at 11.
   const auto seen = HitPointRange(Classes(8, 20), 3);
   EXPECT_EQ(*seen.begin(), 11);
