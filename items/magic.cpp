@@ -13,18 +13,28 @@ namespace {
 
 // A chain of more rows than this for one item is taken to loop.
 constexpr int kMaxChainRows = 64;
-// Caster-type choices before a scroll is given up.
-constexpr int kMaxScrollTypeChoices = 100;
-
-bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8_t type) {
+// Whether one of the classes has a caster type that `accepted` takes.
+template <typename Accepted>
+bool AnyCasterType(const TTableSet& set, const TClassLevels& classes, Accepted accepted) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     const TRow row = LookupRow(set.AbilityFile, 115, classes[i].ClassNo);
-    if (LowByte(row.Int(fields::class_info::kPriestList)) == type ||
-        LowByte(row.Int(fields::class_info::kWizardList)) == type) {
+    if (accepted(LowByte(row.Int(fields::class_info::kPriestList))) ||
+        accepted(LowByte(row.Int(fields::class_info::kWizardList)))) {
       return true;
     }
   }
   return false;
+}
+
+bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8_t type) {
+  return AnyCasterType(set, classes, [type](std::uint8_t t) { return t == type; });
+}
+
+// Every caster type from 1 to 4 comes up in the choice, so the choice ends for a character
+// with any of them.
+bool CanCastScrolls(const TTableSet& set, const TClassLevels& classes) {
+  return AnyCasterType(set, classes,
+                       [](std::uint8_t t) { return t >= kClerical && t <= kIllusionist; });
 }
 
 }  // namespace
@@ -77,16 +87,15 @@ void MarkMagicItem(TMagicItem& item) { item.Name += " *"; }
 
 bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
                      std::uint8_t spells, std::string_view row) {
-  if (spells == 0) return false;
+  if (spells == 0 || !CanCastScrolls(set, classes)) return false;
   std::uint8_t type = 0;
-  for (int choice = 0; choice < kMaxScrollTypeChoices && type == 0; ++choice) {
+  while (type == 0) {
     const std::uint16_t a = Random(100);
     const std::uint16_t b = Random(100);
     const std::uint8_t candidate = a >= 70 ? (b < 25 ? kDruidical : kClerical)
                                            : (b < 10 ? kIllusionist : kMagical);
     if (HasCasterType(set, classes, candidate)) type = candidate;
   }
-  if (type == 0) return false;
 
   const std::string_view dice = TFields(row)[type == kMagical
                                                   ? fields::magic_item::kMagicalScrollLevels

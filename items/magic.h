@@ -65,8 +65,9 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
                    TMagicItem& item);
 
 // Makes the item a spell scroll of `spells` spells of one of the character's caster types, with
-// the level dice of the row. Returns false, leaving the item as it was, when no caster type of
-// the character comes up in 100 choices or the scroll would hold no spell.
+// the level dice of the row: the type is chosen again until one of the character's comes up.
+// Returns false before any draw, leaving the item as it was, when none of the classes has a
+// caster type of 1 to 4 or the scroll would hold no spell.
 bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
                      std::uint8_t spells, std::string_view row);
 

@@ -417,18 +417,30 @@ TEST_F(MagicItems, LoadingReadsMagicTblFromTheFolder) {
 
 // Spell scrolls.
 
-// The caster-type choice: A, then B, again until one of the accepted types comes up; 0 after
-// 100 choices without one.
+// The type that one caster-type choice gives: A, then B.
+std::uint8_t TypeOfChoice(std::uint16_t a, std::uint16_t b) {
+  return a >= 70 ? (b < 25 ? 2 : 1) : (b < 10 ? 4 : 3);
+}
+
+// The caster-type choice, again until one of the accepted types comes up.
 std::uint8_t ChooseType(std::initializer_list<std::uint8_t> accepted) {
-  for (int choice = 0; choice < 100; ++choice) {
+  for (;;) {
     const auto a = Random(100);
     const auto b = Random(100);
-    const std::uint8_t type = a >= 70 ? (b < 25 ? 2 : 1) : (b < 10 ? 4 : 3);
+    const std::uint8_t type = TypeOfChoice(a, b);
     for (auto t : accepted) {
       if (t == type) return type;
     }
   }
-  return 0;
+}
+
+// The number of choices it takes from a seed until the type comes up.
+int ChoicesUntil(std::uint32_t seed, std::uint8_t type) {
+  for (int choices = 1;; ++choices) {
+    const auto a = NextDraw(seed, 100);
+    const auto b = NextDraw(seed, 100);
+    if (TypeOfChoice(a, b) == type) return choices;
+  }
 }
 
 const char* Prefix(std::uint8_t type) {
@@ -470,13 +482,6 @@ TEST_F(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
       Random(4);  // the table roll
       const int spells = Random(4) + 1;
       const std::uint8_t type = ChooseType(c.types);
-      if (type == 0) {
-        const std::uint32_t after = RandSeed;
-        SetRandomSeed(seed);
-        ExpectCleared(Roll(302, c.classes));
-        EXPECT_EQ(RandSeed, after);
-        continue;
-      }
       int counters[10] = {};
       for (int i = 0; i < spells; ++i) ++counters[type == 3 ? Random(3) + 1 : Random(2) + 1];
       std::string name = Prefix(type);
@@ -550,17 +555,38 @@ TEST_F(MagicItems, ScrollKeepsTheArmourFieldsOfItsRow) {
   EXPECT_EQ(item.GpValue, 9);
 }
 
+TEST_F(MagicItems, ScrollTypeIsChosenUntilOneOfTheCharactersComesUp) {
+  // A druidical scroll comes up in 7.5% of the choices: find a seed that needs more than a
+  // hundred of them.
+  std::uint32_t seed = 0;
+  while (ChoicesUntil(seed, 2) <= 100) ++seed;
+  const int choices = ChoicesUntil(seed, 2);
+  LoadMagic({Table(302, "1", {ScrollRow("1", "1", "1")})});
+  SetRandomSeed(SeedAfter(seed, 2 * choices));
+  const Text spell = PickSpells(tables, 2, 1, 1, 3);
+  const std::uint32_t after = RandSeed;
+
+  SetRandomSeed(seed);
+  const TMagicItem item = Roll(302, Classes(kDruid, 1));
+  EXPECT_EQ(item.Name, "Druidical scroll of " + spell) << "seed " << seed;
+  EXPECT_EQ(item.XpValue, 1);
+  EXPECT_EQ(RandSeed, after) << choices << " choices, the level dice (none) and the pick";
+}
+
 TEST_F(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
-  // A fighter has no caster type: 100 choices of A and B, then the item is refused.
+  // A fighter has no caster type: the item is refused before any choice.
   LoadMagic({Table(302, "1", {ScrollRow("3", "1", "1")})});
   SetRandomSeed(9);
   TMagicItem item;
   item.Name = "left over";
   RollMagicItem(tables, 302, Classes(kFighter, 1), item);
   ExpectCleared(item);
-  EXPECT_EQ(RandSeed, SeedAfter(9, 200));
-  // Nor has a thief; a magic-user with class 14 behind it has.
+  EXPECT_EQ(RandSeed, 9u) << "no draw";
+  // Nor has a thief, nor a fighter/thief; a magic-user with class 14 behind it has.
+  SetRandomSeed(9);
   EXPECT_EQ(Roll(302, Classes(kThief, 3)).Name, "");
+  EXPECT_EQ(Roll(302, Classes(kFighter, 3, kThief, 3)).Name, "");
+  EXPECT_EQ(RandSeed, 9u) << "no draw";
   LoadMagic({Table(302, "1", {ScrollRow("1", "1", "2")})});
   EXPECT_EQ(Roll(302, Classes(kMagicUser, 1, kLastThief, 1)).Name, "Magical scroll of Web");
 
