@@ -1,5 +1,7 @@
 #include "items/magic.h"
 
+#include <utility>
+
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
@@ -83,7 +85,10 @@ void ClearMagicItem(TMagicItem& item) { item = TMagicItem{}; }
 
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target) { target = source; }
 
-void MarkMagicItem(TMagicItem& item) { item.Name += " *"; }
+void MarkMagicItem(TMagicItem& item) {
+  item.Name += " *";
+  item.Cursed = true;
+}
 
 bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
                      std::uint8_t spells, std::string_view row) {
@@ -106,15 +111,18 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   static constexpr const char* kPrefixes[] = {"", "Clerical scroll of ", "Druidical scroll of ",
                                               "Magical scroll of ", "Illusionist scroll of "};
   Text name = kPrefixes[type];
+  TScrollRecord scroll{type, {}};
   std::int16_t xp = 0;
   for (std::uint8_t level = 1; level <= 9; ++level) {
     if (counters[level] == 0) continue;
-    name += PickSpells(set, type, level, counters[level], 3);
+    auto& picked = scroll.Levels.emplace_back(TSpellLevelRecord{level, {}}).Spells;
+    name += PickSpells(set, type, level, counters[level], 3, &picked);
     name += ", ";
     xp = Wrap16(xp + counters[level] * level);
   }
   name.drop_back(2);
   item.Name = name;
+  item.Scroll = std::move(scroll);
   item.XpValue = xp;
   item.GpValue = Wrap16(3 * xp);
   return true;
@@ -190,7 +198,10 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
         break;
     }
   }
-  if (charges > 0) item.Name += " (" + IntToText(charges) + ")";
+  if (charges > 0) {
+    item.Name += " (" + IntToText(charges) + ")";
+    item.Charges = charges;
+  }
 }
 
 }  // namespace vellicor

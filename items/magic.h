@@ -8,6 +8,7 @@
 
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "record/record.h"
 #include "rules/catalogue.h"
 #include "tableset/tableset.h"
 
@@ -20,6 +21,11 @@ struct TMagicItem {
   std::int32_t GpValue = 0;    // gold value, tested against the level cap
   std::int8_t AcBonus = 0;     // armour-class bonus of a protective item
   std::int8_t ArmourType = 0;  // the armour type shown for worn armour
+  // For the character's record: what the name shows of the item.
+  std::uint8_t Category = 0;  // the category it was rolled for (set by the equipment steps)
+  bool Cursed = false;        // marked " *"
+  std::int16_t Charges = 0;   // shown after the name when above 0
+  TScrollRecord Scroll;       // the spells of a spell scroll
 };
 
 // The gold value an item may have per effective level of the character.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/text.h"
+#include "record/record.h"
 #include "rules/catalogue.h"
 
 namespace vellicor {
@@ -31,8 +32,10 @@ struct TAbilities {
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& abilities);
 
-// The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
-Text AbilityLineText(const TTableSet& set, const TAbilities& abilities);
+// The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...";
+// fills the record, when given, with the scores and adjustments the line shows.
+Text AbilityLineText(const TTableSet& set, const TAbilities& abilities,
+                     TAbilitiesRecord* record = nullptr);
 
 // The two-character form of an exceptional strength: "07", "42", "00" for 100.
 Text StrengthPercentText(std::int8_t percent);

@@ -74,23 +74,38 @@ Text LevelsText(const TClassLevels& classes) {
   return t;
 }
 
-Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes,
+                    std::vector<TClassRecord>* record) {
   Text t;
+  if (record != nullptr) record->resize(ClassCount(classes));
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
-    t += ClassInfoOf(set.ClassInfos, classes[i].ClassNo).Abbrev;
+    const TClassInfo& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
+    t += info.Abbrev;
     t += ByteToText(classes[i].Level);
+    if (record != nullptr) {
+      auto& r = (*record)[i];
+      r.ClassNo = classes[i].ClassNo;
+      r.Name = info.Name.str();
+      r.Abbrev = info.Abbrev.str();
+      r.Level = classes[i].Level;
+    }
   }
   return t;
 }
 
-Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes,
+                     std::vector<TClassRecord>* record) {
   Text t;
+  if (record != nullptr && record->size() < ClassCount(classes)) record->resize(ClassCount(classes));
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
     const auto& pair = classes[i];
-    t += LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level)
-             .Field(fields::class_level::kTitle);
+    const std::string_view title =
+        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level)
+            .Field(fields::class_level::kTitle);
+    t += title;
+    if (record != nullptr) (*record)[i].Title = title;
   }
   return t;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/text.h"
+#include "record/record.h"
 #include "rules/catalogue.h"
 
 namespace vellicor {
@@ -28,9 +30,12 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes);
 
 // The levels joined by "/", e.g. "5/6".
 Text LevelsText(const TClassLevels& classes);
-// Abbreviations and levels for the header line, e.g. "Ft5/Th6".
-Text ClassLevelText(const TTableSet& set, const TClassLevels& classes);
-// The level titles joined by "/".
-Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes);
+// Abbreviations and levels for the header line, e.g. "Ft5/Th6". The record, when given, gets
+// one entry a class with its number, name, abbreviation and level.
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes,
+                    std::vector<TClassRecord>* record = nullptr);
+// The level titles joined by "/"; the record, when given, gets the title of each class.
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes,
+                     std::vector<TClassRecord>* record = nullptr);
 
 }  // namespace vellicor

@@ -1,5 +1,8 @@
 #include "rules/saves.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/numbers.h"
 #include "tableset/fields.h"
 
@@ -14,7 +17,7 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 }  // namespace
 
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                      std::int8_t con) {
+                      std::int8_t con, TSavesRecord* record) {
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
@@ -69,6 +72,7 @@ Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevel
   for (auto& s : saves) {
     if (s < 2) s = 2;
   }
+  if (record != nullptr) std::copy(std::begin(saves), std::end(saves), record->begin());
 
   Text t = "Poison " + ShortToText(saves[kPoison]);
   t += ", Petrification " + ShortToText(saves[kPetrification]);
@@ -87,7 +91,8 @@ int TurningLevel(const TClassLevels& classes) {
   return turning;
 }
 
-Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes,
+                       std::vector<TTurningRecord>* record) {
   const int turning = TurningLevel(classes);
   if (turning == 0) return {};
 
@@ -100,6 +105,7 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
       listed += ' ';
       listed += entry;
       listed += ", ";
+      if (record != nullptr) record->push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
     }
   }
   // A row that lists no kind of undead gives no line at all.
@@ -111,7 +117,7 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
 }
 
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                     std::int8_t dex) {
+                     std::int8_t dex, std::vector<TThiefSkillRecord>* record) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -139,6 +145,7 @@ Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels
     listed += ' ';
     listed += IntToText(skills[k]);
     listed += "%, ";
+    if (record != nullptr) record->push_back({std::string(ThiefSkillLabels[k]), skills[k]});
   }
   if (listed.empty()) return {};
   Text t = "Thief Skills: " + listed;

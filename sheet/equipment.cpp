@@ -136,9 +136,10 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry) {
+void Append(TEquipment& e, std::string_view entry, std::vector<std::string>* entries) {
   e.Equipment += entry;
   e.Equipment += ", ";
+  if (entries != nullptr) entries->emplace_back(entry);
 }
 
 }  // namespace
@@ -230,6 +231,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
           RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, item);
         }
         if (!item.Name.empty()) {
+          item.Category = static_cast<std::uint8_t>(m);
           e.ItemCount = slot;
           HandleItem(m, e, slot);
         }
@@ -256,17 +258,19 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
 }
 
-void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                     std::vector<std::string>* entries) {
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between.
-  if (g.Armour > 2) Append(e, armour.Field(fields::gear::kArmourName + Random(2)));
+  if (g.Armour > 2) Append(e, armour.Field(fields::gear::kArmourName + Random(2)), entries);
   e.Movement = LowByte(armour.Int(fields::gear::kMovement));
-  if (g.Shields > 0) Append(e, "shield");
+  if (g.Shields > 0) Append(e, "shield", entries);
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, DrawPermitted(set, classes, 603, kWeaponKeys).Field(fields::gear::kWeaponName));
+    Append(e, DrawPermitted(set, classes, 603, kWeaponKeys).Field(fields::gear::kWeaponName),
+           entries);
   }
 
   const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
@@ -281,11 +285,11 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
     } else if (key <= kLastSlingKey) {
       e.HasSling = true;
     }
-    Append(e, row.Field(fields::gear::kWeaponName));
+    Append(e, row.Field(fields::gear::kWeaponName), entries);
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName));
+    Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
   };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;
@@ -301,9 +305,9 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   }
 
   const bool silver = g.Missile > 2;
-  if (e.HasBow) e.Equipment += silver ? "quiver of 20 silver arrows, " : "quiver of 20 arrows, ";
-  if (e.HasCrossbow) e.Equipment += silver ? "quiver of 40 silver bolts, " : "quiver of 40 bolts, ";
-  if (e.HasSling) e.Equipment += silver ? "pouch of 25 silver bullets, " : "pouch of 25 bullets, ";
+  if (e.HasBow) Append(e, silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
+  if (e.HasCrossbow) Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
+  if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
 }
 
 }  // namespace vellicor

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/text.h"
 #include "items/magic.h"
@@ -78,7 +80,8 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
 // The mundane armour, shield, weapons, missile weapon, launchers and ammunition, and the
-// movement rate.
-void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
+// movement rate. The entries, when given, get each piece of equipment as it is added.
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
+                     std::vector<std::string>* entries = nullptr);
 
 }  // namespace vellicor

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/numbers.h"
@@ -32,20 +34,25 @@ void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   }
 }
 
-void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out) {
+// Writes the block; fills the record, when given, beside each value written.
+void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TCharacterRecord* r) {
   const TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
+  // The part of the record a writer fills, or none.
+  auto part = [r](auto TCharacterRecord::*field) { return r != nullptr ? &(r->*field) : nullptr; };
 
   EndLine(out);
 
   out.Write(RtfTab);
   out.Write(RtfBold);
-  out.Write(TableLine(set.NamesFile, 501,
-                      static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(set.NameCount)) + 1)));
+  const Text name = TableLine(
+      set.NamesFile, 501,
+      static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(set.NameCount)) + 1));
+  out.Write(name);
   out.Write(RtfPlain);
   out.Write(RtfItalic);
   out.Write(" (");
-  out.Write(ClassLevelText(set, c.Classes));
+  out.Write(ClassLevelText(set, c.Classes, part(&TCharacterRecord::Classes)));
   out.Write("; AC");
   out.Write(ShortToText(e.ArmourClass));
   out.Write("(");
@@ -55,15 +62,26 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out) {
   out.Write(", MV ");
   out.Write(ByteToText(e.Movement));
   out.Write("\", THACO ");
-  out.Write(ShortToText(BestThac0(set, c.Classes)));
+  const std::int8_t thac0 = BestThac0(set, c.Classes);
+  out.Write(ShortToText(thac0));
   out.Write(", hp ");
-  out.Write(LongToText(RollHitPoints(set, c.Classes, a.Con)));
+  const std::uint16_t hit_points = RollHitPoints(set, c.Classes, a.Con);
+  out.Write(LongToText(hit_points));
+  EndLine(out);
+  if (r != nullptr) {
+    r->Name = name.str();
+    r->ArmourClass = e.ArmourClass;
+    r->ArmourClassNoShield = e.ArmourClassNoShield;
+    r->ArmourType = e.ArmourType;
+    r->Movement = e.Movement;
+    r->Thac0 = thac0;
+    r->HitPoints = hit_points;
+  }
+
+  out.Write(AbilityLineText(set, a, part(&TCharacterRecord::Abilities)));
   EndLine(out);
 
-  out.Write(AbilityLineText(set, a));
-  EndLine(out);
-
-  out.Write(SavingThrowsText(set, c.Race, c.Classes, a.Con));
+  out.Write(SavingThrowsText(set, c.Race, c.Classes, a.Con, part(&TCharacterRecord::Saves)));
   out.Write(")");
   out.Write(RtfNormal);
   EndLine(out);
@@ -72,12 +90,18 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out) {
   out.Write(" ");
   out.Write(set.RaceNames[c.Race]);
   out.Write(" ");
-  out.Write(LevelTitlesText(set, c.Classes));
+  out.Write(LevelTitlesText(set, c.Classes, part(&TCharacterRecord::Classes)));
   out.Write(".");
   EndLine(out);
+  if (r != nullptr) {
+    r->Alignment = {c.Alignment, std::string(AlignmentNames[c.Alignment])};
+    r->Race = {c.Race, set.RaceNames[c.Race].str()};
+  }
 
-  out.Write(DescribeAppearance(set, a.Cms));
+  const Text appearance = DescribeAppearance(set, a.Cms);
+  out.Write(appearance);
   EndLine(out);
+  if (r != nullptr) r->Appearance = appearance.str();
 
   if (!e.Equipment.empty()) {
     Text list = e.Equipment;
@@ -89,40 +113,53 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out) {
   }
 
   if (e.ItemCount > 0) out.Write(RtfItalic);
-  auto plain_item = [&](int k) {
+  // The item's entry in the record, in the order of the sheet.
+  auto item_record = [&](int k, TItemPlace place) -> TItemRecord* {
+    if (r == nullptr) return nullptr;
+    const TMagicItem& item = e.Items[k];
+    return &r->Items.emplace_back(TItemRecord{item.Name.str(), item.Category, place, item.Cursed,
+                                              item.Charges, item.Scroll, std::nullopt});
+  };
+  auto plain_item = [&](int k, TItemPlace place) {
     out.Write(RtfTab);
     out.Write(e.Items[k].Name);
     EndLine(out);
+    item_record(k, place);
   };
-  if (e.ArmourItem > 0) plain_item(e.ArmourItem);
-  if (e.ShieldItem > 0) plain_item(e.ShieldItem);
+  if (e.ArmourItem > 0) plain_item(e.ArmourItem, TItemPlace::kArmour);
+  if (e.ShieldItem > 0) plain_item(e.ShieldItem, TItemPlace::kShield);
   for (int k = 1; k <= e.ItemCount; ++k) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
     if (e.FirstSword <= k && k <= e.LastSword) {
-      WriteSword(set, e.Items[k].Name, c.Alignment, out);
+      TItemRecord* sword = item_record(k, TItemPlace::kCarried);
+      WriteSword(set, e.Items[k].Name, c.Alignment, out, sword ? &sword->Sword : nullptr);
     } else {
-      plain_item(k);
+      plain_item(k, TItemPlace::kCarried);
     }
   }
   out.Write(RtfNormal);
   EndLine(out);
 
-  WritePsionics(set, c.Race, c.Classes, a, out);
-  if (const Text t = ThiefSkillsText(set, c.Race, c.Classes, a.Dex); !t.empty()) {
+  WritePsionics(set, c.Race, c.Classes, a, out, part(&TCharacterRecord::Psionics));
+  if (const Text t = ThiefSkillsText(set, c.Race, c.Classes, a.Dex,
+                                     part(&TCharacterRecord::ThiefSkills));
+      !t.empty()) {
     out.Write(t);
     EndLine(out);
   }
-  if (const Text t = TurningUndeadText(set, c.Classes); !t.empty()) {
+  if (const Text t = TurningUndeadText(set, c.Classes, part(&TCharacterRecord::Turning));
+      !t.empty()) {
     out.Write(t);
     EndLine(out);
   }
-  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out);
+  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out,
+                  part(&TCharacterRecord::Spells));
 }
 
 }  // namespace
 
 void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                       TTextSink& out) {
+                       TTextSink& out, TCharacterRecord* record) {
   CheckArguments(race, classes);
   TCharacter c;
   c.Race = race;
@@ -132,11 +169,19 @@ void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels cla
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
-  ChooseEquipment(set, c.Classes, c.Equip);
+  TCharacterRecord filled;  // the record, like the block, is handed over whole
+  TCharacterRecord* r = record != nullptr ? &filled : nullptr;
+  ChooseEquipment(set, c.Classes, c.Equip, r != nullptr ? &r->Equipment : nullptr);
 
   TMemorySink block;  // the block is held until it is whole
-  WriteBlock(set, c, block);
+  WriteBlock(set, c, block, r);
   block.CommitTo(out);
+  if (record != nullptr) {
+    filled.Lines = RtfToPlainLines(block.Bytes());
+    filled.Lines.erase(filled.Lines.begin());  // the empty line between blocks
+    filled.Choices = record->Choices;
+    *record = std::move(filled);
+  }
 }
 
 }  // namespace vellicor

@@ -6,6 +6,7 @@
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
 #include "document/sink.h"
+#include "record/record.h"
 #include "sheet/equipment.h"
 #include "tableset/tableset.h"
 
@@ -24,7 +25,11 @@ struct TCharacter {
 // the document. The block is built whole first: a table-data error leaves nothing of it
 // behind. Race numbers outside 1 to 18 and a first class outside 1 to 14 are refused with
 // std::invalid_argument.
+//
+// With a record, the character also comes out as data: the record is replaced by the values
+// of the block, filled as the block is written, and keeps only its Choices, which are the
+// caller's to set.
 void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                       TTextSink& out);
+                       TTextSink& out, TCharacterRecord* record = nullptr);
 
 }  // namespace vellicor

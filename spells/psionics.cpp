@@ -1,6 +1,7 @@
 #include "spells/psionics.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "document/rtf.h"
@@ -26,12 +27,15 @@ std::vector<std::int16_t> DrawDistinct(int count, std::uint16_t n) {
 }
 
 void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::int16_t table,
-                const std::vector<std::int16_t>& numbers) {
+                const std::vector<std::int16_t>& numbers, std::vector<std::string>* record) {
   out.Write(RtfTab);
   out.Write(label);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) out.Write(", ");
-    out.Write(LookupRow(set.AbilityFile, table, numbers[i]).Field(fields::psionics::kName));
+    const std::string_view name =
+        LookupRow(set.AbilityFile, table, numbers[i]).Field(fields::psionics::kName);
+    out.Write(name);
+    if (record != nullptr) record->emplace_back(name);
   }
   EndLine(out);
 }
@@ -39,7 +43,8 @@ void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::in
 }  // namespace
 
 void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   const TAbilities& a, TTextSink& out) {
+                   const TAbilities& a, TTextSink& out,
+                   std::optional<TPsionicsRecord>* record) {
   switch (race) {
     case 1: case 2: case 3: case 13: case 14: case 15: case 17:
       break;
@@ -78,6 +83,9 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   const auto devotion_numbers = DrawDistinct(devotions, kDevotionCount);
   const auto science_numbers = DrawDistinct(sciences, kScienceCount);
 
+  TPsionicsRecord* r = nullptr;
+  if (record != nullptr) r = &record->emplace(TPsionicsRecord{strength, std::string(attack),
+                                                               std::string(defense), {}, {}});
   out.Write("Psionic Strength (attack/defense points): ");
   out.Write(IntToText(strength));
   EndLine(out);
@@ -89,8 +97,12 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   out.Write("Defense modes: ");
   out.Write(defense);
   EndLine(out);
-  if (devotions > 0) WriteNames(set, out, "Devotions: ", 154, devotion_numbers);
-  if (sciences > 0) WriteNames(set, out, "Sciences: ", 155, science_numbers);
+  if (devotions > 0) {
+    WriteNames(set, out, "Devotions: ", 154, devotion_numbers, r ? &r->Devotions : nullptr);
+  }
+  if (sciences > 0) {
+    WriteNames(set, out, "Sciences: ", 155, science_numbers, r ? &r->Sciences : nullptr);
+  }
   EndLine(out);
 }
 

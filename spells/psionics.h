@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "record/record.h"
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
 #include "document/sink.h"
@@ -17,8 +19,9 @@ constexpr int kScienceCount = 18;
 
 // Writes the psionics block of a psionic character (races 1 to 3, 13 to 15 and 17 with an
 // intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); writes
-// nothing for any other character.
+// nothing for any other character. The record, when given, is set for a psionic character.
 void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   const TAbilities& abilities, TTextSink& out);
+                   const TAbilities& abilities, TTextSink& out,
+                   std::optional<TPsionicsRecord>* record = nullptr);
 
 }  // namespace vellicor

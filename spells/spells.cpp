@@ -95,7 +95,7 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
 }
 
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance) {
+                std::uint8_t chance, std::vector<std::string>* names) {
   if (number == 0) return {};
   if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
     const std::int16_t table = SpellTable(type, level);
@@ -112,13 +112,24 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
     const std::uint16_t r = Random(6);
     const std::string_view reversed = line[fields::spell::kReversed];
     if (i > 0) t += ", ";
-    t += chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
+    const std::string_view name = chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
+    t += name;
+    if (names != nullptr) names->emplace_back(name);
   }
   return t;
 }
 
 void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
-                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out) {
+                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out,
+                     std::vector<TSpellSectionRecord>* record) {
+  // The section being written, in the record.
+  auto section = [record](std::uint8_t class_no, std::uint8_t type) -> TSpellSectionRecord* {
+    if (record == nullptr) return nullptr;
+    return &record->emplace_back(TSpellSectionRecord{class_no, type, 0, {}});
+  };
+  auto level_of = [](TSpellSectionRecord* r, std::uint8_t level) -> std::vector<std::string>* {
+    return r != nullptr ? &r->Levels.emplace_back(TSpellLevelRecord{level, {}}).Spells : nullptr;
+  };
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TRow f =
@@ -126,6 +137,7 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
     if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
       const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
+      TSpellSectionRecord* r = section(pair.ClassNo, type);
       std::uint8_t chance;
       if (type == kClerical) {
         out.Write("Clerical Spells");
@@ -137,6 +149,7 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
       if (wisdom < 13) {
         out.Write(" (");
         out.Write(ByteToText(LowByte(5 * (13 - wisdom))));
+        if (r != nullptr) r->FailureChance = LowByte(5 * (13 - wisdom));
         out.Write("% chance of failure)");
       }
       out.Write("...");
@@ -146,7 +159,7 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
         out.Write(RtfTab);
         out.Write(SpellLevelNames[k]);
         out.Write(" level: ");
-        out.Write(PickSpells(set, type, k, cleric[k], chance));
+        out.Write(PickSpells(set, type, k, cleric[k], chance, level_of(r, k)));
         EndLine(out);
       }
       EndLine(out);
@@ -155,6 +168,7 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
     if (HasMagicalSpells(f)) {
       const auto magic = MagicalSpells(f, intelligence);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
+      TSpellSectionRecord* r = section(pair.ClassNo, type);
       out.Write(type == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       EndLine(out);
       for (std::uint8_t k = 1; k <= 9; ++k) {
@@ -163,7 +177,7 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
         Text line = RtfTab;
         line += SpellLevelNames[k];
         line += " level: ";
-        line += PickSpells(set, type, k, magic[k], 3);
+        line += PickSpells(set, type, k, magic[k], 3, level_of(r, k));
         out.Write(line);
         EndLine(out);
       }

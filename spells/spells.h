@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "record/record.h"
 #include "rules/catalogue.h"
 #include "document/sink.h"
 
@@ -49,13 +51,16 @@ std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t in
 void LoadSpells(TTableSet& set, const std::string& dir = ".");
 
 // Picks `number` spells of a caster type and level at random, lists them in table order
-// (repeats allowed), each in its reversed form with chance/6 when it has one: "A, B, B".
+// (repeats allowed), each in its reversed form with chance/6 when it has one: "A, B, B". The
+// names, when given, get each spell picked.
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance);
+                std::uint8_t chance, std::vector<std::string>* names = nullptr);
 
 // Writes the spell section of a character: for each casting class, its clerical side (with the
 // wisdom bonus, limits and failure chance) and its magical side (with the intelligence limit).
+// The record, when given, gets one section a side written.
 void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
-                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out);
+                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out,
+                     std::vector<TSpellSectionRecord>* record = nullptr);
 
 }  // namespace vellicor

@@ -60,7 +60,8 @@ std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
                            std::to_string(kMaxAlignmentRolls) + " rolls");
 }
 
-void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner, TTextSink& out) {
+void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner, TTextSink& out,
+                std::optional<TSwordRecord>* record) {
   const int r = Random(100) + 1;
   if (r < kFirstIntelligentRoll) {
     out.Write(RtfTab);
@@ -138,6 +139,19 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
   }
 
   const auto& alignment_name = AlignmentNames[alignment];
+  TSwordRecord* s = nullptr;
+  if (record != nullptr) {
+    s = &record->emplace();
+    s->Intelligence = intelligence;
+    s->Ego = ego;
+    s->Alignment = {alignment, std::string(alignment_name)};
+  }
+  // The way of communicating, after its ", ".
+  auto communication = [&](std::string_view words) {
+    out.Write(", ");
+    out.Write(words);
+    if (s != nullptr) s->Communication = words;
+  };
   out.Write(RtfTab);
   out.Write(text);
   out.Write(" (Int ");
@@ -147,21 +161,24 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
   out.Write(", ");
   out.Write(alignment_name);
   if (r <= 83) {
-    out.Write(", semi-empathic");
+    communication("semi-empathic");
   } else if (r <= 89) {
-    out.Write(", empathic");
+    communication("empathic");
   } else if (r >= 100) {
-    out.Write(", telepathic, reads languages/maps/magic");
+    communication("telepathic, reads languages/maps/magic");
   } else if (r >= 98) {
-    out.Write(", reads languages/maps");
+    communication("reads languages/maps");
   }
   if (languages > 0) {
     out.Write(", speaks ");
     out.Write(alignment_name);
     out.Write("/ ");
+    if (s != nullptr) s->Languages.emplace_back(alignment_name);
     for (int i = 0; i < languages; ++i) {
       if (i > 0) out.Write("/ ");
-      out.Write(Rolled(set, 908));
+      const std::string_view language = Rolled(set, 908);
+      out.Write(language);
+      if (s != nullptr) s->Languages.emplace_back(language);
     }
   }
   for (int n = 1; n <= kPrimarySlots; ++n) {
@@ -171,6 +188,7 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
     out.Write(" (range ");
     out.Write(ByteToText(primary[n].Amount));
     out.Write("\")");
+    if (s != nullptr) s->Abilities.push_back({primary[n].Text.str(), primary[n].Amount});
   }
   for (int n = 1; n <= kPowerSlots; ++n) {
     if (extra[n].Amount == 0) continue;
@@ -179,14 +197,22 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
     out.Write(" (");
     out.Write(ByteToText(extra[n].Amount));
     out.Write(extra[n].Amount == 1 ? " use/day)" : " uses/day)");
+    if (s != nullptr) s->Powers.push_back({extra[n].Text.str(), extra[n].Amount});
   }
   if (special) {
     out.Notice("Special Purpose!");
     out.Write("; special purpose: ");
-    out.Write(Rolled(set, 905));
+    const std::string_view purpose = Rolled(set, 905);
+    out.Write(purpose);
     out.Write(" (");
-    out.Write(Rolled(set, 907));
+    const std::string_view power = Rolled(set, 907);
+    out.Write(power);
     out.Write(")");
+    if (s != nullptr) {
+      s->HasPurpose = true;
+      s->Purpose = purpose;
+      s->PurposePower = power;
+    }
   }
   out.Write(")");
   EndLine(out);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "record/record.h"
 #include "tableset/tableset.h"
 #include "document/sink.h"
 
@@ -43,9 +45,10 @@ void LoadSwords(TTableSet& set, const std::string& dir = ".");
 
 // Writes the sword's whole item line: for three swords in four only its text; otherwise its
 // intelligence, ego, alignment, communication, languages, abilities, powers and purpose. A
-// special purpose also gives the notice "Special Purpose!".
+// special purpose also gives the notice "Special Purpose!". The record, when given, is set for
+// an intelligent sword.
 void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner_alignment,
-                TTextSink& out);
+                TTextSink& out, std::optional<TSwordRecord>* record = nullptr);
 
 // Rolls the sword's alignment (1 to 9) until the table permits the owner's alignment.
 std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner_alignment);
