@@ -12,12 +12,14 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "check/checker.h"
 #include "choices/choices.h"
 #include "document/document.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -127,6 +129,25 @@ class StreamSink final : public TTextSink {
   std::ostream& out_;
 };
 
+// The sink of characters written as data: the block's bytes are dropped, its notices kept.
+class NoticeSink final : public TTextSink {
+ public:
+  explicit NoticeSink(TNoticeHandler notices) : notices_(std::move(notices)) {}
+  void Write(std::string_view /*bytes*/) override {}
+  void Notice(std::string_view line) override { notices_(line); }
+
+ private:
+  TNoticeHandler notices_;
+};
+
+// The formats that write the characters as data.
+std::optional<TRecordFormat> RecordFormatOf(const std::string& format) {
+  if (format == "json") return TRecordFormat::kJson;
+  if (format == "jsonl") return TRecordFormat::kJsonLines;
+  if (format == "markdown") return TRecordFormat::kMarkdown;
+  return std::nullopt;
+}
+
 // Loads the table files, saying where they were looked for when they cannot be read.
 void LoadTablesFor(const std::string& given) {
   try {
@@ -197,18 +218,34 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   if (!to_stdout) file.Create(o.output);
   // Declared after the file: a document that an error ends gets its trailer before the file
   // closes, so what was written stays a readable document.
-  TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
-                     format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText, notices);
-  document.Open();
+  TTextSink& target = to_stdout ? static_cast<TTextSink&>(stream) : file;
+  TDocument document(target, format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText,
+                     notices);
+  // Or the characters as data, one record at a time.
+  std::optional<TRecordWriter> records;
+  NoticeSink record_notices(notices);
+  if (const auto record_format = RecordFormatOf(format)) {
+    records.emplace(target, *record_format, TRunInfo{seed});
+  } else {
+    document.Open();
+  }
   if (!to_stdout) file.Flush();  // the header reaches the file at once
 
   Progress progress(err, o.count);
   for (int i = 0; i < o.count; ++i) {
     const TChoice choice = choices.Next();
-    GenerateCharacter(set, choice.Race, choice.Classes, document);
+    if (records) {
+      TCharacterRecord record;
+      record.Choices = {choice.Race, choice.Line, choice.Position};
+      GenerateCharacter(set, choice.Race, choice.Classes, record_notices, &record);
+      records->Add(record);
+    } else {
+      GenerateCharacter(set, choice.Race, choice.Classes, document);
+    }
     progress.Step(i + 1);
   }
 
+  if (records) records->Finish();
   document.Close();
   if (to_stdout) {
     out.flush();
@@ -261,7 +298,7 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--count N] [--seed S] [-o FILE] [--format rtf|text]\n";
+           "[--count N] [--seed S] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
   }
   if (command == "list") return "Usage: vellicor-cli list [--tables DIR] [--race R]\n";
   return "Usage: vellicor-cli check [--tables DIR] [--strict]\n";
@@ -286,9 +323,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   generate->add_option("--level", g.level, "Level position 1-30")->capture_default_str();
   generate->add_option("--count", g.count, "Number of characters")->capture_default_str();
   generate->add_option("--seed", g.seed, "32-bit seed of the random source");
-  generate->add_option("-o,--output", g.output, "RTF document to write (- for standard output)");
-  generate->add_option("--format", g.format, "rtf or text (default: rtf with -o, else text)")
-      ->check(CLI::IsMember({"rtf", "text"}));
+  generate->add_option("-o,--output", g.output, "File to write (- for standard output)");
+  generate->add_option("--format", g.format,
+                       "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
+      ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
 
   std::string list_tables, list_race;
   auto* list = app.add_subcommand("list", "List the races, or the class combinations of a race");

@@ -1,0 +1,72 @@
+// Characters as data: records written out as JSON, JSON Lines or Markdown.
+//
+// A front that keeps the records of its characters (GenerateCharacter fills them) writes them
+// with one call, WriteJson or WriteMarkdown; a long run streams them through a TRecordWriter,
+// one character at a time, in flat memory. Every text comes out as UTF-8 plain text, the RTF
+// control words of the tables taken out (SheetTextToUtf8). docs/characters.schema.json
+// describes the JSON field by field.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/sink.h"
+#include "record/record.h"
+
+namespace vellicor {
+
+enum class TRecordFormat {
+  kJson,       // one document: the version, the seed and the characters
+  kJsonLines,  // one character a line, as a JSON object
+  kMarkdown,   // one section a character: the name as a heading, then the sheet's lines
+};
+
+// Where a run of characters comes from, for the head of a JSON document.
+struct TRunInfo {
+  std::optional<std::uint32_t> Seed;  // none: the random source was seeded from the clock
+};
+
+// The program's version, as the JSON document gives it.
+std::string_view ProgramVersion();
+
+// One character as a JSON object: on one line (indent < 0) or indented by that many blanks a
+// level. No line end after it.
+std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
+// One character as a Markdown section, ending in an empty line.
+std::string CharacterMarkdown(const TCharacterRecord& record);
+
+// Writes records one after another. A JSON document gets its head when the writer is made and
+// its end with Finish(); a writer destroyed unfinished finishes without throwing, so that after
+// an error what was written is still a whole document.
+class TRecordWriter {
+ public:
+  TRecordWriter(TTextSink& out, TRecordFormat format, TRunInfo run = {});
+  ~TRecordWriter();
+  TRecordWriter(const TRecordWriter&) = delete;
+  TRecordWriter& operator=(const TRecordWriter&) = delete;
+
+  void Add(const TCharacterRecord& record);
+  void Finish();
+
+ private:
+  TTextSink& out_;
+  TRecordFormat format_;
+  int count_ = 0;
+  bool finished_ = false;
+};
+
+// The records of a document in one call.
+void WriteRecords(TTextSink& out, TRecordFormat format, const std::vector<TCharacterRecord>& records,
+                  TRunInfo run = {});
+inline void WriteJson(TTextSink& out, const std::vector<TCharacterRecord>& records,
+                      TRunInfo run = {}) {
+  WriteRecords(out, TRecordFormat::kJson, records, run);
+}
+inline void WriteMarkdown(TTextSink& out, const std::vector<TCharacterRecord>& records) {
+  WriteRecords(out, TRecordFormat::kMarkdown, records);
+}
+
+}  // namespace vellicor
