@@ -23,7 +23,8 @@ case "$mode" in
   *) echo "usage: $0 run [ARGS...] | $0 test" >&2; exit 64 ;;
 esac
 
-packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+          nlohmann-json3-dev python3-jsonschema)
 
 install_missing() {
   local missing=()

@@ -271,7 +271,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--count N] [--seed S] [-o FILE] [--format rtf|text]\n");
+                         "[--level P] [--count N] [--seed S] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }

@@ -242,5 +242,30 @@ TEST(PlainText, ControlWordsAndBracesAreLeftOut) {
   for (const auto& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.rtf;
 }
 
+TEST(PlainText, LinesAreCutAtEachParagraphMark) {
+  EXPECT_EQ(RtfToPlainLines("\\par \r\n\\tab a\\par \r\n\\plain\\f8 \\par \r\nb"),
+            (std::vector<std::string>{"", "\ta", "", "b"}));
+  EXPECT_EQ(RtfToPlainLines("a\\par \r\n"), std::vector<std::string>{"a"});
+  EXPECT_TRUE(RtfToPlainLines("").empty());
+}
+
+TEST(PlainText, Windows1252BecomesUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"plain ASCII\t\"text\"", "plain ASCII\t\"text\""},
+      {"Caf\xe9 \xc6lfric", "Caf\u00e9 \u00c6lfric"},      // the Latin-1 half
+      {"\x80 \x85 \x91\x92 \x96 \x99", "\u20ac \u2026 \u2018\u2019 \u2013 \u2122"},
+      {"\x8a\x9f", "\u0160\u0178"},                         // the ends of 80 to 9F
+      {"\x81\x8d\x8f\x90\x9d", "\u0081\u008d\u008f\u0090\u009d"},  // unassigned: kept
+      {"\xa0\xff", "\u00a0\u00ff"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.bytes;
+  // A sheet text: the control words out first, then UTF-8; \'e9 is a Windows-1252 byte too.
+  EXPECT_EQ(SheetTextToUtf8("\\plain\\b M\\'e9lusine\\tab \xe9"), "M\u00e9lusine\t\u00e9");
+}
+
 }  // namespace
 }  // namespace vellicor::test

@@ -1,0 +1,401 @@
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "choices/choices.h"
+#include "cli/cli.h"
+#include "document/plaintext.h"
+#include "engine/dice.h"
+#include "engine/numbers.h"
+#include "record/export.h"
+#include "sheet/generator.h"
+#include "sheet/loadtables.h"
+#include "spells/spells.h"
+#include "tests/support/testsupport.h"
+
+namespace vellicor::test {
+namespace {
+
+using nlohmann::json;
+
+std::string Plain(std::string_view sheet_text) { return RtfToPlainText(sheet_text); }
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
+  std::string s;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) s += between;
+    s += Plain(parts[i]);
+  }
+  return s;
+}
+
+std::string Number(int n) { return std::to_string(n); }
+
+void AddSpellLevels(std::vector<std::string>& lines, const std::vector<TSpellLevelRecord>& levels) {
+  for (const auto& l : levels) {
+    lines.push_back("\t" + std::string(SpellLevelNames[l.Level]) + " level: " +
+                    Joined(l.Spells, ", "));
+  }
+}
+
+std::string SwordLine(const TItemRecord& item) {
+  const TSwordRecord& s = *item.Sword;
+  std::string line = "\t" + Plain(item.Name) + " (Int " + Number(s.Intelligence) + ", Ego " +
+                     Number(s.Ego) + ", " + s.Alignment.Name;
+  if (!s.Communication.empty()) line += ", " + s.Communication;
+  if (!s.Languages.empty()) line += ", speaks " + Joined(s.Languages, "/ ");
+  for (const auto& a : s.Abilities) line += ", " + Plain(a.Text) + " (range " + Number(a.Amount) + "\")";
+  for (const auto& p : s.Powers) {
+    line += ", " + Plain(p.Text) + " (" + Number(p.Amount) + (p.Amount == 1 ? " use/day)" : " uses/day)");
+  }
+  if (s.HasPurpose) line += "; special purpose: " + Plain(s.Purpose) + " (" + Plain(s.PurposePower) + ")";
+  return line + ")";
+}
+
+// The block's lines made again from the record's fields alone, as the sheet lays them out: when
+// they are the lines the block holds, every field is the figure the sheet shows.
+std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
+  std::vector<std::string> lines;
+  std::vector<std::string> levels, titles;
+  for (const auto& c : r.Classes) {
+    levels.push_back(c.Abbrev + Number(c.Level));
+    titles.push_back(c.Title);
+  }
+  lines.push_back("\t" + Plain(r.Name) + " (" + Joined(levels, "/") + "; AC" + Number(r.ArmourClass) +
+                  "(" + Number(r.ArmourClassNoShield) + ") type " + Number(r.ArmourType) +
+                  ", MV " + Number(r.Movement) + "\", THACO " + Number(r.Thac0) + ", hp " +
+                  Number(r.HitPoints));
+
+  static const char* const kLabels[] = {"", "Str", "Int", "Wis", "Dex", "Con", "Chr", "Cms"};
+  std::vector<std::string> scores;
+  for (int k = 1; k < 8; ++k) {
+    const TScoreRecord& s = r.Abilities.Scores[k];
+    std::string t = std::string(kLabels[k]) + " " + Number(s.Score);
+    if (k == 1 && r.Abilities.StrPercent != 0) {
+      t += "/" + (r.Abilities.StrPercent == 100 ? std::string("00")
+                  : (r.Abilities.StrPercent < 10 ? "0" : "") + Number(r.Abilities.StrPercent));
+    }
+    if (!s.Adjustment.empty()) t += " (" + s.Adjustment + ")";
+    scores.push_back(t);
+  }
+  lines.push_back(Joined(scores, ", "));
+
+  const TSavesRecord& v = r.Saves;
+  lines.push_back("Poison " + Number(v[0]) + ", Petrification " + Number(v[1]) + ", Wands " +
+                  Number(v[2]) + ", Breath " + Number(v[3]) + ", Spells " + Number(v[4]) + ")");
+  lines.push_back(r.Alignment.Name + " " + Plain(r.Race.Name) + " " + Joined(titles, "/") + ".");
+  lines.push_back(Plain(r.Appearance));
+  if (!r.Equipment.empty()) lines.push_back("Equipment: " + Joined(r.Equipment, ", ") + ".");
+
+  for (const auto& item : r.Items) lines.push_back(item.Sword ? SwordLine(item) : "\t" + Plain(item.Name));
+  lines.emplace_back();
+
+  if (r.Psionics) {
+    const TPsionicsRecord& p = *r.Psionics;
+    lines.push_back("Psionic Strength (attack/defense points): " + Number(p.Strength));
+    lines.push_back("\tAttack modes: " + Plain(p.AttackModes));
+    lines.push_back("\tDefense modes: " + Plain(p.DefenseModes));
+    if (!p.Devotions.empty()) lines.push_back("\tDevotions: " + Joined(p.Devotions, ", "));
+    if (!p.Sciences.empty()) lines.push_back("\tSciences: " + Joined(p.Sciences, ", "));
+    lines.emplace_back();
+  }
+  std::vector<std::string> listed;
+  for (const auto& s : r.ThiefSkills) listed.push_back(s.Skill + " " + Number(s.Percent) + "%");
+  if (!listed.empty()) lines.push_back("Thief Skills: " + Joined(listed, ", ") + ".");
+  listed.clear();
+  for (const auto& t : r.Turning) listed.push_back(t.Undead + " " + t.Result);
+  if (!listed.empty()) lines.push_back("Turning Undead: " + Joined(listed, ", ") + ".");
+
+  static const char* const kSides[] = {"", "Clerical", "Druidical", "Magical", "Illusionist"};
+  for (const auto& s : r.Spells) {
+    std::string head = std::string(kSides[s.CasterType]) + " Spells";
+    if (s.FailureChance > 0) head += " (" + Number(s.FailureChance) + "% chance of failure)";
+    lines.push_back(head + "...");
+    AddSpellLevels(lines, s.Levels);
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+class Records : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { tables = LoadTableSet(ShippedTablesDir()); }
+  static void TearDownTestSuite() { tables = TTableSet(); }
+  static inline TTableSet tables;
+};
+
+// Every race with every combination it may take, at low, middle and high levels and several
+// seeds, on the shipped tables: the record fills without changing a byte of the block, and its
+// fields give back the block's lines.
+TEST_F(Records, TheFieldsAreWhatTheBlockShows) {
+  int characters = 0, swords = 0, scrolls = 0, psionic = 0;
+  ForEachChoice(tables, {1, 10, 30}, [&](const TChoice& choice) {
+    for (std::uint32_t k = 1; k <= 8; ++k) {
+      const std::uint32_t seed = k * 2654435761u;  // seeds far apart: small ones roll alike
+      SetRandomSeed(seed);
+      TMemorySink plain;
+      GenerateCharacter(tables, choice.Race, choice.Classes, plain);
+      SetRandomSeed(seed);
+      TMemorySink with_record;
+      TCharacterRecord record;
+      record.Choices = {choice.Race, choice.Line, choice.Position};
+      GenerateCharacter(tables, choice.Race, choice.Classes, with_record, &record);
+      SCOPED_TRACE("race " + Number(choice.Race) + " line " + Number(choice.Line) + " position " +
+                   Number(choice.Position) + " seed " + std::to_string(seed) + "\n" +
+                   RtfToPlainText(plain.Bytes()));
+      ASSERT_EQ(with_record.Bytes(), plain.Bytes());
+      ASSERT_EQ(with_record.Notices(), plain.Notices());
+      EXPECT_EQ(record.Choices.Line, choice.Line) << "the front's choices are kept";
+      EXPECT_EQ(record.Race.Number, choice.Race);
+
+      std::vector<std::string> sheet = RtfToPlainLines(plain.Bytes());
+      sheet.erase(sheet.begin());
+      ASSERT_EQ(record.Lines, sheet);
+      EXPECT_EQ(LinesFromFields(record), sheet);
+
+      ++characters;
+      for (const auto& item : record.Items) {
+        swords += item.Sword.has_value();
+        scrolls += item.Scroll.CasterType != 0;
+        if (item.Scroll.CasterType != 0) {
+          std::vector<std::string> spells;
+          for (const auto& l : item.Scroll.Levels) spells.push_back(Joined(l.Spells, ", "));
+          static const char* const kPrefixes[] = {"", "Clerical", "Druidical", "Magical", "Illusionist"};
+          EXPECT_EQ(Plain(item.Name), std::string(kPrefixes[item.Scroll.CasterType]) +
+                                          " scroll of " + Joined(spells, ", "));
+        }
+        EXPECT_EQ(item.Cursed, item.Name.find(" *") != std::string::npos) << item.Name;
+        if (item.Charges > 0) {
+          EXPECT_NE(item.Name.find(" (" + Number(item.Charges) + ")"), std::string::npos) << item.Name;
+        }
+        EXPECT_GE(item.Category, 1);
+        EXPECT_LE(item.Category, 8);
+      }
+      psionic += record.Psionics.has_value();
+    }
+  });
+  // The sample reaches the parts that only some characters have.
+  EXPECT_GT(characters, 3000);
+  EXPECT_GT(swords, 0);
+  EXPECT_GT(scrolls, 0);
+  EXPECT_GT(psionic, 0);
+}
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), {"vellicor-cli", "generate"});
+  std::ostringstream out, err;
+  const int status = cli::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// What an RTF document shows of one character: read from its bytes, not from a record.
+struct SheetCharacter {
+  std::string name, hit_points, saves;
+  std::vector<std::string> item_lines;
+};
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+std::vector<SheetCharacter> ReadSheet(const std::string& rtf) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = rtf.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(rtf.substr(start, end - start));
+  }
+  std::vector<SheetCharacter> sheet;
+  constexpr std::string_view kNameStart = "\\tab \\plain\\b\\f8 ";
+  constexpr std::string_view kNameEnd = "\\plain\\f8 \\plain\\i\\f8  (";
+  constexpr std::string_view kPar = "\\par ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!StartsWith(lines[i], kNameStart)) continue;
+    SheetCharacter c;
+    const std::string& first = lines[i];
+    c.name = first.substr(kNameStart.size(), first.find(kNameEnd) - kNameStart.size());
+    const std::size_t hp = first.rfind(", hp ") + 5;
+    c.hit_points = first.substr(hp, first.size() - kPar.size() - hp);
+    c.saves = lines[i + 2].substr(0, lines[i + 2].find(")\\plain\\f8 \\par "));
+    std::size_t k = i + 5;
+    if (StartsWith(lines[k], "Equipment: ")) ++k;
+    constexpr std::string_view kItalic = "\\plain\\i\\f8 ";
+    if (StartsWith(lines[k], kItalic)) lines[k].erase(0, kItalic.size());
+    for (; StartsWith(lines[k], "\\tab "); ++k) {
+      c.item_lines.push_back(lines[k].substr(5, lines[k].size() - 5 - kPar.size()));
+    }
+    EXPECT_EQ(lines[k], "\\plain\\f8 \\par ") << "the items end the italic stretch";
+    sheet.push_back(c);
+  }
+  return sheet;
+}
+
+// A few thousand characters through vellicor-cli on the shipped tables: the JSON shows the
+// names, hit points, saving throws and item names of the RTF document, JSON Lines the same
+// characters as the JSON document, and Markdown a section for each under its name.
+TEST(RecordFormats, TheJsonAgreesWithTheRtf) {
+  TempDir dir;
+  int compared = 0, items = 0;
+  for (const auto& [seed, level] : {std::pair{"3", "1"}, std::pair{"11", "10"}, std::pair{"29", "30"}}) {
+    SCOPED_TRACE(std::string("seed ") + seed + " level " + level);
+    auto run = [&](const std::string& format) {
+      const std::string file = dir.File(std::string("run.") + format);
+      const CliRun r = Cli({"--tables", ShippedTablesDir(), "--count", "1000", "--seed", seed,
+                            "--level", level, "--format", format, "-o", file});
+      EXPECT_EQ(r.status, 0) << r.err;
+      return ReadFile(file);
+    };
+    const std::vector<SheetCharacter> sheet = ReadSheet(run("rtf"));
+    const json document = json::parse(run("json"));
+    EXPECT_EQ(document["version"], std::string(ProgramVersion()));
+    EXPECT_EQ(document["seed"], std::stoi(seed));
+    const json& characters = document["characters"];
+    ASSERT_EQ(sheet.size(), 1000u);
+    ASSERT_EQ(characters.size(), 1000u);
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+      const SheetCharacter& s = sheet[i];
+      const json& c = characters[i];
+      SCOPED_TRACE("character " + std::to_string(i + 1) + ": " + s.name);
+      EXPECT_EQ(c["name"], SheetTextToUtf8(s.name));
+      EXPECT_EQ(std::to_string(c["hit_points"].get<int>()), s.hit_points);
+      const json& v = c["saving_throws"];
+      EXPECT_EQ("Poison " + v["poison"].dump() + ", Petrification " + v["petrification"].dump() +
+                    ", Wands " + v["wands"].dump() + ", Breath " + v["breath"].dump() +
+                    ", Spells " + v["spells"].dump(),
+                s.saves);
+      ASSERT_EQ(c["items"].size(), s.item_lines.size());
+      for (std::size_t k = 0; k < s.item_lines.size(); ++k) {
+        const json& item = c["items"][k];
+        const std::string line = SheetTextToUtf8(s.item_lines[k]);
+        const std::string name = item["name"];
+        if (item["sword"].is_null()) {
+          EXPECT_EQ(name, line);
+        } else {
+          EXPECT_TRUE(StartsWith(line, name + " (Int ")) << line;
+        }
+        ++items;
+      }
+      ++compared;
+    }
+
+    std::istringstream lines(run("jsonl"));
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+      ASSERT_LT(n, characters.size());
+      EXPECT_EQ(json::parse(line), characters[n]) << "JSON Lines character " << n + 1;
+    }
+    EXPECT_EQ(n, characters.size());
+
+    const std::string markdown = run("markdown");
+    std::size_t at = 0;
+    for (const json& c : characters) {
+      at = markdown.find("## ", at);
+      ASSERT_NE(at, std::string::npos);
+      const std::string heading = markdown.substr(at + 3, markdown.find('\n', at) - at - 3);
+      EXPECT_EQ(heading, c["name"].get<std::string>());  // the shipped names need no escapes
+      ++at;
+    }
+    EXPECT_EQ(markdown.find("## ", at), std::string::npos);
+  }
+  EXPECT_EQ(compared, 3000);
+  EXPECT_GT(items, 1000);
+}
+
+// Data written to standard output stay clean: the notices of a sword's special purpose go to
+// standard error, as they do for a document there.
+TEST(RecordFormats, NoticesLeaveStandardOutputToTheData) {
+  const std::string fixtures = std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full";
+  // The ranger whose sword has a special purpose (the golden blocks of the generator).
+  const CliRun r = Cli({"--tables", fixtures, "--race", "17", "--classes", "5", "--level", "5",
+                        "--seed", "14", "--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Special Purpose!\n");
+  const json document = json::parse(r.out);
+  const json& c = document["characters"][0];
+  EXPECT_EQ(c["choices"], json::parse(R"({"race": 17, "combination_line": 5, "level_position": 5})"));
+  bool purpose = false;
+  for (const json& item : c["items"]) {
+    purpose = purpose || (item["sword"].is_object() && item["sword"]["special_purpose"].is_object());
+  }
+  EXPECT_TRUE(purpose);
+
+  const CliRun bad = Cli({"--tables", fixtures, "--format", "yaml"});
+  EXPECT_EQ(bad.status, cli::kExitUsage);
+  EXPECT_NE(bad.err.find("json"), std::string::npos) << bad.err;
+}
+
+TEST(RecordFormats, AJsonDocumentIsWholeWithNoCharactersAndAfterAnError) {
+  TMemorySink empty;
+  WriteJson(empty, {}, TRunInfo{7});
+  EXPECT_EQ(json::parse(empty.Bytes()),
+            json::parse(R"({"version": ")" + std::string(ProgramVersion()) +
+                        R"(", "seed": 7, "characters": []})"));
+
+  TCharacterRecord one;
+  one.Name = "Aldo";
+  TMemorySink cut;
+  {
+    TRecordWriter writer(cut, TRecordFormat::kJson);
+    writer.Add(one);
+    // An error ends the run here: the writer is destroyed unfinished.
+  }
+  const json document = json::parse(cut.Bytes());
+  EXPECT_TRUE(document["seed"].is_null());
+  ASSERT_EQ(document["characters"].size(), 1u);
+  EXPECT_EQ(document["characters"][0]["name"], "Aldo");
+}
+
+// The texts of the tables reach JSON as UTF-8 plain text, whatever bytes they hold.
+TEST(RecordFormats, TextsAreUtf8WithoutControlWords) {
+  TCharacterRecord r;
+  r.Name = "Am\xe9lie \\'93la Douce\\'94";
+  r.Items.push_back({"{\\b Ring} of \x80 *", 3, TItemPlace::kCarried, true, 0, {}, std::nullopt});
+  r.Lines = {"\tAm\xe9lie (Ft1", "Str 9"};
+  const json c = json::parse(CharacterJson(r));
+  EXPECT_EQ(c["name"], "Am\u00e9lie \u201cla Douce\u201d");
+  EXPECT_EQ(c["items"][0]["name"], "Ring of \u20ac *");
+  EXPECT_EQ(c["lines"][0], "\tAm\u00e9lie (Ft1");
+  EXPECT_EQ(CharacterJson(r).find('\n'), std::string::npos) << "one line for JSON Lines";
+}
+
+TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
+  TCharacterRecord r;
+  r.Name = "Tam *the* [Bold]";
+  r.Lines = {"\tTam *the* [Bold] (Ft5; AC3(4) type 4, MV 9\", THACO 16, hp 30",
+             "Str 18/00 (+3/+6), Int 9",
+             "Equipment: chain mail, bow & arrows, R&amp;D.",
+             "\tSword +1, +2 vs. <giants>",
+             "\tPotion of Delusion *",
+             "",
+             "+1 looks like a list_marker | and a table",
+             "12. a number",
+             "Magical Spells...",
+             "\t1st level: Sleep",
+             ""};
+  EXPECT_EQ(CharacterMarkdown(r),
+            "## Tam \\*the\\* \\[Bold\\]\n"
+            "\n"
+            "Tam \\*the\\* \\[Bold\\] (Ft5; AC3(4) type 4, MV 9\", THACO 16, hp 30\n"
+            "\n"
+            "Str 18/00 (+3/+6), Int 9\n"
+            "\n"
+            "Equipment: chain mail, bow & arrows, R\\&amp;D.\n"
+            "\n"
+            "- Sword +1, +2 vs. \\<giants\\>\n"
+            "- Potion of Delusion \\*\n"
+            "\n"
+            "\\+1 looks like a list\\_marker \\| and a table\n"
+            "\n"
+            "12\\. a number\n"
+            "\n"
+            "Magical Spells...\n"
+            "\n"
+            "- 1st level: Sleep\n"
+            "\n");
+}
+
+}  // namespace
+}  // namespace vellicor::test
