@@ -6,9 +6,21 @@ cli=$1
 src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Seeds and levels whose characters show every optional part of the schema (the check says
-# which part a sample lacks).
-"$cli" generate --tables "$src/data" --seed 6 --level 20 --count 200 --format json -o "$work/run.json" >/dev/null
-"$cli" generate --tables "$src/data" --seed 8 --level 5 --count 500 --format jsonl -o "$work/run.jsonl" >/dev/null
+generate() { "$cli" generate "$@" >/dev/null; }
+# Random characters on the shipped tables, and the characters of the generator's golden
+# blocks, which show the rare parts: a sword's special purpose and languages, psionics, magic
+# armour and shield, two spell sections.
+generate --tables "$src/data" --seed 6 --level 20 --count 300 --format json -o "$work/shipped.json"
+generate --tables "$src/data" --seed 8 --level 10 --count 1000 --format jsonl -o "$work/shipped.jsonl"
+fixtures=$src/tests/sheet/fixtures-full
+files=("$work/shipped.json" "$work/shipped.jsonl")
+n=0
+for golden in "1 1 5 1" "17 5 5 14" "17 18 9 16" "16 10 1 10" "16 3 4 8"; do
+  read -r race line level seed <<<"$golden"
+  n=$((n + 1))
+  generate --tables "$fixtures" --race "$race" --classes "$line" --level "$level" --seed "$seed" \
+    --format jsonl -o "$work/golden$n.jsonl"
+  files+=("$work/golden$n.jsonl")
+done
 exec python3 "$src/tests/record/validate_schema.py" "$src/docs/characters.schema.json" \
-  "$src/docs/characters.md" "$work/run.json" "$work/run.jsonl"
+  "$src/docs/characters.md" "${files[@]}"

@@ -1,9 +1,9 @@
 """Checks what vellicor-cli writes as JSON against docs/characters.schema.json.
 
-    validate_schema.py SCHEMA DOCS_PAGE JSON_FILE JSONL_FILE
+    validate_schema.py SCHEMA DOCS_PAGE FILE...
 
-The JSON document is checked against the whole schema, every line of the JSON Lines file
-against its character definition. The sample must show every optional part of a character, so
+A FILE ending in .jsonl is JSON Lines, and each of its lines is checked against the schema's
+character definition; any other FILE is a JSON document, checked against the whole schema. The sample must show every optional part of a character, so
 that no part of the schema goes unchecked, and a broken copy must fail, so that the check is
 known to bite. Every field of the schema must be described on the documentation page.
 """
@@ -34,7 +34,7 @@ def property_names(node, names):
     return names
 
 
-def main(schema_path, docs_path, json_path, jsonl_path):
+def main(schema_path, docs_path, *paths):
     with open(schema_path, encoding="utf-8") as f:
         schema = json.load(f)
     validator_class = jsonschema.Draft202012Validator
@@ -45,19 +45,24 @@ def main(schema_path, docs_path, json_path, jsonl_path):
     def errors_of(validator, instance):
         return sorted(validator.iter_errors(instance), key=lambda e: list(e.path))
 
-    with open(json_path, encoding="utf-8") as f:
-        document = json.load(f)
-    for error in errors_of(document_validator, document):
-        fail("%s: %s at %s" % (json_path, error.message, "/".join(map(str, error.path))))
-    characters = list(document["characters"])
-
-    with open(jsonl_path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            character = json.loads(line)
-            for error in errors_of(character_validator, character):
-                fail("%s:%d: %s at %s" % (jsonl_path, number, error.message,
-                                          "/".join(map(str, error.path))))
-            characters.append(character)
+    characters = []
+    document = None
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            if path.endswith(".jsonl"):
+                for number, line in enumerate(f, 1):
+                    character = json.loads(line)
+                    for error in errors_of(character_validator, character):
+                        fail("%s:%d: %s at %s" % (path, number, error.message,
+                                                  "/".join(map(str, error.path))))
+                    characters.append(character)
+            else:
+                document = json.load(f)
+                for error in errors_of(document_validator, document):
+                    fail("%s: %s at %s" % (path, error.message, "/".join(map(str, error.path))))
+                characters.extend(document["characters"])
+    if document is None or not document["characters"]:
+        fail("no JSON document with characters to check")
 
     items = [item for c in characters for item in c["items"]]
     swords = [item["sword"] for item in items if item["sword"]]
@@ -97,6 +102,6 @@ def main(schema_path, docs_path, json_path, jsonl_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     main(*sys.argv[1:])
