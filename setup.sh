@@ -24,7 +24,7 @@ case "$mode" in
 esac
 
 packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-          nlohmann-json3-dev python3-jsonschema)
+          nlohmann-json3-dev python3-jsonschema qt6-base-dev)
 
 install_missing() {
   local missing=()

@@ -1,0 +1,53 @@
+#include "app/framework/modal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vellicor::framework {
+
+namespace {
+
+[[noreturn]] void Unanswered(const QString& what) {
+  std::fprintf(stderr, "unattended run: %s was not answered in advance; stopping instead of waiting\n",
+               what.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace
+
+TModalScript& TModalScript::Instance() {
+  static TModalScript script;
+  return script;
+}
+
+void TModalScript::Reset() {
+  message_answers_.clear();
+  file_answers_.clear();
+  shown_.clear();
+  file_dialogs_.clear();
+}
+
+std::optional<int> TModalScript::NextMessageBoxAnswer(const TShownMessageBox& box) {
+  shown_.push_back(box);
+  if (!message_answers_.empty()) {
+    const int answer = message_answers_.front();
+    message_answers_.pop_front();
+    return answer;
+  }
+  if (unattended_) Unanswered("the message box \"" + box.Caption + "\": \"" + box.Text + "\"");
+  return std::nullopt;
+}
+
+std::optional<TModalScript::TFileAnswer> TModalScript::NextFileDialogAnswer(const QString& caption) {
+  file_dialogs_.push_back(caption);
+  if (!file_answers_.empty()) {
+    TFileAnswer answer = file_answers_.front();
+    file_answers_.pop_front();
+    return answer;
+  }
+  if (unattended_) Unanswered("the file dialog \"" + caption + "\"");
+  return std::nullopt;
+}
+
+}  // namespace vellicor::framework

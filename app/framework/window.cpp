@@ -1,0 +1,99 @@
+#include "app/framework/window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/framework/application.h"
+
+namespace vellicor::framework {
+
+namespace {
+
+constexpr const char* kCommandProperty = "vellicorCommand";
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QMenuBar* LoadMenu(const TResourceModule& module, std::string_view name) {
+  const TMenuTemplate* menu = FindMenuTemplate(module, name);
+  if (menu == nullptr) return nullptr;
+  auto* bar = new QMenuBar();
+  for (const auto& popup : menu->Popups) {
+    QMenu* sub = bar->addMenu(Text(popup.Text));
+    for (const auto& item : popup.Items) {
+      if (item.Command == 0) {
+        sub->addSeparator();
+        continue;
+      }
+      QAction* action = sub->addAction(Text(item.Text));
+      action->setProperty(kCommandProperty, item.Command);
+      action->setEnabled(!item.Grayed);
+    }
+  }
+  return bar;
+}
+
+QAction* FindMenuItem(QMenuBar* menu, int command) {
+  if (menu == nullptr) return nullptr;
+  for (QAction* action : menu->findChildren<QAction*>()) {
+    const QVariant c = action->property(kCommandProperty);
+    if (c.isValid() && c.toInt() == command) return action;
+  }
+  return nullptr;
+}
+
+bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text) {
+  QAction* action = FindMenuItem(menu, command);
+  if (action == nullptr) return false;
+  action->setText(text);
+  action->setEnabled(enabled);
+  return true;
+}
+
+TWindow::TWindow(QWidget* parent, const QString& caption) : QMainWindow(parent) {
+  setWindowTitle(caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setCentralWidget(new QWidget(this));
+}
+
+void TWindow::SetMenu(QMenuBar* menu) {
+  menu_ = menu;
+  setMenuBar(menu);
+  if (menu == nullptr) return;
+  connect(menu, &QMenuBar::triggered, this, [this](QAction* action) {
+    const QVariant c = action->property(kCommandProperty);
+    if (c.isValid()) Command(c.toInt());
+  });
+}
+
+void TWindow::BindCommand(int command, std::function<void()> handler) {
+  commands_[command] = std::move(handler);
+}
+
+void TWindow::Command(int command) {
+  const auto it = commands_.find(command);
+  if (it != commands_.end()) Dispatch(it->second);
+}
+
+void TWindow::Create() {
+  if (const QIcon icon = ClassIcon(); !icon.isNull()) setWindowIcon(icon);
+  show();
+}
+
+void TWindow::closeEvent(QCloseEvent* event) {
+  bool agreed = false;
+  Dispatch([&] { agreed = CanClose(); });
+  if (agreed) {
+    closed_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace vellicor::framework

@@ -1,0 +1,91 @@
+#include "tests/app/guitest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace vellicor::test {
+
+namespace {
+
+// Polls every few milliseconds until the widget is there, for at most ten seconds.
+void WhenThere(std::function<QWidget*()> find, std::function<void(QWidget&)> action) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find = std::move(find), action = std::move(action)] {
+    if (QWidget* w = find(); w != nullptr && w->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      action(*w);
+    } else if (clock->elapsed() > 10000) {
+      timer->stop();
+      timer->deleteLater();
+      qWarning("the modal window the test waited for never came");
+    }
+  });
+  timer->start(5);
+}
+
+}  // namespace
+
+framework::TModalScript& FreshScript() {
+  auto& script = framework::TModalScript::Instance();
+  script.Reset();
+  script.SetUnattended(true);
+  return script;
+}
+
+void WhenDialogRuns(std::function<void(framework::TDialog&)> action) {
+  WhenThere([] { return static_cast<QWidget*>(framework::TDialog::Running()); },
+            [action = std::move(action)](QWidget& w) { action(static_cast<framework::TDialog&>(w)); });
+}
+
+void WhenModalRuns(std::function<void(QWidget&)> action) {
+  WhenThere([] { return QApplication::activeModalWidget(); }, std::move(action));
+}
+
+QStringList VisibleWindows() {
+  QStringList captions;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) captions << w->windowTitle();
+  }
+  return captions;
+}
+
+std::string ShippedTables() { return VELLICOR_SOURCE_DIR "/data"; }
+
+QString BitBtnFolder() { return QStringLiteral(VELLICOR_BITBTN_DIR); }
+
+TTableCopy::TTableCopy() {
+  const QDir shipped(QString::fromStdString(ShippedTables()));
+  for (const QString& name : shipped.entryList({QStringLiteral("*.TBL")}, QDir::Files)) {
+    QFile::copy(shipped.filePath(name), QDir(dir_.path()).filePath(name));
+  }
+}
+
+void TTableCopy::Remove(const QString& file) { QFile::remove(QDir(dir_.path()).filePath(file)); }
+
+void TTableCopy::Replace(const QString& file, const QByteArray& from, const QByteArray& to) {
+  const QString path = QDir(dir_.path()).filePath(file);
+  QByteArray bytes = ReadBytes(path);
+  const qsizetype at = bytes.indexOf(from);
+  QVERIFY2(at >= 0, qPrintable(file + QStringLiteral(" does not hold ") + QString::fromLatin1(from)));
+  bytes.replace(at, from.size(), to);
+  QFile out(path);
+  QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  return in.readAll();
+}
+
+}  // namespace vellicor::test

@@ -1,0 +1,48 @@
+// Shared helpers of the desktop program's tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+#include "app/framework/dialog.h"
+#include "app/framework/modal.h"
+
+namespace vellicor::test {
+
+// The modal script, emptied, in unattended mode: a modal interaction a test did not answer in
+// advance stops the test program instead of waiting for a person.
+framework::TModalScript& FreshScript();
+
+// Runs the action on the next of our dialogs that runs modally, as soon as it is on screen.
+void WhenDialogRuns(std::function<void(framework::TDialog&)> action);
+// Runs the action on the next modal widget of Qt's own (a message box, the file dialog).
+void WhenModalRuns(std::function<void(QWidget&)> action);
+
+// The captions of the top-level windows on screen.
+QStringList VisibleWindows();
+
+// The repository's table files and the folder of the built BITBTN.DLL.
+std::string ShippedTables();
+QString BitBtnFolder();
+
+// A folder with a copy of the shipped table files, to break on purpose.
+class TTableCopy {
+ public:
+  TTableCopy();
+  [[nodiscard]] std::string Dir() const { return dir_.path().toStdString(); }
+  void Remove(const QString& file);
+  // Replaces the first occurrence of a text in a file; the text must be there.
+  void Replace(const QString& file, const QByteArray& from, const QByteArray& to);
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QByteArray ReadBytes(const QString& path);
+
+}  // namespace vellicor::test
