@@ -1,0 +1,53 @@
+#include "app/mainwindow.h"
+
+#include <QFile>
+
+#include "app/core.h"
+#include "app/framework/dialog.h"
+#include "app/framework/filedialog.h"
+#include "app/resources/resources.h"
+
+namespace vellicor::app {
+
+TMainWindow::TMainWindow(const framework::TResourceModule& resources)
+    : TWindow(nullptr, QStringLiteral("Vellicor")), resources_(resources) {
+  SetMenu(framework::LoadMenu(resources_, kMenuName));
+  BindCommand(kCmNew, [this] { New(); });
+  BindCommand(kCmClose, [this] { Close(); });
+  BindCommand(kCmExit, [this] { CloseWindow(); });
+  BindCommand(kCmAbout, [this] { About(); });
+  resize(640, 420);
+}
+
+QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
+
+bool TMainWindow::CanClose() {
+  core::CloseDocument();
+  SetIndividual(false);
+  return true;
+}
+
+void TMainWindow::New() {
+  const auto path = framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption),
+                                               QString::fromLatin1(kDefaultFileName));
+  if (!path) return;
+  core::OpenDocument(QFile::encodeName(*path).toStdString());
+  SetIndividual(true);
+}
+
+void TMainWindow::Close() {
+  if (!core::DocumentOpen()) return;
+  core::CloseDocument();
+  SetIndividual(false);
+}
+
+void TMainWindow::About() {
+  framework::TDialog about(this, resources_, kAboutDialog);
+  about.Execute();
+}
+
+void TMainWindow::SetIndividual(bool enabled) {
+  framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("Individual"));
+}
+
+}  // namespace vellicor::app

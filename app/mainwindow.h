@@ -1,0 +1,34 @@
+// The main window: caption, menu and icon, the document commands and the About box.
+#pragma once
+
+#include "app/framework/window.h"
+#include "app/framework/resources.h"
+
+namespace vellicor::app {
+
+class TMainWindow final : public framework::TWindow {
+ public:
+  explicit TMainWindow(const framework::TResourceModule& resources);
+
+  // Ends an open document, grays "Individual", and lets the window close.
+  bool CanClose() override;
+  [[nodiscard]] QIcon ClassIcon() const override;
+
+ private:
+  // File > New: asks for a file name, then starts a new document in it.
+  void New();
+  // File > Close: ends the open document, if there is one.
+  void Close();
+  // Help > About...
+  void About();
+  // "Individual" is enabled exactly while a document is open.
+  void SetIndividual(bool enabled);
+
+  const framework::TResourceModule& resources_;
+};
+
+// The file dialog's caption and the name it offers.
+inline constexpr const char* kSaveAsCaption = "File Save As";
+inline constexpr const char* kDefaultFileName = "TEST.RTF";
+
+}  // namespace vellicor::app

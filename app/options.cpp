@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <ostream>
+
+#ifndef VELLICOR_VERSION
+#define VELLICOR_VERSION "0"
+#endif
+
+namespace vellicor::app {
+
+namespace {
+
+// A 32-bit number, decimal or hexadecimal after 0x, as vellicor-cli reads it.
+std::optional<std::uint32_t> ReadSeed(const QString& text) {
+  bool ok = false;
+  const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+  const QString digits = hex ? text.mid(2) : text;
+  for (const QChar c : digits) {
+    if (!(hex ? c.isLetterOrNumber() : c.isDigit())) return std::nullopt;
+  }
+  const qulonglong value = digits.toULongLong(&ok, hex ? 16 : 10);
+  if (!ok || value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options, std::ostream& out,
+                                std::ostream& err) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Vellicor: non-player characters for the 1st edition, into RTF documents."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Shows the version."));
+  parser.addOption(help);
+  parser.addOption(version);
+  const QCommandLineOption tables(QStringLiteral("tables"), QStringLiteral("Folder of the table files."),
+                                  QStringLiteral("DIR"));
+  const QCommandLineOption seed(QStringLiteral("seed"),
+                                QStringLiteral("32-bit seed of the random source, to repeat a run."),
+                                QStringLiteral("S"));
+  parser.addOption(tables);
+  parser.addOption(seed);
+
+  const QString usage = QStringLiteral("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]\n");
+  auto bad = [&](const QString& why) {
+    err << "vellicor: " << why.toStdString() << '\n' << usage.toStdString();
+    return kExitUsage;
+  };
+  if (!parser.parse(arguments)) return bad(parser.errorText());
+  if (parser.isSet(help)) {
+    // Qt's first line names the program by its path, when it knows it; ours names it plainly.
+    const QString text = parser.helpText();
+    out << (usage + text.mid(text.indexOf(QLatin1Char('\n')) + 1)).toStdString();
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    out << "vellicor " << VELLICOR_VERSION << '\n';
+    return 0;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return bad(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+  }
+  if (parser.isSet(tables)) options.Tables = QFile::encodeName(parser.value(tables)).toStdString();
+  if (parser.isSet(seed)) {
+    options.Seed = ReadSeed(parser.value(seed));
+    if (!options.Seed) {
+      return bad(QStringLiteral("the seed \"%1\" is not a 32-bit number (0 to 4294967295)").arg(parser.value(seed)));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellicor::app

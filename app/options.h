@@ -1,0 +1,29 @@
+// The desktop program's command line.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace vellicor::app {
+
+// Exit statuses besides 0 and the run-time error numbers, as vellicor-cli has them.
+inline constexpr int kExitUsage = 64;      // bad arguments
+inline constexpr int kExitDataError = 65;  // table data that break the rules
+
+struct TOptions {
+  std::string Tables;                 // --tables DIR; empty: found as vellicor-cli finds it
+  std::optional<std::uint32_t> Seed;  // --seed S: the random source's seed after start-up
+  QStringList LibraryFolders;         // where BITBTN.DLL is looked for; empty: the default
+};
+
+// Reads the arguments (the first is the program's name). For --help and --version it writes
+// the text to out and returns 0; for a bad argument it writes the reason and the usage to err
+// and returns 64; otherwise it fills the options and returns nothing.
+std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options, std::ostream& out,
+                                std::ostream& err);
+
+}  // namespace vellicor::app

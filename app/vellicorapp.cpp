@@ -1,0 +1,166 @@
+#include "app/vellicorapp.h"
+
+#include <ostream>
+
+#include "app/framework/library.h"
+#include "app/framework/messagebox.h"
+#include "app/resources/resources.h"
+
+namespace vellicor::app {
+
+namespace {
+
+using framework::kIconStop;
+using framework::kOkButton;
+using framework::kTaskModal;
+
+// How many of the checker's problems the start-up message lists.
+constexpr std::size_t kProblemsShown = 5;
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Table data that break the rules: the first few problems, and where to see them all.
+void ReportTableProblems(const std::string& dir, const std::vector<std::string>& problems, std::ostream& err) {
+  for (const auto& p : problems) err << "vellicor: " << p << '\n';
+  QString text = QStringLiteral("The table files in %1 have data that would stop a character half-way:\n\n")
+                     .arg(Local(dir));
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += Local(problems[i]) + '\n';
+  if (problems.size() > kProblemsShown) {
+    text += QStringLiteral("... and %1 more.\n").arg(problems.size() - kProblemsShown);
+  }
+  text += QStringLiteral("\nRun vellicor-cli check --tables %1 to see every problem, and mend the files.")
+              .arg(Local(dir));
+  framework::MessageBox(nullptr, text, QStringLiteral("Vellicor"), kOkButton | kIconStop | kTaskModal);
+}
+
+void ShowRunError(const core::RunError& error, const QString& more, std::ostream& err) {
+  err << "vellicor: " << error.Detail() << " (" << error.what() << ")\n";
+  // No caption of the program's own: the report gets the default caption.
+  framework::MessageBox(nullptr, RunErrorReport(error) + more, QString(), kOkButton | kIconStop | kTaskModal);
+}
+
+}  // namespace
+
+QString RunErrorReport(const core::RunError& error) {
+  QString text = QString::fromLatin1(error.what());
+  if (!error.Detail().empty()) {
+    text += QStringLiteral("\n\n") + Local(error.Detail());
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  }
+  return text;
+}
+
+TVellicorApp::TVellicorApp(const TOptions& options, std::ostream& err)
+    : TApplication(QStringLiteral("Vellicor")), err_(err) {
+  core::SetNoticeHandler([this](std::string_view line) {
+    StandardOutput().WriteLine(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+  });
+  framework::SetLibrarySearchPath(options.LibraryFolders);
+
+  core::SeedFromClock();
+  bitbtn_module_ = framework::LoadLibrary(QString::fromLatin1(kBitBtnLibrary));
+  if (bitbtn_module_ < framework::kFirstModuleHandle) {
+    err_ << "vellicor: " << framework::LibraryError().toStdString() << '\n';
+    SetStatus(1);
+  }
+  if (Status() == 0) {
+    core::SeedFromClock();
+    MakeMainWindow();
+  }
+  if (options.Seed) core::SetSeed(*options.Seed);
+}
+
+TVellicorApp::~TVellicorApp() {
+  // The close query has ended the document, unless the program stopped without it.
+  core::EndDocumentAfterError();
+  if (bitbtn_module_ >= framework::kFirstModuleHandle) framework::FreeLibrary(bitbtn_module_);
+  core::FreeTables();
+  core::SetNoticeHandler(nullptr);
+}
+
+std::unique_ptr<framework::TWindow> TVellicorApp::InitMainWindow() {
+  return std::make_unique<TMainWindow>(VellicorResources());
+}
+
+TMainWindow* TVellicorApp::Window() const { return dynamic_cast<TMainWindow*>(MainWindow()); }
+
+void TVellicorApp::Error(int code) {
+  if (code == 1) {
+    framework::MessageBox(nullptr, QStringLiteral("BITBTN.DLL not found."), QStringLiteral("Fatal error"),
+                          kOkButton | kIconStop | kTaskModal);
+    return;
+  }
+  TApplication::Error(code);
+}
+
+void TVellicorApp::Failure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const core::RunError& e) {
+    FatalStop(e);
+  } catch (const std::bad_alloc&) {
+    FatalStop(core::RunError(vellicor::kOutOfMemory, "out of memory"));
+  } catch (const core::TableDataError& e) {
+    core::EndDocumentAfterError();
+    err_ << "vellicor: " << e.what() << '\n';
+    framework::MessageBox(nullptr,
+                          QStringLiteral("%1\n\nRun vellicor-cli check to find every problem of the table files.")
+                              .arg(Local(e.what())),
+                          QStringLiteral("Vellicor"), kOkButton | kIconStop | kTaskModal);
+    Terminate(kExitDataError);
+  } catch (...) {
+    TApplication::Failure(std::current_exception());
+  }
+}
+
+void TVellicorApp::FatalStop(const core::RunError& error) {
+  const std::string document = core::DocumentName();
+  QString more;
+  if (core::EndDocumentAfterError()) {
+    err_ << "vellicor: the document " << document << " has been ended\n";
+    more = QStringLiteral("\n\nThe document %1 has been ended, so that what it holds can be read.").arg(Local(document));
+  }
+  ShowRunError(error, more, err_);
+  Terminate(error.Code());
+}
+
+std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err, int& exit_code) {
+  exit_code = 0;
+  core::SeedFromClock();
+  const std::string dir = core::FindTables(options.Tables);
+  try {
+    core::LoadTables(dir);
+  } catch (const core::RunError& e) {
+    const QString hint = options.Tables.empty()
+                             ? QStringLiteral("\n\nName the folder of the table files with --tables DIR or "
+                                              "$VELLICOR_TABLES.")
+                             : QString();
+    ShowRunError(e, hint, err);
+    exit_code = e.Code();
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    ShowRunError(core::RunError(vellicor::kOutOfMemory, "out of memory"), QString(), err);
+    exit_code = vellicor::kOutOfMemory;
+    return nullptr;
+  } catch (const core::TableDataError& e) {
+    ReportTableProblems(dir, {e.what()}, err);
+    exit_code = kExitDataError;
+    return nullptr;
+  }
+  if (const auto problems = core::CheckTables(dir); !problems.empty()) {
+    core::FreeTables();
+    ReportTableProblems(dir, problems, err);
+    exit_code = kExitDataError;
+    return nullptr;
+  }
+  return std::make_unique<TVellicorApp>(options, err);
+}
+
+int RunVellicor(const TOptions& options, std::ostream& err) {
+  int exit_code = 0;
+  const auto app = StartVellicor(options, err, exit_code);
+  if (app == nullptr) return exit_code;
+  return app->Run();
+}
+
+}  // namespace vellicor::app

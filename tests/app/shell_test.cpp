@@ -1,0 +1,478 @@
+// Tests of the desktop program: start-up and its failures, the main window and its menu, the
+// document commands, the About box, the templates' texts, the fatal stop and standard output.
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include <csignal>
+#include <iostream>
+#include <new>
+#include <sstream>
+
+#include "app/core.h"
+#include "app/framework/filedialog.h"
+#include "app/framework/library.h"
+#include "app/framework/messagebox.h"
+#include "app/resources/resources.h"
+#include "app/vellicorapp.h"
+#include "sheet/document.h"
+#include "tests/app/guitest.h"
+
+namespace fw = vellicor::framework;
+using vellicor::app::TOptions;
+using vellicor::app::TVellicorApp;
+using vellicor::test::FreshScript;
+using vellicor::test::WhenDialogRuns;
+
+namespace {
+
+const QByteArray kHeader(vellicor::kRtfHeader.data(), static_cast<qsizetype>(vellicor::kRtfHeader.size()));
+const QByteArray kEnded = kHeader + QByteArray(vellicor::kRtfTrailer.data(), 1);
+
+TOptions Defaults() {
+  TOptions options;
+  options.Tables = vellicor::test::ShippedTables();
+  options.LibraryFolders = {vellicor::test::BitBtnFolder()};
+  return options;
+}
+
+// Menu items by command: text and state.
+QAction* Item(const TVellicorApp& app, int command) { return fw::FindMenuItem(app.Window()->Menu(), command); }
+
+// "File: New, Close, -, Exit | ..." with "(grayed)" after grayed items.
+QString MenuOutline(QMenuBar* menu) {
+  QStringList popups;
+  for (QAction* popup : menu->actions()) {
+    QStringList items;
+    for (QAction* item : popup->menu()->actions()) {
+      items << (item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+    }
+    popups << popup->text() + ": " + items.join(", ");
+  }
+  return popups.join(" | ");
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void init() {
+    FreshScript();
+    err_.str({});
+    docs_ = std::make_unique<QTemporaryDir>();
+    fw::SetSaveDialogFolder(docs_->path());
+  }
+
+  void cleanup() {
+    QVERIFY(fw::TModalScript::Instance().AllAnswersUsed());
+    app_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(), qPrintable(vellicor::test::VisibleWindows().join(", ")));
+    QVERIFY(!vellicor::app::core::DocumentOpen());
+    fw::SetSaveDialogFolder(QString());
+  }
+
+  void startupFailures_data() {
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QString>("broken");  // FILE:FROM:TO
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("starts");
+    QTest::addColumn<QStringList>("holds");
+
+    const QString runtime2 = QStringLiteral("Runtime error 2 at 0000:0000.");
+    QTest::newRow("ABILITY.TBL missing") << QStringList{"ABILITY.TBL"} << QString() << true << 2 << "Error" << runtime2
+                                         << QStringList{"ABILITY.TBL: No such file or directory."};
+    QTest::newRow("the first missing file in loading order")
+        << QStringList{"NAMES.TBL", "MAGIC.TBL"} << QString() << true << 2 << "Error" << runtime2
+        << QStringList{"MAGIC.TBL: No such file or directory."};
+    QTest::newRow("BITBTN.DLL missing") << QStringList{} << QString() << false << 0 << "Fatal error"
+                                        << "BITBTN.DLL not found." << QStringList{};
+    QTest::newRow("a table file and BITBTN.DLL missing")
+        << QStringList{"SWORDS.TBL"} << QString() << false << 2 << "Error" << runtime2 << QStringList{"SWORDS.TBL"};
+    QTest::newRow("a table the checker finds missing")
+        << QStringList{} << "GEAR.TBL:<603>:<693>" << true << 65 << "Vellicor" << "The table files in "
+        << QStringList{"GEAR.TBL: table 603: the table is missing (weapons)\n", "Run vellicor-cli check --tables "};
+    QTest::newRow("a table loading needs")
+        << QStringList{} << "ABILITY.TBL:<115>:<195>" << true << 65 << "Vellicor" << "The table files in "
+        << QStringList{"ABILITY.TBL: table 115: the table is missing", "Run vellicor-cli check"};
+  }
+  // Each failure shows one message box, owned by no window and with no window of the program
+  // on screen, and ends the program with its exit code.
+  void startupFailures() {
+    QFETCH(QStringList, removed);
+    QFETCH(QString, broken);
+    QFETCH(bool, library);
+    QFETCH(int, code);
+    QFETCH(QString, caption);
+    QFETCH(QString, starts);
+    QFETCH(QStringList, holds);
+    vellicor::test::TTableCopy tables;
+    for (const QString& file : removed) tables.Remove(file);
+    if (!broken.isEmpty()) {
+      const QStringList parts = broken.split(':');
+      tables.Replace(parts[0], parts[1].toLatin1(), parts[2].toLatin1());
+    }
+    QTemporaryDir no_library;
+    TOptions options = Defaults();
+    options.Tables = tables.Dir();
+    if (!library) options.LibraryFolders = {no_library.path()};
+
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    QCOMPARE(vellicor::app::RunVellicor(options, err_), code);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Caption, caption);
+    QVERIFY2(boxes[0].Text.startsWith(starts), qPrintable(boxes[0].Text));
+    for (const QString& piece : holds) QVERIFY2(boxes[0].Text.contains(piece), qPrintable(boxes[0].Text));
+    QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
+    QVERIFY(!boxes[0].Owned);
+    QVERIFY(boxes[0].Windows.isEmpty());
+    if (code == 2) QVERIFY(QString::fromStdString(err_.str()).contains(QString::fromStdString(tables.Dir())));
+    if (!library && code == 0) QVERIFY(QString::fromStdString(err_.str()).contains(no_library.path()));
+    QVERIFY(fw::FindWindowClass("BitButton") == nullptr);
+  }
+
+  // The start-up message lists the first five problems and counts the others.
+  void manyTableProblems() {
+    vellicor::test::TTableCopy tables;
+    for (const char* t : {"601", "602", "603", "604", "611", "701", "702"}) {
+      tables.Replace(QStringLiteral("GEAR.TBL"), QByteArray("\n<") + t + ">", QByteArray("\n<9") + t + ">");
+    }
+    TOptions options = Defaults();
+    options.Tables = tables.Dir();
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    QCOMPARE(vellicor::app::RunVellicor(options, err_), 65);
+    const QString text = script.TakeMessageBoxes().at(0).Text;
+    QVERIFY2(text.contains("(missile weapons)\nGEAR.TBL: table 611: the table is missing (magic-item chances)\n... and 2 more."),
+             qPrintable(text));
+    QVERIFY(!text.contains("table 701"));
+    QVERIFY(QString::fromStdString(err_.str()).contains("table 702"));  // every problem on standard error
+  }
+
+  void mainWindowAfterStartUp() {
+    Start();
+    vellicor::app::TMainWindow* window = app_->Window();
+    QVERIFY(window != nullptr && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vellicor"));
+    const QIcon portrait = fw::LoadIcon(vellicor::app::VellicorResources(), "Portrait");
+    QVERIFY(!portrait.isNull());
+    QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
+    QCOMPARE(MenuOutline(window->Menu()),
+             QStringLiteral("File: New, Close, -, Exit | Item: Individual (grayed) | Help: About..."));
+    QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
+    QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
+    QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
+    QVERIFY(FreshScript().TakeMessageBoxes().empty());
+    app_.reset();
+    QVERIFY(fw::FindWindowClass("BitButton") == nullptr);  // released at shutdown
+  }
+
+  // --seed sets the random source once the start-up seedings are done.
+  void seedAfterStartUp() {
+    TOptions options = Defaults();
+    options.Seed = 12345;
+    Start(options);
+    QCOMPARE(vellicor::app::core::Seed(), 12345u);
+  }
+
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");  // -1: the program runs
+    QTest::addColumn<qint64>("seed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("nothing") << QStringList{} << -1 << qint64(-1) << QString();
+    QTest::newRow("a decimal seed") << QStringList{"--seed", "42"} << -1 << qint64(42) << QString();
+    QTest::newRow("a hexadecimal seed") << QStringList{"--seed=0x2A"} << -1 << qint64(42) << QString();
+    QTest::newRow("the largest seed") << QStringList{"--seed", "4294967295"} << -1 << qint64(4294967295) << QString();
+    QTest::newRow("a seed too large") << QStringList{"--seed", "4294967296"} << 64 << qint64(-1)
+                                      << "the seed \"4294967296\" is not a 32-bit number";
+    QTest::newRow("a seed that is no number") << QStringList{"--seed", "12a"} << 64 << qint64(-1) << "is not a 32-bit";
+    QTest::newRow("tables") << QStringList{"--tables", "/tables"} << -1 << qint64(-1) << QString();
+    QTest::newRow("help") << QStringList{"--help"} << 0 << qint64(-1) << "--tables <DIR>";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << qint64(-1) << "vellicor 0.";
+    QTest::newRow("an unknown option") << QStringList{"--bogus"} << 64 << qint64(-1) << "Unknown option 'bogus'";
+    QTest::newRow("an argument") << QStringList{"npcs.rtf"} << 64 << qint64(-1) << "unexpected argument 'npcs.rtf'";
+  }
+  void commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(qint64, seed);
+    QFETCH(QString, said);
+    TOptions options;
+    std::ostringstream out;
+    const auto result = vellicor::app::ParseOptions(QStringList{"vellicor"} + args, options, out, err_);
+    QCOMPARE(result.value_or(-1), code);
+    QCOMPARE(options.Seed ? qint64(*options.Seed) : qint64(-1), seed);
+    if (args.size() == 2 && args[0] == "--tables") QCOMPARE(options.Tables, std::string("/tables"));
+    const QString text = QString::fromStdString(out.str() + err_.str());
+    QVERIFY2(text.contains(said), qPrintable(text));
+    if (code == 64) QVERIFY(text.contains("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]"));
+  }
+
+  void closeAtOnceDoesNothing() {
+    Start();
+    Item(*app_, vellicor::app::kCmClose)->trigger();
+    QVERIFY(!Item(*app_, vellicor::app::kCmIndividual)->isEnabled());
+    QVERIFY(FreshScript().TakeFileDialogs().isEmpty());
+  }
+
+  // New with Cancel changes nothing; New with a name opens the document with its header and
+  // enables Individual; Close ends it with its trailer and grays Individual again.
+  void newCancelAndClose() {
+    Start();
+    auto& script = FreshScript();
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(!Individual());
+    QVERIFY(QDir(docs_->path()).isEmpty());
+
+    script.AnswerFileDialog(QStringLiteral("npcs"));
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+    const QString npcs = Doc("npcs.RTF");
+    QCOMPARE(vellicor::test::ReadBytes(npcs), kHeader);
+
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+    QVERIFY(vellicor::app::core::DocumentOpen());
+
+    Trigger(vellicor::app::kCmClose);
+    QVERIFY(!Individual());
+    QCOMPARE(vellicor::test::ReadBytes(npcs), kEnded);
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(vellicor::test::ReadBytes(npcs), kEnded);
+    QCOMPARE(script.TakeFileDialogs(), QStringList(3, QStringLiteral("File Save As")));
+  }
+
+  void newWhileOpenEndsTheOldDocument() {
+    Start();
+    NewDocument("first");
+    NewDocument("second.rtf");
+    QVERIFY(Individual());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("first.RTF")), kEnded);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("second.rtf")), kHeader);
+  }
+
+  // Choosing the open document's file again: Yes starts it over, No asks for another name.
+  void newOnAFileThatExists() {
+    Start();
+    NewDocument("npcs");
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("npcs"));
+    script.AnswerMessageBox(fw::kAnswerNo);
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // still open, untouched
+
+    script.AnswerFileDialog(QStringLiteral("npcs.RTF"));
+    script.AnswerMessageBox(fw::kAnswerYes);
+    Trigger(vellicor::app::kCmNew);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // ended, then started over
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{2});
+    QVERIFY(boxes[0].Text.startsWith(Doc("npcs.RTF") + " already exists."));
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+  }
+
+  void pathsLongerThan79Characters() {
+    Start();
+    const QString folder = docs_->path() + '/' + QString(100, QLatin1Char('f'));
+    QVERIFY(QDir().mkpath(folder));
+    NewDocument(folder + "/party");
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(vellicor::test::ReadBytes(folder + "/party.RTF"), kEnded);
+  }
+
+  void leavingEndsTheDocument_data() {
+    QTest::addColumn<bool>("closed");  // by Close before leaving
+    QTest::addColumn<bool>("menu");    // by File > Exit, else by the window's close button
+    QTest::newRow("File > Exit") << false << true;
+    QTest::newRow("the window's close button") << false << false;
+    QTest::newRow("Close, then File > Exit") << true << true;
+  }
+  // The close query ends the document (one trailer, also after Close) and grays Individual;
+  // then the window goes and the message loop ends with exit code 0.
+  void leavingEndsTheDocument() {
+    QFETCH(bool, closed);
+    QFETCH(bool, menu);
+    Start();
+    NewDocument("npcs");
+    if (closed) Trigger(vellicor::app::kCmClose);
+    QPointer<QAction> individual = Item(*app_, vellicor::app::kCmIndividual);
+    if (menu) {
+      Trigger(vellicor::app::kCmExit);
+    } else {
+      app_->Window()->close();
+    }
+    QVERIFY(!app_->Window()->isVisible());
+    QVERIFY(!individual->isEnabled());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+    QCOMPARE(app_->Run(), 0);
+    QVERIFY(app_->Window() == nullptr);
+  }
+
+  // The About box, with its texts, any number of times, with or without a document; it
+  // changes nothing.
+  void aboutBox() {
+    Start();
+    for (const bool document : {false, true}) {
+      if (document) NewDocument("npcs");
+      for (const char* how : {"OK", "Escape", "close"}) {
+        QStringList texts;
+        WhenDialogRuns([&texts, how](fw::TDialog& about) {
+          QCOMPARE(about.windowTitle(), QStringLiteral("About Vellicor"));
+          for (const int id : {101, 102, 106, 104, 105}) texts << about.StaticText(id).text();
+          QCOMPARE(about.Control(1)->accessibleName(), QStringLiteral("OK"));
+          QCOMPARE(about.Control(1)->focusPolicy(), Qt::ClickFocus);  // no tab stop
+          if (QString(how) == "OK") about.Press(1);
+          if (QString(how) == "Escape") QTest::keyClick(&about, Qt::Key_Escape);
+          if (QString(how) == "close") about.close();
+        });
+        Trigger(vellicor::app::kCmAbout);
+        QCOMPARE(texts, (QStringList{"Vellicor", "Advanced Dungeons & Dragons", "Game Playing Aid", "For Windows",
+                                     "By the Vellicor team"}));
+        QCOMPARE(Individual(), document);
+        QCOMPARE(vellicor::app::core::DocumentOpen(), document);
+        QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
+      }
+    }
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+  }
+
+  // Every dialog of the program can be made, and every text of its template shows whole (the
+  // "Level: " label of 19 units among them).
+  void templateTextsShowWhole() {
+    Start();
+    for (const auto& dialog_template : vellicor::app::VellicorResources().Dialogs) {
+      fw::TDialog dialog(app_->Window(), vellicor::app::VellicorResources(), dialog_template.Name);
+      QVERIFY(dialog.Create());
+      for (const auto& control : dialog_template.Controls) {
+        auto* text = dynamic_cast<fw::TStaticText*>(dialog.Control(control.Id));
+        if (text == nullptr) continue;
+        const QString what = QString::fromUtf8(dialog_template.Name.data(), qsizetype(dialog_template.Name.size())) +
+                             ": \"" + text->text() + "\"";
+        QVERIFY2(text->sizeHint().width() <= text->width(), qPrintable(what));
+        QVERIFY2(text->sizeHint().height() <= text->height(), qPrintable(what));
+      }
+    }
+    fw::TDialog chargen(app_->Window(), vellicor::app::VellicorResources(), "chargen");
+    QVERIFY(chargen.Create());
+    QCOMPARE(chargen.StaticText(vellicor::app::kIdLevelCaption).text(), QStringLiteral("Level: "));
+    QVERIFY(chargen.ListBox(vellicor::app::kIdRaceList).Sorted());
+    QVERIFY(!chargen.ListBox(vellicor::app::kIdClassList).Sorted());
+  }
+
+  // A write error while a document is open: the report names the file and the cause, and the
+  // program ends with the error number.
+  void writeErrorWhileADocumentIsOpen() {
+    Start();
+    NewDocument("npcs");
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    {
+      // The file may grow no further than its header: the trailer cannot be written.
+      const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit old_limit{};
+      QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+      rlimit limit = old_limit;
+      limit.rlim_cur = static_cast<rlim_t>(kHeader.size());
+      QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      Trigger(vellicor::app::kCmClose);
+      setrlimit(RLIMIT_FSIZE, &old_limit);
+      std::signal(SIGXFSZ, old_handler);
+    }
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") + ": File too large.");
+    QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
+    QVERIFY(app_->Terminating());
+    QCOMPARE(app_->Run(), 101);
+    QVERIFY(QString::fromStdString(err_.str()).contains(Doc("npcs.RTF") + ": File too large"));
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+  }
+
+  // New ends the open document before it creates the new file, so a file that cannot be made
+  // leaves the old document ended.
+  void newOnAFileThatCannotBeMade() {
+    Start();
+    NewDocument("npcs");
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("no-such-folder/more"));
+    script.AnswerMessageBox(fw::kAnswerOk);
+    Trigger(vellicor::app::kCmNew);
+    QCOMPARE(app_->ExitCode(), 3);
+    QCOMPARE(script.TakeMessageBoxes().at(0).Text,
+             "Runtime error 3 at 0000:0000.\n\n" + Doc("no-such-folder/more.RTF") + ": No such file or directory.");
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+  }
+
+  // A fatal stop that is not the document's own ends the document, and the report says so.
+  void fatalStopEndsTheOpenDocument() {
+    Start();
+    NewDocument("npcs");
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    app_->Window()->BindCommand(900, [] { throw std::bad_alloc(); });
+    app_->Window()->Command(900);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+    QCOMPARE(script.TakeMessageBoxes().at(0).Text,
+             "Runtime error 203 at 0000:0000.\n\nout of memory.\n\nThe document " + Doc("npcs.RTF") +
+                 " has been ended, so that what it holds can be read.");
+    QCOMPARE(app_->Run(), 203);
+  }
+
+  // "Special Purpose!" shows the standard-output window and goes to standard output.
+  void specialPurposeLines() {
+    Start();
+    struct TNoDocument final : vellicor::TTextSink {
+      void Write(std::string_view /*bytes*/) override {}
+    } sink;
+    std::ostringstream captured;
+    std::streambuf* const old = std::cout.rdbuf(captured.rdbuf());
+    sink.Notice("Special Purpose!");
+    std::cout.rdbuf(old);
+    QCOMPARE(captured.str(), std::string("Special Purpose!\n"));
+    QWidget* window = app_->StandardOutput().Window();
+    QVERIFY(window != nullptr && window->isVisible());
+    QCOMPARE(app_->StandardOutput().Text(), QStringLiteral("Special Purpose!"));
+    QCOMPARE(vellicor::test::VisibleWindows().size(), 2);
+  }
+
+ private:
+  void Start(const TOptions& options = Defaults()) {
+    int code = -1;
+    app_ = vellicor::app::StartVellicor(options, err_, code);
+    QVERIFY2(app_ != nullptr && app_->Status() == 0, err_.str().c_str());
+  }
+  void Trigger(int command) { Item(*app_, command)->trigger(); }
+  bool Individual() { return Item(*app_, vellicor::app::kCmIndividual)->isEnabled(); }
+  QString Doc(const QString& name) const { return QDir(docs_->path()).filePath(name); }
+  void NewDocument(const QString& typed) {
+    FreshScript().AnswerFileDialog(typed);
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+  }
+
+  std::unique_ptr<TVellicorApp> app_;
+  std::unique_ptr<QTemporaryDir> docs_;
+  std::ostringstream err_;
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
