@@ -1,5 +1,4 @@
 #include <QApplication>
-
 #include <algorithm>
 #include <iostream>
 
@@ -16,13 +15,14 @@ int main(int argc, char** argv) {
     return args;
   }();
   if (std::any_of(raw.begin() + 1, raw.end(), [](const QString& a) {
-        return a == QLatin1String("-h") || a == QLatin1String("--help") || a == QLatin1String("-v") ||
-               a == QLatin1String("--version");
+        return a == QLatin1String("-h") || a == QLatin1String("--help") ||
+               a == QLatin1String("-v") || a == QLatin1String("--version");
       })) {
     if (const auto code = ParseOptions(raw, options, std::cout, std::cerr)) return *code;
   }
   // Qt takes its own options (-platform, -style ...) out of the arguments first.
   const QApplication qt(argc, argv);
-  if (const auto code = ParseOptions(QCoreApplication::arguments(), options, std::cout, std::cerr)) return *code;
+  if (const auto code = ParseOptions(QCoreApplication::arguments(), options, std::cout, std::cerr))
+    return *code;
   return vellicor::app::RunVellicor(options, std::cerr);
 }

@@ -1,8 +1,8 @@
 // The main window: caption, menu and icon, the document commands and the About box.
 #pragma once
 
-#include "app/framework/window.h"
 #include "app/framework/resources.h"
+#include "app/framework/window.h"
 
 namespace vellicor::app {
 

@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-
 #include <ostream>
 
 #ifndef VELLICOR_VERSION
@@ -33,20 +32,23 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Vellicor: non-player characters for the 1st edition, into RTF documents."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Shows this help."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Shows the version."));
   parser.addOption(help);
   parser.addOption(version);
-  const QCommandLineOption tables(QStringLiteral("tables"), QStringLiteral("Folder of the table files."),
+  const QCommandLineOption tables(QStringLiteral("tables"),
+                                  QStringLiteral("Folder of the table files."),
                                   QStringLiteral("DIR"));
-  const QCommandLineOption seed(QStringLiteral("seed"),
-                                QStringLiteral("32-bit seed of the random source, to repeat a run."),
-                                QStringLiteral("S"));
+  const QCommandLineOption seed(
+      QStringLiteral("seed"), QStringLiteral("32-bit seed of the random source, to repeat a run."),
+      QStringLiteral("S"));
   parser.addOption(tables);
   parser.addOption(seed);
 
-  const QString usage = QStringLiteral("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]\n");
+  const QString usage =
+      QStringLiteral("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]\n");
   auto bad = [&](const QString& why) {
     err << "vellicor: " << why.toStdString() << '\n' << usage.toStdString();
     return kExitUsage;
@@ -63,13 +65,15 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return bad(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    return bad(
+        QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
   }
   if (parser.isSet(tables)) options.Tables = QFile::encodeName(parser.value(tables)).toStdString();
   if (parser.isSet(seed)) {
     options.Seed = ReadSeed(parser.value(seed));
     if (!options.Seed) {
-      return bad(QStringLiteral("the seed \"%1\" is not a 32-bit number (0 to 4294967295)").arg(parser.value(seed)));
+      return bad(QStringLiteral("the seed \"%1\" is not a 32-bit number (0 to 4294967295)")
+                     .arg(parser.value(seed)));
     }
   }
   return std::nullopt;

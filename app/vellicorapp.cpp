@@ -17,26 +17,34 @@ using framework::kTaskModal;
 // How many of the checker's problems the start-up message lists.
 constexpr std::size_t kProblemsShown = 5;
 
-QString Local(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
+QString Local(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Table data that break the rules: the first few problems, and where to see them all.
-void ReportTableProblems(const std::string& dir, const std::vector<std::string>& problems, std::ostream& err) {
+void ReportTableProblems(const std::string& dir, const std::vector<std::string>& problems,
+                         std::ostream& err) {
   for (const auto& p : problems) err << "vellicor: " << p << '\n';
-  QString text = QStringLiteral("The table files in %1 have data that would stop a character half-way:\n\n")
-                     .arg(Local(dir));
-  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += Local(problems[i]) + '\n';
+  QString text =
+      QStringLiteral("The table files in %1 have data that would stop a character half-way:\n\n")
+          .arg(Local(dir));
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+    text += Local(problems[i]) + '\n';
   if (problems.size() > kProblemsShown) {
     text += QStringLiteral("... and %1 more.\n").arg(problems.size() - kProblemsShown);
   }
-  text += QStringLiteral("\nRun vellicor-cli check --tables %1 to see every problem, and mend the files.")
+  text += QStringLiteral(
+              "\nRun vellicor-cli check --tables %1 to see every problem, and mend the files.")
               .arg(Local(dir));
-  framework::MessageBox(nullptr, text, QStringLiteral("Vellicor"), kOkButton | kIconStop | kTaskModal);
+  framework::MessageBox(nullptr, text, QStringLiteral("Vellicor"),
+                        kOkButton | kIconStop | kTaskModal);
 }
 
 void ShowRunError(const core::RunError& error, const QString& more, std::ostream& err) {
   err << "vellicor: " << error.Detail() << " (" << error.what() << ")\n";
   // No caption of the program's own: the report gets the default caption.
-  framework::MessageBox(nullptr, RunErrorReport(error) + more, QString(), kOkButton | kIconStop | kTaskModal);
+  framework::MessageBox(nullptr, RunErrorReport(error) + more, QString(),
+                        kOkButton | kIconStop | kTaskModal);
 }
 
 }  // namespace
@@ -53,7 +61,8 @@ QString RunErrorReport(const core::RunError& error) {
 TVellicorApp::TVellicorApp(const TOptions& options, std::ostream& err)
     : TApplication(QStringLiteral("Vellicor")), err_(err) {
   core::SetNoticeHandler([this](std::string_view line) {
-    StandardOutput().WriteLine(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+    StandardOutput().WriteLine(
+        QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
   });
   framework::SetLibrarySearchPath(options.LibraryFolders);
 
@@ -86,8 +95,8 @@ TMainWindow* TVellicorApp::Window() const { return dynamic_cast<TMainWindow*>(Ma
 
 void TVellicorApp::Error(int code) {
   if (code == 1) {
-    framework::MessageBox(nullptr, QStringLiteral("BITBTN.DLL not found."), QStringLiteral("Fatal error"),
-                          kOkButton | kIconStop | kTaskModal);
+    framework::MessageBox(nullptr, QStringLiteral("BITBTN.DLL not found."),
+                          QStringLiteral("Fatal error"), kOkButton | kIconStop | kTaskModal);
     return;
   }
   TApplication::Error(code);
@@ -103,10 +112,11 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
   } catch (const core::TableDataError& e) {
     core::EndDocumentAfterError();
     err_ << "vellicor: " << e.what() << '\n';
-    framework::MessageBox(nullptr,
-                          QStringLiteral("%1\n\nRun vellicor-cli check to find every problem of the table files.")
-                              .arg(Local(e.what())),
-                          QStringLiteral("Vellicor"), kOkButton | kIconStop | kTaskModal);
+    framework::MessageBox(
+        nullptr,
+        QStringLiteral("%1\n\nRun vellicor-cli check to find every problem of the table files.")
+            .arg(Local(e.what())),
+        QStringLiteral("Vellicor"), kOkButton | kIconStop | kTaskModal);
     Terminate(kExitDataError);
   } catch (...) {
     TApplication::Failure(std::current_exception());
@@ -118,13 +128,15 @@ void TVellicorApp::FatalStop(const core::RunError& error) {
   QString more;
   if (core::EndDocumentAfterError()) {
     err_ << "vellicor: the document " << document << " has been ended\n";
-    more = QStringLiteral("\n\nThe document %1 has been ended, so that what it holds can be read.").arg(Local(document));
+    more = QStringLiteral("\n\nThe document %1 has been ended, so that what it holds can be read.")
+               .arg(Local(document));
   }
   ShowRunError(error, more, err_);
   Terminate(error.Code());
 }
 
-std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err, int& exit_code) {
+std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err,
+                                            int& exit_code) {
   exit_code = 0;
   core::SeedFromClock();
   const std::string dir = core::FindTables(options.Tables);
@@ -132,8 +144,9 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
     core::LoadTables(dir);
   } catch (const core::RunError& e) {
     const QString hint = options.Tables.empty()
-                             ? QStringLiteral("\n\nName the folder of the table files with --tables DIR or "
-                                              "$VELLICOR_TABLES.")
+                             ? QStringLiteral(
+                                   "\n\nName the folder of the table files with --tables DIR or "
+                                   "$VELLICOR_TABLES.")
                              : QString();
     ShowRunError(e, hint, err);
     exit_code = e.Code();

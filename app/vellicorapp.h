@@ -48,7 +48,8 @@ class TVellicorApp final : public framework::TApplication {
 
 // Start-up up to the application object: seeds the random source, loads the table files and
 // checks them. When a step fails the user is told, the exit code is set and nullptr returned.
-std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err, int& exit_code);
+std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err,
+                                            int& exit_code);
 
 // The whole program after its command line: start-up, the message loop, shutdown. Returns the
 // exit code.

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionButton>
-
 #include <algorithm>
 
 #include "app/framework/controllibrary.h"
@@ -29,9 +28,12 @@ struct TFace {
 
 TFace FaceOf(int id, const QString& text) {
   switch (id) {
-    case 1: return {TGlyph::Tick, QStringLiteral("OK"), QColor(0x2e, 0x7d, 0x32)};
-    case 2: return {TGlyph::Cross, QStringLiteral("Cancel"), QColor(0xc6, 0x28, 0x28)};
-    default: return {TGlyph::None, text, QColor()};
+    case 1:
+      return {TGlyph::Tick, QStringLiteral("OK"), QColor(0x2e, 0x7d, 0x32)};
+    case 2:
+      return {TGlyph::Cross, QStringLiteral("Cancel"), QColor(0xc6, 0x28, 0x28)};
+    default:
+      return {TGlyph::None, text, QColor()};
   }
 }
 
@@ -70,13 +72,15 @@ class TBitButton final : public QAbstractButton {
     QRect label_area = inner;
     if (face_.Glyph != TGlyph::None) {
       const int label_height = metrics.height();
-      const int glyph_size = std::max(6, std::min(inner.height() - label_height, inner.width()) - 2);
+      const int glyph_size =
+          std::max(6, std::min(inner.height() - label_height, inner.width()) - 2);
       const QRect glyph(inner.center().x() - glyph_size / 2, inner.top(), glyph_size, glyph_size);
       DrawGlyph(painter, glyph, isEnabled() ? face_.Colour : ink);
       label_area.setTop(glyph.bottom() + 1);
     }
     painter.setPen(ink);
-    painter.drawText(label_area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, face_.Label);
+    painter.drawText(label_area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                     face_.Label);
 
     if (hasFocus()) {
       QStyleOptionFocusRect focus;
@@ -116,10 +120,12 @@ QWidget* MakeBitButton(const TControlParams& params) { return new TBitButton(par
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) bool VellicorLibraryAttach(const TWindowClassTable* classes) {
+extern "C" __attribute__((visibility("default"))) bool VellicorLibraryAttach(
+    const TWindowClassTable* classes) {
   return classes->Register(kClassName, &MakeBitButton);
 }
 
-extern "C" __attribute__((visibility("default"))) void VellicorLibraryDetach(const TWindowClassTable* classes) {
+extern "C" __attribute__((visibility("default"))) void VellicorLibraryDetach(
+    const TWindowClassTable* classes) {
   classes->Unregister(kClassName);
 }

@@ -1,7 +1,6 @@
 #include "app/framework/application.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,8 +58,9 @@ int TApplication::Run() {
 }
 
 void TApplication::Error(int code) {
-  const int answer = MessageBox(nullptr, QStringLiteral("Error code = %1. Continue?").arg(code),
-                                QStringLiteral("Application Error"), kYesNoButtons | kIconStop | kTaskModal);
+  const int answer =
+      MessageBox(nullptr, QStringLiteral("Error code = %1. Continue?").arg(code),
+                 QStringLiteral("Application Error"), kYesNoButtons | kIconStop | kTaskModal);
   if (answer == kAnswerNo) Terminate(code);
 }
 
@@ -73,7 +73,8 @@ void TApplication::Failure(std::exception_ptr failure) {
   } catch (...) {  // NOLINT(bugprone-empty-catch): the text above stands for it
   }
   std::fprintf(stderr, "%s: %s\n", qPrintable(name_), qPrintable(what));
-  MessageBox(nullptr, what, QStringLiteral("Application Error"), kOkButton | kIconStop | kTaskModal);
+  MessageBox(nullptr, what, QStringLiteral("Application Error"),
+             kOkButton | kIconStop | kTaskModal);
   Terminate(1);
 }
 

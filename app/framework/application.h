@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <memory>

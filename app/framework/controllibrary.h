@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 namespace vellicor::framework {

@@ -19,8 +19,10 @@ TListBox::TListBox(const TControlParams& params)
   if ((params.Style & kNotify) != 0 && params.Notify) {
     const int id = params.Id;
     auto notify = params.Notify;
-    connect(this, &QListWidget::itemSelectionChanged, this, [notify, id] { notify(id, kSelectionChanged); });
-    connect(this, &QListWidget::itemDoubleClicked, this, [notify, id] { notify(id, kDoubleClicked); });
+    connect(this, &QListWidget::itemSelectionChanged, this,
+            [notify, id] { notify(id, kSelectionChanged); });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [notify, id] { notify(id, kDoubleClicked); });
   }
 }
 
@@ -29,7 +31,8 @@ int TListBox::AddString(const QString& text) {
   int index = count();
   if (sorted_) {
     index = 0;
-    while (index < count() && QString::compare(item(index)->text(), text, Qt::CaseInsensitive) <= 0) ++index;
+    while (index < count() && QString::compare(item(index)->text(), text, Qt::CaseInsensitive) <= 0)
+      ++index;
   }
   insertItem(index, text);
   return index;
@@ -50,9 +53,7 @@ QString TListBox::GetString(int index) const {
   return entry == nullptr ? QString() : entry->text();
 }
 
-void TListBox::Choose(int index) {
-  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-}
+void TListBox::Choose(int index) { setCurrentRow(index, QItemSelectionModel::ClearAndSelect); }
 
 TStaticText::TStaticText(const TControlParams& params) : QLabel(params.Parent) {
   setTextFormat(Qt::PlainText);
@@ -86,14 +87,28 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
   SliderAction action = SliderNoAction;
   switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_Up:
+      action = SliderSingleStepSub;
+      break;
     case Qt::Key_Right:
-    case Qt::Key_Down: action = SliderSingleStepAdd; break;
-    case Qt::Key_PageUp: action = SliderPageStepSub; break;
-    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
-    case Qt::Key_Home: action = SliderToMinimum; break;
-    case Qt::Key_End: action = SliderToMaximum; break;
-    default: QScrollBar::keyPressEvent(event); return;
+    case Qt::Key_Down:
+      action = SliderSingleStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      action = SliderPageStepSub;
+      break;
+    case Qt::Key_PageDown:
+      action = SliderPageStepAdd;
+      break;
+    case Qt::Key_Home:
+      action = SliderToMinimum;
+      break;
+    case Qt::Key_End:
+      action = SliderToMaximum;
+      break;
+    default:
+      QScrollBar::keyPressEvent(event);
+      return;
   }
   triggerAction(action);
   event->accept();
@@ -130,14 +145,22 @@ void TScrollBar::Send(int code, int thumb) {
 
 int ScrollCodeOf(int slider_action, bool dragging) {
   switch (slider_action) {
-    case QAbstractSlider::SliderSingleStepSub: return kLineLeft;
-    case QAbstractSlider::SliderSingleStepAdd: return kLineRight;
-    case QAbstractSlider::SliderPageStepSub: return kPageLeft;
-    case QAbstractSlider::SliderPageStepAdd: return kPageRight;
-    case QAbstractSlider::SliderMove: return dragging ? kThumbTrack : kThumbPosition;
-    case QAbstractSlider::SliderToMinimum: return kToLeftEnd;
-    case QAbstractSlider::SliderToMaximum: return kToRightEnd;
-    default: return kEndScroll;
+    case QAbstractSlider::SliderSingleStepSub:
+      return kLineLeft;
+    case QAbstractSlider::SliderSingleStepAdd:
+      return kLineRight;
+    case QAbstractSlider::SliderPageStepSub:
+      return kPageLeft;
+    case QAbstractSlider::SliderPageStepAdd:
+      return kPageRight;
+    case QAbstractSlider::SliderMove:
+      return dragging ? kThumbTrack : kThumbPosition;
+    case QAbstractSlider::SliderToMinimum:
+      return kToLeftEnd;
+    case QAbstractSlider::SliderToMaximum:
+      return kToRightEnd;
+    default:
+      return kEndScroll;
   }
 }
 

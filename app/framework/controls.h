@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
-
 #include <string_view>
 #include <utility>
 #include <vector>

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMainWindow>
-
 #include <cstdio>
 
 #include "app/framework/application.h"
@@ -20,7 +19,8 @@ QString Text(std::string_view text) {
 
 // The client area of a parent, where template positions count from.
 QWidget* ClientArea(QWidget* parent) {
-  if (auto* main = qobject_cast<QMainWindow*>(parent); main != nullptr && main->centralWidget() != nullptr) {
+  if (auto* main = qobject_cast<QMainWindow*>(parent);
+      main != nullptr && main->centralWidget() != nullptr) {
     return main->centralWidget();
   }
   return parent;
@@ -60,11 +60,12 @@ bool TDialog::Create() {
   for (const auto& c : dialog->Controls) {
     const TControlFactory factory = FindWindowClass(c.ClassName);
     if (factory == nullptr) {
-      return fail(QStringLiteral("The dialog %1 cannot be made: its control %2 is of the window class %3, "
-                                 "which is not registered.")
-                      .arg(Text(dialog->Name))
-                      .arg(c.Id)
-                      .arg(Text(c.ClassName)));
+      return fail(
+          QStringLiteral("The dialog %1 cannot be made: its control %2 is of the window class %3, "
+                         "which is not registered.")
+              .arg(Text(dialog->Name))
+              .arg(c.Id)
+              .arg(Text(c.ClassName)));
     }
     TControlParams params;
     params.Parent = this;
@@ -85,9 +86,10 @@ bool TDialog::Create() {
     };
     QWidget* control = factory(params);
     if (control == nullptr) {
-      return fail(QStringLiteral("The dialog %1 cannot be made: the window class %2 made no control %3.")
-                      .arg(Text(dialog->Name), Text(c.ClassName))
-                      .arg(c.Id));
+      return fail(
+          QStringLiteral("The dialog %1 cannot be made: the window class %2 made no control %3.")
+              .arg(Text(dialog->Name), Text(c.ClassName))
+              .arg(c.Id));
     }
     control->setParent(this);
     control->setGeometry(UnitsToPixels(c.Rect, base_));
@@ -99,9 +101,11 @@ bool TDialog::Create() {
     controls_[c.Id] = control;
   }
 
-  setFixedSize(UnitsToPixelsX(dialog->Rect.Width, base_), UnitsToPixelsY(dialog->Rect.Height, base_));
+  setFixedSize(UnitsToPixelsX(dialog->Rect.Width, base_),
+               UnitsToPixelsY(dialog->Rect.Height, base_));
   if (QWidget* client = ClientArea(parentWidget()); client != nullptr) {
-    move(client->mapToGlobal(QPoint(UnitsToPixelsX(dialog->Rect.X, base_), UnitsToPixelsY(dialog->Rect.Y, base_))));
+    move(client->mapToGlobal(
+        QPoint(UnitsToPixelsX(dialog->Rect.X, base_), UnitsToPixelsY(dialog->Rect.Y, base_))));
   }
   created_ = true;
   Dispatch([this] { SetupWindow(); });
@@ -109,7 +113,8 @@ bool TDialog::Create() {
 }
 
 int TDialog::Execute() {
-  if (TApplication* app = TApplication::Current(); app != nullptr && app->Terminating()) return kIdCancel;
+  if (TApplication* app = TApplication::Current(); app != nullptr && app->Terminating())
+    return kIdCancel;
   if (!Create()) return kIdCancel;
   const TModalRun run(this);
   return exec();
@@ -139,7 +144,9 @@ void TDialog::Press(int id) { ControlAs<QAbstractButton>(id, "button").click(); 
 
 void TDialog::Choose(int id, int index) { ListBox(id).Choose(index); }
 
-void TDialog::Scroll(int id, QAbstractSlider::SliderAction action) { ScrollBar(id).triggerAction(action); }
+void TDialog::Scroll(int id, QAbstractSlider::SliderAction action) {
+  ScrollBar(id).triggerAction(action);
+}
 
 void TDialog::DragThumb(int id, std::initializer_list<int> positions) {
   TScrollBar& bar = ScrollBar(id);

@@ -3,7 +3,6 @@
 
 #include <QAbstractSlider>
 #include <QDialog>
-
 #include <map>
 #include <string>
 #include <string_view>

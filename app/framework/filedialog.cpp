@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
 #include <memory>
 
 #include "app/framework/messagebox.h"
@@ -20,7 +19,8 @@ QString& Folder() {
 }
 
 // What the user typed, as the dialog gives it, or nothing for Cancel.
-std::optional<QString> AskForName(QWidget* parent, const QString& caption, const QString& initial_name) {
+std::optional<QString> AskForName(QWidget* parent, const QString& caption,
+                                  const QString& initial_name) {
   if (const auto answer = TModalScript::Instance().NextFileDialogAnswer(caption)) {
     if (!answer->Ok) return std::nullopt;
     return answer->Typed;
@@ -41,7 +41,8 @@ std::optional<QString> AskForName(QWidget* parent, const QString& caption, const
 QString SavePath(const QString& typed, const QString& folder, const QString& initial_name) {
   QString name = typed;
   const QString extension = QFileInfo(initial_name).suffix();
-  if (QFileInfo(name).suffix().isEmpty() && !extension.isEmpty() && !name.endsWith(QLatin1Char('/'))) {
+  if (QFileInfo(name).suffix().isEmpty() && !extension.isEmpty() &&
+      !name.endsWith(QLatin1Char('/'))) {
     if (!name.endsWith(QLatin1Char('.'))) name += QLatin1Char('.');
     name += extension;
   }
@@ -51,7 +52,8 @@ QString SavePath(const QString& typed, const QString& folder, const QString& ini
 QString SaveDialogFolder() { return Folder().isEmpty() ? QDir::currentPath() : Folder(); }
 void SetSaveDialogFolder(const QString& folder) { Folder() = folder; }
 
-std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption, const QString& initial_name) {
+std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
+                                       const QString& initial_name) {
   QString offered = initial_name;
   for (;;) {
     const std::optional<QString> typed = AskForName(parent, caption, offered);
@@ -59,11 +61,12 @@ std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption, 
     const QString path = SavePath(*typed, SaveDialogFolder(), initial_name);
     const QFileInfo chosen(path);
     if (chosen.exists()) {
-      const int answer = MessageBox(parent,
-                                    QStringLiteral("%1 already exists.\nDo you want to replace it? The "
-                                                   "characters in it will be lost.")
-                                        .arg(QDir::toNativeSeparators(path)),
-                                    caption, kYesNoButtons | kIconWarning);
+      const int answer =
+          MessageBox(parent,
+                     QStringLiteral("%1 already exists.\nDo you want to replace it? The "
+                                    "characters in it will be lost.")
+                         .arg(QDir::toNativeSeparators(path)),
+                     caption, kYesNoButtons | kIconWarning);
       if (answer != kAnswerYes) {
         offered = chosen.fileName();
         continue;

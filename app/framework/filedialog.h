@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -13,7 +12,8 @@ namespace vellicor::framework {
 // path, with the initial name's extension added when the name typed has none; when that file
 // exists the user is asked whether to replace it, and No goes back to the dialog. Cancel gives
 // nothing. Paths of any length are taken whole.
-std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption, const QString& initial_name);
+std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
+                                       const QString& initial_name);
 
 // The full path of a name typed in the dialog: relative to the folder, with the initial name's
 // extension when it has none of its own.

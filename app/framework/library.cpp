@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
 #include <map>
 #include <string>
 
@@ -29,7 +28,8 @@ struct TClassEntry {
 std::vector<TClassEntry>& Classes() {
   static std::vector<TClassEntry> classes = [] {
     std::vector<TClassEntry> built_in;
-    for (const auto& [name, factory] : BuiltInWindowClasses()) built_in.push_back({std::string(name), factory});
+    for (const auto& [name, factory] : BuiltInWindowClasses())
+      built_in.push_back({std::string(name), factory});
     return built_in;
   }();
   return classes;
@@ -89,7 +89,8 @@ std::uint16_t LoadLibrary(const QString& file_name) {
     }
   }
   if (path.isEmpty()) {
-    return Fail(kLibraryNotFound, file_name + " is in none of these folders: " + folders.join(", "));
+    return Fail(kLibraryNotFound,
+                file_name + " is in none of these folders: " + folders.join(", "));
   }
   for (auto& [handle, module] : Modules()) {
     if (module.Path == path) {
@@ -99,7 +100,8 @@ std::uint16_t LoadLibrary(const QString& file_name) {
   }
 
   void* dl = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (dl == nullptr) return Fail(kLibraryInvalid, path + ": " + QString::fromLocal8Bit(::dlerror()));
+  if (dl == nullptr)
+    return Fail(kLibraryInvalid, path + ": " + QString::fromLocal8Bit(::dlerror()));
   const auto attach = reinterpret_cast<TLibraryAttach>(::dlsym(dl, kLibraryAttachName));
   if (attach == nullptr) {
     ::dlclose(dl);
@@ -123,7 +125,8 @@ void FreeLibrary(std::uint16_t module) {
   const auto it = Modules().find(module);
   if (it == Modules().end()) return;
   if (--it->second.Loads > 0) return;
-  if (const auto detach = reinterpret_cast<TLibraryDetach>(::dlsym(it->second.Handle, kLibraryDetachName))) {
+  if (const auto detach =
+          reinterpret_cast<TLibraryDetach>(::dlsym(it->second.Handle, kLibraryDetachName))) {
     detach(&kClassTable);
   }
   ::dlclose(it->second.Handle);

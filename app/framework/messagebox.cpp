@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-
 #include <memory>
 
 #include "app/framework/modal.h"
@@ -16,11 +15,16 @@ int beeps = 0;
 
 QMessageBox::Icon IconOf(unsigned style) {
   switch (style & kIconMask) {
-    case kIconStop: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
-    case kIconWarning: return QMessageBox::Warning;
-    case kIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case kIconStop:
+      return QMessageBox::Critical;
+    case kIconQuestion:
+      return QMessageBox::Question;
+    case kIconWarning:
+      return QMessageBox::Warning;
+    case kIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -30,8 +34,10 @@ QString CaptionOf(const QString& caption) {
 
 }  // namespace
 
-QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style) {
-  auto* box = new QMessageBox(IconOf(style), CaptionOf(caption), text, QMessageBox::NoButton, owner);
+QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                            unsigned style) {
+  auto* box =
+      new QMessageBox(IconOf(style), CaptionOf(caption), text, QMessageBox::NoButton, owner);
   switch (style & kButtonMask) {
     case kYesNoButtons:
       box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -49,7 +55,7 @@ QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& 
       break;
   }
   box->setWindowModality((style & kTaskModal) != 0 || owner == nullptr ? Qt::ApplicationModal
-                                                                      : Qt::WindowModal);
+                                                                       : Qt::WindowModal);
   return box;
 }
 
@@ -66,14 +72,18 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
   TModalRun run(box.get());
   box->exec();
   switch (box->standardButton(box->clickedButton())) {
-    case QMessageBox::Yes: return kAnswerYes;
-    case QMessageBox::No: return kAnswerNo;
-    case QMessageBox::Cancel: return kAnswerCancel;
-    case QMessageBox::Ok: return kAnswerOk;
+    case QMessageBox::Yes:
+      return kAnswerYes;
+    case QMessageBox::No:
+      return kAnswerNo;
+    case QMessageBox::Cancel:
+      return kAnswerCancel;
+    case QMessageBox::Ok:
+      return kAnswerOk;
     default:  // ended without a button: by the application ending every modal run
-      return (style & kButtonMask) == kYesNoButtons ? kAnswerNo
+      return (style & kButtonMask) == kYesNoButtons      ? kAnswerNo
              : (style & kButtonMask) == kOkCancelButtons ? kAnswerCancel
-                                                       : kAnswerOk;
+                                                         : kAnswerOk;
   }
 }
 

@@ -45,7 +45,8 @@ inline constexpr const char* kDefaultMessageBoxCaption = "Error";
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style);
 
 // The message box that MessageBox shows, made but not run.
-QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style);
+QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                            unsigned style);
 
 // Sounds a beep; type 0 is the default beep.
 void MessageBeep(unsigned type);

@@ -8,7 +8,8 @@ namespace vellicor::framework {
 namespace {
 
 [[noreturn]] void Unanswered(const QString& what) {
-  std::fprintf(stderr, "unattended run: %s was not answered in advance; stopping instead of waiting\n",
+  std::fprintf(stderr,
+               "unattended run: %s was not answered in advance; stopping instead of waiting\n",
                what.toLocal8Bit().constData());
   std::fflush(stderr);
   std::abort();
@@ -39,7 +40,8 @@ std::optional<int> TModalScript::NextMessageBoxAnswer(const TShownMessageBox& bo
   return std::nullopt;
 }
 
-std::optional<TModalScript::TFileAnswer> TModalScript::NextFileDialogAnswer(const QString& caption) {
+std::optional<TModalScript::TFileAnswer> TModalScript::NextFileDialogAnswer(
+    const QString& caption) {
   file_dialogs_.push_back(caption);
   if (!file_answers_.empty()) {
     TFileAnswer answer = file_answers_.front();

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <optional>
 #include <vector>
@@ -18,7 +17,7 @@ struct TShownMessageBox {
   QString Text;
   QString Caption;  // as shown: the default caption when none was given
   unsigned Style = 0;
-  bool Owned = false;  // it had an owner window
+  bool Owned = false;   // it had an owner window
   QStringList Windows;  // the captions of the program's other windows on screen at the time
 };
 
@@ -46,7 +45,9 @@ class TModalScript {
 
   // Forgets every answer not used and the logs.
   void Reset();
-  [[nodiscard]] bool AllAnswersUsed() const { return message_answers_.empty() && file_answers_.empty(); }
+  [[nodiscard]] bool AllAnswersUsed() const {
+    return message_answers_.empty() && file_answers_.empty();
+  }
 
   // A file dialog's answer: OK with the name typed, or Cancel.
   struct TFileAnswer {

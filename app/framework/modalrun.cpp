@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QPointer>
-
 #include <algorithm>
 #include <vector>
 
@@ -23,7 +22,8 @@ TModalRun::~TModalRun() {
   auto& runs = Runs();
   const auto it = std::find(runs.rbegin(), runs.rend(), dialog_);
   if (it != runs.rend()) runs.erase(std::next(it).base());
-  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const QPointer<QDialog>& d) { return d.isNull(); }),
+  runs.erase(std::remove_if(runs.begin(), runs.end(),
+                            [](const QPointer<QDialog>& d) { return d.isNull(); }),
              runs.end());
 }
 

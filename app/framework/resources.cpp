@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QPixmap>
-
 #include <algorithm>
 #include <cctype>
 
@@ -10,7 +9,8 @@ namespace vellicor::framework {
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -18,7 +18,8 @@ namespace {
 
 template <typename T>
 const T* FindByName(const std::vector<T>& all, std::string_view name) {
-  const auto it = std::find_if(all.begin(), all.end(), [&](const T& r) { return SameName(r.Name, name); });
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const T& r) { return SameName(r.Name, name); });
   return it == all.end() ? nullptr : &*it;
 }
 
@@ -35,7 +36,8 @@ const TDialogTemplate* FindDialogTemplate(const TResourceModule& module, std::st
 QIcon LoadIcon(const TResourceModule& module, std::string_view name) {
   const TIconResource* icon = FindByName(module.Icons, name);
   if (icon == nullptr) return {};
-  const QPixmap image(QString::fromUtf8(icon->ImagePath.data(), static_cast<qsizetype>(icon->ImagePath.size())));
+  const QPixmap image(
+      QString::fromUtf8(icon->ImagePath.data(), static_cast<qsizetype>(icon->ImagePath.size())));
   if (image.isNull()) return {};
   return QIcon(image);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QIcon>
-
 #include <string_view>
 #include <vector>
 

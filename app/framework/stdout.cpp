@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
-
 #include <iostream>
 
 namespace vellicor::framework {
@@ -14,7 +13,8 @@ void TStandardOutput::WriteLine(const QString& line) {
   if (window_ == nullptr) {
     window_ = new QPlainTextEdit();
     window_->setReadOnly(true);
-    window_->setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(": standard output"));
+    window_->setWindowTitle(QCoreApplication::applicationName() +
+                            QStringLiteral(": standard output"));
     window_->setLineWrapMode(QPlainTextEdit::NoWrap);
     window_->resize(420, 160);
   }
@@ -24,6 +24,8 @@ void TStandardOutput::WriteLine(const QString& line) {
 
 QWidget* TStandardOutput::Window() const { return window_.data(); }
 
-QString TStandardOutput::Text() const { return window_ == nullptr ? QString() : window_->toPlainText(); }
+QString TStandardOutput::Text() const {
+  return window_ == nullptr ? QString() : window_->toPlainText();
+}
 
 }  // namespace vellicor::framework

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <string_view>

@@ -54,19 +54,20 @@ framework::TDialogTemplate CharGen() {
 
 // The About box; the controls in template order, which is not their order from the top.
 framework::TDialogTemplate About() {
-  return {kAboutDialog,
-          "About Vellicor",
-          kDialogFrame,
-          {10, 35, 140, 106},
-          {
-              {kIdAboutTitle, kStaticClass, "Vellicor", kCentred, {25, 11, 88, 10}},
-              {kIdAboutGame, kStaticClass, "Advanced Dungeons && Dragons", kCentred, {4, 28, 131, 9}},
-              {kIdAboutFrame, kButtonClass, "", kGroupBox, {20, 2, 99, 23}},
-              {kIdAboutPlatform, kStaticClass, "For Windows", kCentred, {44, 54, 50, 12}},
-              {kIdAboutCredits, kStaticClass, "By the Vellicor team", kCentred, {19, 67, 100, 11}},
-              {1, kBitButtonClass, "MyClass", 0, {53, 80, 32, 20}},
-              {kIdAboutPurpose, kStaticClass, "Game Playing Aid", kCentred, {24, 41, 91, 12}},
-          }};
+  return {
+      kAboutDialog,
+      "About Vellicor",
+      kDialogFrame,
+      {10, 35, 140, 106},
+      {
+          {kIdAboutTitle, kStaticClass, "Vellicor", kCentred, {25, 11, 88, 10}},
+          {kIdAboutGame, kStaticClass, "Advanced Dungeons && Dragons", kCentred, {4, 28, 131, 9}},
+          {kIdAboutFrame, kButtonClass, "", kGroupBox, {20, 2, 99, 23}},
+          {kIdAboutPlatform, kStaticClass, "For Windows", kCentred, {44, 54, 50, 12}},
+          {kIdAboutCredits, kStaticClass, "By the Vellicor team", kCentred, {19, 67, 100, 11}},
+          {1, kBitButtonClass, "MyClass", 0, {53, 80, 32, 20}},
+          {kIdAboutPurpose, kStaticClass, "Game Playing Aid", kCentred, {24, 41, 91, 12}},
+      }};
 }
 
 }  // namespace

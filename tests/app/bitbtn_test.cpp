@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QImage>
 #include <QtTest>
-
 #include <cmath>
 
 #include "app/framework/application.h"
@@ -54,7 +53,10 @@ int PixelsLike(const QImage& image, QColor colour) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 60) ++n;
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <
+          60)
+        ++n;
     }
   }
   return n;
@@ -63,7 +65,8 @@ int PixelsLike(const QImage& image, QColor colour) {
 // The folder of the C library's maths functions: a shared library that is no control library.
 QString MathLibrary() {
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::cos)), &info) == 0) return {};
+  if (::dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::cos)), &info) == 0)
+    return {};
   return QString::fromLocal8Bit(info.dli_fname);
 }
 
@@ -94,7 +97,7 @@ class BitBtnTest : public QObject {
     QVERIFY(FindWindowClass("BitButton") != nullptr);
     FreeLibrary(module);
     QVERIFY(FindWindowClass("BitButton") == nullptr);
-    FreeLibrary(module);  // no longer loaded: nothing happens
+    FreeLibrary(module);                            // no longer loaded: nothing happens
     QVERIFY(FindWindowClass("Static") != nullptr);  // the layer's own classes stay
   }
 
@@ -102,9 +105,11 @@ class BitBtnTest : public QObject {
     QTest::addColumn<QString>("content");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("why");
-    QTest::newRow("no such file") << QString() << int(kLibraryNotFound) << "BITBTN.DLL is in none of these folders";
+    QTest::newRow("no such file") << QString() << int(kLibraryNotFound)
+                                  << "BITBTN.DLL is in none of these folders";
     QTest::newRow("not a shared library") << "text" << int(kLibraryInvalid) << "BITBTN.DLL:";
-    QTest::newRow("no control library") << "maths" << int(kLibraryInvalid) << "is not a control library";
+    QTest::newRow("no control library")
+        << "maths" << int(kLibraryInvalid) << "is not a control library";
   }
   void loadFailures() {
     QFETCH(QString, content);

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -33,7 +32,8 @@ constexpr unsigned kFrame = kPopup | kCaptionBar | kSystemMenu | kModalFrame;
 
 const TResourceModule& TestModule() {
   static const TResourceModule module = {
-      {{"MainMenu", {{"File", {{"Open", 11}, {"", 0}, {"Quit", 12, true}}}, {"Help", {{"About...", 13}}}}}},
+      {{"MainMenu",
+        {{"File", {{"Open", 11}, {"", 0}, {"Quit", 12, true}}}, {"Help", {{"About...", 13}}}}}},
       {
           {"PICK",
            "Pick one",
@@ -41,7 +41,11 @@ const TResourceModule& TestModule() {
            {10, 10, 200, 150},
            {
                {10, kStaticClass, "&Name && more", 0, {5, 5, 60, 10}},
-               {11, kListBoxClass, "", kSorted | kNotify | kBorder | kVerticalScroll | kTabStop, {5, 20, 80, 60}},
+               {11,
+                kListBoxClass,
+                "",
+                kSorted | kNotify | kBorder | kVerticalScroll | kTabStop,
+                {5, 20, 80, 60}},
                {12, kListBoxClass, "", kNotify | kBorder | kTabStop, {90, 20, 80, 60}},
                {13, kScrollBarClass, "", kHorizontal | kTabStop, {5, 90, 150, 10}},
                {14, kStaticClass, "centred", kCentred, {5, 105, 150, 10}},
@@ -49,7 +53,11 @@ const TResourceModule& TestModule() {
                {2, kButtonClass, "Cancel", 0, {100, 125, 40, 14}},
            }},
           // A text far wider than the units its template gives it.
-          {"TIGHT", "Tight", kFrame, {0, 0, 40, 20}, {{1, kStaticClass, "WWWWWWWWWWWW", 0, {1, 1, 10, 3}}}},
+          {"TIGHT",
+           "Tight",
+           kFrame,
+           {0, 0, 40, 20},
+           {{1, kStaticClass, "WWWWWWWWWWWW", 0, {1, 1, 10, 3}}}},
           {"BROKEN", "Broken", kFrame, {0, 0, 40, 20}, {{1, "NoSuchClass", "", 0, {1, 1, 10, 10}}}},
       },
       {{"Nothing", ":/no/such/image.png"}},
@@ -99,7 +107,9 @@ class TRecorder final : public TDialog {
     events << QStringLiteral("setup");
     if (on_setup) on_setup();
   }
-  void Notification(int id, int code) override { events << QStringLiteral("notify %1 %2").arg(id).arg(code); }
+  void Notification(int id, int code) override {
+    events << QStringLiteral("notify %1 %2").arg(id).arg(code);
+  }
   void HorizontalScroll(int code, int thumb, int id) override {
     events << QStringLiteral("scroll %1 %2 %3").arg(code).arg(thumb).arg(id);
     TScrollBar& bar = ScrollBar(id);
@@ -134,7 +144,8 @@ class FrameworkTest : public QObject {
     QVERIFY(TModalScript::Instance().AllAnswersUsed());
     app_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(), qPrintable(vellicor::test::VisibleWindows().join(", ")));
+    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
+             qPrintable(vellicor::test::VisibleWindows().join(", ")));
   }
 
   void unitsToPixels_data() {
@@ -144,7 +155,7 @@ class FrameworkTest : public QObject {
     QTest::addColumn<int>("y");
     QTest::newRow("zero") << 0 << 7 << 0 << 0;
     QTest::newRow("whole") << 8 << 8 << 16 << 8;
-    QTest::newRow("half rounds up") << 2 << 7 << 4 << 2;       // 3.5 -> 4; 1.75 -> 2
+    QTest::newRow("half rounds up") << 2 << 7 << 4 << 2;           // 3.5 -> 4; 1.75 -> 2
     QTest::newRow("below half rounds down") << 5 << 9 << 11 << 6;  // 11.25; 5.625
     QTest::newRow("a dialog wide") << 212 << 6 << 318 << 159;
   }
@@ -179,7 +190,8 @@ class FrameworkTest : public QObject {
     TRecorder dialog;
     QVERIFY(dialog.Create());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Pick one"));
-    QCOMPARE(dialog.size(), QSize(UnitsToPixelsX(200, dialog.BaseUnits()), UnitsToPixelsY(150, dialog.BaseUnits())));
+    QCOMPARE(dialog.size(), QSize(UnitsToPixelsX(200, dialog.BaseUnits()),
+                                  UnitsToPixelsY(150, dialog.BaseUnits())));
     QCOMPARE(dialog.Control(13)->geometry(), UnitsToPixels({5, 90, 150, 10}, dialog.BaseUnits()));
     QVERIFY(dialog.Control(99) == nullptr);
     // Set-up ran once, with the controls there and empty.
@@ -263,9 +275,11 @@ class FrameworkTest : public QObject {
     for (const char* n : {"one", "two", "three"}) list.AddString(QString::fromLatin1(n));
     dialog.Choose(12, 1);
     QCOMPARE(list.GetSelIndex(), 1);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(2)).center());
     QCOMPARE(list.GetSelIndex(), 2);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(2)).center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                       list.visualItemRect(list.item(2)).center());
     list.ClearList();
     QCOMPARE(list.GetSelIndex(), -1);
     QCOMPARE(dialog.events, (QStringList{"setup", "notify 12 1", "notify 12 1", "notify 12 2"}));
@@ -276,12 +290,16 @@ class FrameworkTest : public QObject {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("position");
-    QTest::newRow("one step left") << int(QAbstractSlider::SliderSingleStepSub) << "scroll 0 0 13" << 9;
-    QTest::newRow("one step right") << int(QAbstractSlider::SliderSingleStepAdd) << "scroll 1 0 13" << 11;
+    QTest::newRow("one step left")
+        << int(QAbstractSlider::SliderSingleStepSub) << "scroll 0 0 13" << 9;
+    QTest::newRow("one step right")
+        << int(QAbstractSlider::SliderSingleStepAdd) << "scroll 1 0 13" << 11;
     QTest::newRow("page left") << int(QAbstractSlider::SliderPageStepSub) << "scroll 2 0 13" << 5;
     QTest::newRow("page right") << int(QAbstractSlider::SliderPageStepAdd) << "scroll 3 0 13" << 15;
-    QTest::newRow("to the left end") << int(QAbstractSlider::SliderToMinimum) << "scroll 6 0 13" << 10;
-    QTest::newRow("to the right end") << int(QAbstractSlider::SliderToMaximum) << "scroll 7 0 13" << 10;
+    QTest::newRow("to the left end")
+        << int(QAbstractSlider::SliderToMinimum) << "scroll 6 0 13" << 10;
+    QTest::newRow("to the right end")
+        << int(QAbstractSlider::SliderToMaximum) << "scroll 7 0 13" << 10;
   }
   // Each of Qt's actions reaches the dialog as its scroll code; the bar moves only as far as
   // the dialog moves it (the codes for the ends change nothing in this dialog).
@@ -314,8 +332,9 @@ class FrameworkTest : public QObject {
     QTest::keyClick(&bar, Qt::Key_PageDown);
     QTest::keyClick(&bar, Qt::Key_Home);
     QTest::keyClick(&bar, Qt::Key_End);
-    QCOMPARE(dialog.events, (QStringList{"setup", "scroll 1 0 13", "scroll 0 0 13", "scroll 2 0 13", "scroll 1 0 13",
-                                         "scroll 3 0 13", "scroll 6 0 13", "scroll 7 0 13"}));
+    QCOMPARE(dialog.events,
+             (QStringList{"setup", "scroll 1 0 13", "scroll 0 0 13", "scroll 2 0 13",
+                          "scroll 1 0 13", "scroll 3 0 13", "scroll 6 0 13", "scroll 7 0 13"}));
     QCOMPARE(bar.GetPosition(), 30);
     int min = 0;
     int max = 0;
@@ -334,7 +353,8 @@ class FrameworkTest : public QObject {
     bar.SetRange(1, 30, false);
     bar.SetPosition(3, true);
     dialog.DragThumb(13, {12, 17});
-    QCOMPARE(dialog.events, (QStringList{"setup", "scroll 5 12 13", "scroll 5 17 13", "scroll 4 17 13", "scroll 8 0 13"}));
+    QCOMPARE(dialog.events, (QStringList{"setup", "scroll 5 12 13", "scroll 5 17 13",
+                                         "scroll 4 17 13", "scroll 8 0 13"}));
     QCOMPARE(bar.GetPosition(), 17);
   }
 
@@ -491,9 +511,11 @@ class FrameworkTest : public QObject {
     script.AnswerMessageBox(kAnswerNo);
     script.AnswerMessageBox(kAnswerOk);
     QWidget owner;
-    QCOMPARE(MessageBox(&owner, QStringLiteral("Go on?"), QStringLiteral("Question"), kYesNoButtons | kIconQuestion),
+    QCOMPARE(MessageBox(&owner, QStringLiteral("Go on?"), QStringLiteral("Question"),
+                        kYesNoButtons | kIconQuestion),
              int(kAnswerNo));
-    QCOMPARE(MessageBox(nullptr, QStringLiteral("Class not selected."), QString(), kOkButton), int(kAnswerOk));
+    QCOMPARE(MessageBox(nullptr, QStringLiteral("Class not selected."), QString(), kOkButton),
+             int(kAnswerOk));
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{2});
     QCOMPARE(boxes[0].Caption, QStringLiteral("Question"));
@@ -509,18 +531,23 @@ class FrameworkTest : public QObject {
     QTest::addColumn<unsigned>("style");
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("buttons");
-    QTest::newRow("OK, no icon") << unsigned{kOkButton} << int(QMessageBox::NoIcon) << int(QMessageBox::Ok);
-    QTest::newRow("OK, stop") << unsigned{kOkButton | kIconStop} << int(QMessageBox::Critical) << int(QMessageBox::Ok);
+    QTest::newRow("OK, no icon") << unsigned{kOkButton} << int(QMessageBox::NoIcon)
+                                 << int(QMessageBox::Ok);
+    QTest::newRow("OK, stop") << unsigned{kOkButton | kIconStop} << int(QMessageBox::Critical)
+                              << int(QMessageBox::Ok);
     QTest::newRow("Yes and No, question")
-        << unsigned{kYesNoButtons | kIconQuestion} << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No);
-    QTest::newRow("OK and Cancel, warning") << unsigned{kOkCancelButtons | kIconWarning} << int(QMessageBox::Warning)
-                                            << int(QMessageBox::Ok | QMessageBox::Cancel);
+        << unsigned{kYesNoButtons | kIconQuestion} << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("OK and Cancel, warning")
+        << unsigned{kOkCancelButtons | kIconWarning} << int(QMessageBox::Warning)
+        << int(QMessageBox::Ok | QMessageBox::Cancel);
   }
   void messageBoxFaces() {
     QFETCH(unsigned, style);
     QFETCH(int, icon);
     QFETCH(int, buttons);
-    const std::unique_ptr<QMessageBox> box(MakeMessageBox(nullptr, QStringLiteral("Text"), QString(), style));
+    const std::unique_ptr<QMessageBox> box(
+        MakeMessageBox(nullptr, QStringLiteral("Text"), QString(), style));
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(int(box->standardButtons()), buttons);
     QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
@@ -535,7 +562,8 @@ class FrameworkTest : public QObject {
       QCOMPARE(box.text(), QStringLiteral("Replace it?"));
       box.button(QMessageBox::No)->click();
     });
-    QCOMPARE(MessageBox(nullptr, QStringLiteral("Replace it?"), QStringLiteral("File Save As"), kYesNoButtons),
+    QCOMPARE(MessageBox(nullptr, QStringLiteral("Replace it?"), QStringLiteral("File Save As"),
+                        kYesNoButtons),
              int(kAnswerNo));
   }
 
@@ -548,13 +576,20 @@ class FrameworkTest : public QObject {
   void savePaths_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("path");
-    QTest::newRow("no extension") << "npcs" << "/games/npcs.RTF";
-    QTest::newRow("an extension of its own") << "notes.txt" << "/games/notes.txt";
-    QTest::newRow("a dot and no extension") << "npcs." << "/games/npcs.RTF";
-    QTest::newRow("a subfolder") << "party/npcs" << "/games/party/npcs.RTF";
-    QTest::newRow("a full path") << "/tmp/npcs" << "/tmp/npcs.RTF";
-    QTest::newRow("up a folder") << "../npcs.rtf" << "/npcs.rtf";
-    const QString deep = QStringLiteral("/games/") + QString(120, QLatin1Char('d')) + QStringLiteral("/npcs.RTF");
+    QTest::newRow("no extension") << "npcs"
+                                  << "/games/npcs.RTF";
+    QTest::newRow("an extension of its own") << "notes.txt"
+                                             << "/games/notes.txt";
+    QTest::newRow("a dot and no extension") << "npcs."
+                                            << "/games/npcs.RTF";
+    QTest::newRow("a subfolder") << "party/npcs"
+                                 << "/games/party/npcs.RTF";
+    QTest::newRow("a full path") << "/tmp/npcs"
+                                 << "/tmp/npcs.RTF";
+    QTest::newRow("up a folder") << "../npcs.rtf"
+                                 << "/npcs.rtf";
+    const QString deep =
+        QStringLiteral("/games/") + QString(120, QLatin1Char('d')) + QStringLiteral("/npcs.RTF");
     QTest::newRow("longer than 79 characters") << deep << deep;
   }
   void savePaths() {
@@ -575,7 +610,8 @@ class FrameworkTest : public QObject {
 
     auto& script = vellicor::test::FreshScript();
     script.AnswerFileDialog(std::nullopt);
-    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")), std::nullopt);
+    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")),
+             std::nullopt);
 
     script.AnswerFileDialog(QStringLiteral("new"));
     QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")),
@@ -586,7 +622,8 @@ class FrameworkTest : public QObject {
     script.AnswerMessageBox(kAnswerNo);
     script.AnswerFileDialog(QStringLiteral("old"));
     script.AnswerMessageBox(kAnswerYes);
-    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")), std::optional(existing));
+    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")),
+             std::optional(existing));
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{2});
     QVERIFY(boxes[0].Text.startsWith(existing + QStringLiteral(" already exists.")));
@@ -610,7 +647,8 @@ class FrameworkTest : public QObject {
       name->setText(QStringLiteral("npcs"));
       QMetaObject::invokeMethod(&dialog, "accept");  // as the Save button does
     });
-    const auto path = RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF"));
+    const auto path =
+        RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF"));
     QCOMPARE(path, std::optional(QDir(dir.path()).filePath(QStringLiteral("npcs.RTF"))));
     SetSaveDialogFolder(QString());
   }

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
-
 #include <memory>
 
 namespace vellicor::test {
@@ -18,17 +17,18 @@ void WhenThere(std::function<QWidget*()> find, std::function<void(QWidget&)> act
   auto* timer = new QTimer(QCoreApplication::instance());
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find = std::move(find), action = std::move(action)] {
-    if (QWidget* w = find(); w != nullptr && w->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      action(*w);
-    } else if (clock->elapsed() > 10000) {
-      timer->stop();
-      timer->deleteLater();
-      qWarning("the modal window the test waited for never came");
-    }
-  });
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, clock, find = std::move(find), action = std::move(action)] {
+                     if (QWidget* w = find(); w != nullptr && w->isVisible()) {
+                       timer->stop();
+                       timer->deleteLater();
+                       action(*w);
+                     } else if (clock->elapsed() > 10000) {
+                       timer->stop();
+                       timer->deleteLater();
+                       qWarning("the modal window the test waited for never came");
+                     }
+                   });
   timer->start(5);
 }
 
@@ -42,8 +42,9 @@ framework::TModalScript& FreshScript() {
 }
 
 void WhenDialogRuns(std::function<void(framework::TDialog&)> action) {
-  WhenThere([] { return static_cast<QWidget*>(framework::TDialog::Running()); },
-            [action = std::move(action)](QWidget& w) { action(static_cast<framework::TDialog&>(w)); });
+  WhenThere(
+      [] { return static_cast<QWidget*>(framework::TDialog::Running()); },
+      [action = std::move(action)](QWidget& w) { action(static_cast<framework::TDialog&>(w)); });
 }
 
 void WhenModalRuns(std::function<void(QWidget&)> action) {
@@ -75,7 +76,8 @@ void TTableCopy::Replace(const QString& file, const QByteArray& from, const QByt
   const QString path = QDir(dir_.path()).filePath(file);
   QByteArray bytes = ReadBytes(path);
   const qsizetype at = bytes.indexOf(from);
-  QVERIFY2(at >= 0, qPrintable(file + QStringLiteral(" does not hold ") + QString::fromLatin1(from)));
+  QVERIFY2(at >= 0,
+           qPrintable(file + QStringLiteral(" does not hold ") + QString::fromLatin1(from)));
   bytes.replace(at, from.size(), to);
   QFile out(path);
   QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
-
 #include <csignal>
 #include <iostream>
 #include <new>
@@ -30,7 +29,8 @@ using vellicor::test::WhenDialogRuns;
 
 namespace {
 
-const QByteArray kHeader(vellicor::kRtfHeader.data(), static_cast<qsizetype>(vellicor::kRtfHeader.size()));
+const QByteArray kHeader(vellicor::kRtfHeader.data(),
+                         static_cast<qsizetype>(vellicor::kRtfHeader.size()));
 const QByteArray kEnded = kHeader + QByteArray(vellicor::kRtfTrailer.data(), 1);
 
 TOptions Defaults() {
@@ -41,7 +41,9 @@ TOptions Defaults() {
 }
 
 // Menu items by command: text and state.
-QAction* Item(const TVellicorApp& app, int command) { return fw::FindMenuItem(app.Window()->Menu(), command); }
+QAction* Item(const TVellicorApp& app, int command) {
+  return fw::FindMenuItem(app.Window()->Menu(), command);
+}
 
 // "File: New, Close, -, Exit | ..." with "(grayed)" after grayed items.
 QString MenuOutline(QMenuBar* menu) {
@@ -49,7 +51,8 @@ QString MenuOutline(QMenuBar* menu) {
   for (QAction* popup : menu->actions()) {
     QStringList items;
     for (QAction* item : popup->menu()->actions()) {
-      items << (item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+      items << (item->isSeparator() ? QStringLiteral("-")
+                                    : item->text() + (item->isEnabled() ? "" : " (grayed)"));
     }
     popups << popup->text() + ": " + items.join(", ");
   }
@@ -75,7 +78,8 @@ class ShellTest : public QObject {
     QVERIFY(fw::TModalScript::Instance().AllAnswersUsed());
     app_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(), qPrintable(vellicor::test::VisibleWindows().join(", ")));
+    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
+             qPrintable(vellicor::test::VisibleWindows().join(", ")));
     QVERIFY(!vellicor::app::core::DocumentOpen());
     fw::SetSaveDialogFolder(QString());
   }
@@ -90,20 +94,25 @@ class ShellTest : public QObject {
     QTest::addColumn<QStringList>("holds");
 
     const QString runtime2 = QStringLiteral("Runtime error 2 at 0000:0000.");
-    QTest::newRow("ABILITY.TBL missing") << QStringList{"ABILITY.TBL"} << QString() << true << 2 << "Error" << runtime2
-                                         << QStringList{"ABILITY.TBL: No such file or directory."};
+    QTest::newRow("ABILITY.TBL missing")
+        << QStringList{"ABILITY.TBL"} << QString() << true << 2 << "Error" << runtime2
+        << QStringList{"ABILITY.TBL: No such file or directory."};
     QTest::newRow("the first missing file in loading order")
         << QStringList{"NAMES.TBL", "MAGIC.TBL"} << QString() << true << 2 << "Error" << runtime2
         << QStringList{"MAGIC.TBL: No such file or directory."};
     QTest::newRow("BITBTN.DLL missing") << QStringList{} << QString() << false << 0 << "Fatal error"
                                         << "BITBTN.DLL not found." << QStringList{};
     QTest::newRow("a table file and BITBTN.DLL missing")
-        << QStringList{"SWORDS.TBL"} << QString() << false << 2 << "Error" << runtime2 << QStringList{"SWORDS.TBL"};
+        << QStringList{"SWORDS.TBL"} << QString() << false << 2 << "Error" << runtime2
+        << QStringList{"SWORDS.TBL"};
     QTest::newRow("a table the checker finds missing")
-        << QStringList{} << "GEAR.TBL:<603>:<693>" << true << 65 << "Vellicor" << "The table files in "
-        << QStringList{"GEAR.TBL: table 603: the table is missing (weapons)\n", "Run vellicor-cli check --tables "};
+        << QStringList{} << "GEAR.TBL:<603>:<693>" << true << 65 << "Vellicor"
+        << "The table files in "
+        << QStringList{"GEAR.TBL: table 603: the table is missing (weapons)\n",
+                       "Run vellicor-cli check --tables "};
     QTest::newRow("a table loading needs")
-        << QStringList{} << "ABILITY.TBL:<115>:<195>" << true << 65 << "Vellicor" << "The table files in "
+        << QStringList{} << "ABILITY.TBL:<115>:<195>" << true << 65 << "Vellicor"
+        << "The table files in "
         << QStringList{"ABILITY.TBL: table 115: the table is missing", "Run vellicor-cli check"};
   }
   // Each failure shows one message box, owned by no window and with no window of the program
@@ -134,12 +143,15 @@ class ShellTest : public QObject {
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes[0].Caption, caption);
     QVERIFY2(boxes[0].Text.startsWith(starts), qPrintable(boxes[0].Text));
-    for (const QString& piece : holds) QVERIFY2(boxes[0].Text.contains(piece), qPrintable(boxes[0].Text));
+    for (const QString& piece : holds)
+      QVERIFY2(boxes[0].Text.contains(piece), qPrintable(boxes[0].Text));
     QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
     QVERIFY(!boxes[0].Owned);
     QVERIFY(boxes[0].Windows.isEmpty());
-    if (code == 2) QVERIFY(QString::fromStdString(err_.str()).contains(QString::fromStdString(tables.Dir())));
-    if (!library && code == 0) QVERIFY(QString::fromStdString(err_.str()).contains(no_library.path()));
+    if (code == 2)
+      QVERIFY(QString::fromStdString(err_.str()).contains(QString::fromStdString(tables.Dir())));
+    if (!library && code == 0)
+      QVERIFY(QString::fromStdString(err_.str()).contains(no_library.path()));
     QVERIFY(fw::FindWindowClass("BitButton") == nullptr);
   }
 
@@ -147,7 +159,8 @@ class ShellTest : public QObject {
   void manyTableProblems() {
     vellicor::test::TTableCopy tables;
     for (const char* t : {"601", "602", "603", "604", "611", "701", "702"}) {
-      tables.Replace(QStringLiteral("GEAR.TBL"), QByteArray("\n<") + t + ">", QByteArray("\n<9") + t + ">");
+      tables.Replace(QStringLiteral("GEAR.TBL"), QByteArray("\n<") + t + ">",
+                     QByteArray("\n<9") + t + ">");
     }
     TOptions options = Defaults();
     options.Tables = tables.Dir();
@@ -155,10 +168,12 @@ class ShellTest : public QObject {
     script.AnswerMessageBox(fw::kAnswerOk);
     QCOMPARE(vellicor::app::RunVellicor(options, err_), 65);
     const QString text = script.TakeMessageBoxes().at(0).Text;
-    QVERIFY2(text.contains("(missile weapons)\nGEAR.TBL: table 611: the table is missing (magic-item chances)\n... and 2 more."),
+    QVERIFY2(text.contains("(missile weapons)\nGEAR.TBL: table 611: the table is missing "
+                           "(magic-item chances)\n... and 2 more."),
              qPrintable(text));
     QVERIFY(!text.contains("table 701"));
-    QVERIFY(QString::fromStdString(err_.str()).contains("table 702"));  // every problem on standard error
+    QVERIFY(QString::fromStdString(err_.str())
+                .contains("table 702"));  // every problem on standard error
   }
 
   void mainWindowAfterStartUp() {
@@ -169,8 +184,9 @@ class ShellTest : public QObject {
     const QIcon portrait = fw::LoadIcon(vellicor::app::VellicorResources(), "Portrait");
     QVERIFY(!portrait.isNull());
     QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
-    QCOMPARE(MenuOutline(window->Menu()),
-             QStringLiteral("File: New, Close, -, Exit | Item: Individual (grayed) | Help: About..."));
+    QCOMPARE(
+        MenuOutline(window->Menu()),
+        QStringLiteral("File: New, Close, -, Exit | Item: Individual (grayed) | Help: About..."));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -194,16 +210,21 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("said");
     QTest::newRow("nothing") << QStringList{} << -1 << qint64(-1) << QString();
     QTest::newRow("a decimal seed") << QStringList{"--seed", "42"} << -1 << qint64(42) << QString();
-    QTest::newRow("a hexadecimal seed") << QStringList{"--seed=0x2A"} << -1 << qint64(42) << QString();
-    QTest::newRow("the largest seed") << QStringList{"--seed", "4294967295"} << -1 << qint64(4294967295) << QString();
+    QTest::newRow("a hexadecimal seed")
+        << QStringList{"--seed=0x2A"} << -1 << qint64(42) << QString();
+    QTest::newRow("the largest seed")
+        << QStringList{"--seed", "4294967295"} << -1 << qint64(4294967295) << QString();
     QTest::newRow("a seed too large") << QStringList{"--seed", "4294967296"} << 64 << qint64(-1)
                                       << "the seed \"4294967296\" is not a 32-bit number";
-    QTest::newRow("a seed that is no number") << QStringList{"--seed", "12a"} << 64 << qint64(-1) << "is not a 32-bit";
+    QTest::newRow("a seed that is no number")
+        << QStringList{"--seed", "12a"} << 64 << qint64(-1) << "is not a 32-bit";
     QTest::newRow("tables") << QStringList{"--tables", "/tables"} << -1 << qint64(-1) << QString();
     QTest::newRow("help") << QStringList{"--help"} << 0 << qint64(-1) << "--tables <DIR>";
     QTest::newRow("version") << QStringList{"--version"} << 0 << qint64(-1) << "vellicor 0.";
-    QTest::newRow("an unknown option") << QStringList{"--bogus"} << 64 << qint64(-1) << "Unknown option 'bogus'";
-    QTest::newRow("an argument") << QStringList{"npcs.rtf"} << 64 << qint64(-1) << "unexpected argument 'npcs.rtf'";
+    QTest::newRow("an unknown option")
+        << QStringList{"--bogus"} << 64 << qint64(-1) << "Unknown option 'bogus'";
+    QTest::newRow("an argument") << QStringList{"npcs.rtf"} << 64 << qint64(-1)
+                                 << "unexpected argument 'npcs.rtf'";
   }
   void commandLine() {
     QFETCH(QStringList, args);
@@ -212,13 +233,15 @@ class ShellTest : public QObject {
     QFETCH(QString, said);
     TOptions options;
     std::ostringstream out;
-    const auto result = vellicor::app::ParseOptions(QStringList{"vellicor"} + args, options, out, err_);
+    const auto result =
+        vellicor::app::ParseOptions(QStringList{"vellicor"} + args, options, out, err_);
     QCOMPARE(result.value_or(-1), code);
     QCOMPARE(options.Seed ? qint64(*options.Seed) : qint64(-1), seed);
     if (args.size() == 2 && args[0] == "--tables") QCOMPARE(options.Tables, std::string("/tables"));
     const QString text = QString::fromStdString(out.str() + err_.str());
     QVERIFY2(text.contains(said), qPrintable(text));
-    if (code == 64) QVERIFY(text.contains("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]"));
+    if (code == 64)
+      QVERIFY(text.contains("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]"));
   }
 
   void closeAtOnceDoesNothing() {
@@ -344,8 +367,8 @@ class ShellTest : public QObject {
           if (QString(how) == "close") about.close();
         });
         Trigger(vellicor::app::kCmAbout);
-        QCOMPARE(texts, (QStringList{"Vellicor", "Advanced Dungeons & Dragons", "Game Playing Aid", "For Windows",
-                                     "By the Vellicor team"}));
+        QCOMPARE(texts, (QStringList{"Vellicor", "Advanced Dungeons & Dragons", "Game Playing Aid",
+                                     "For Windows", "By the Vellicor team"}));
         QCOMPARE(Individual(), document);
         QCOMPARE(vellicor::app::core::DocumentOpen(), document);
         QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -364,8 +387,9 @@ class ShellTest : public QObject {
       for (const auto& control : dialog_template.Controls) {
         auto* text = dynamic_cast<fw::TStaticText*>(dialog.Control(control.Id));
         if (text == nullptr) continue;
-        const QString what = QString::fromUtf8(dialog_template.Name.data(), qsizetype(dialog_template.Name.size())) +
-                             ": \"" + text->text() + "\"";
+        const QString what =
+            QString::fromUtf8(dialog_template.Name.data(), qsizetype(dialog_template.Name.size())) +
+            ": \"" + text->text() + "\"";
         QVERIFY2(text->sizeHint().width() <= text->width(), qPrintable(what));
         QVERIFY2(text->sizeHint().height() <= text->height(), qPrintable(what));
       }
@@ -398,7 +422,8 @@ class ShellTest : public QObject {
     }
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
-    QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") + ": File too large.");
+    QCOMPARE(boxes[0].Text,
+             "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") + ": File too large.");
     QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
     QVERIFY(app_->Terminating());
@@ -417,8 +442,9 @@ class ShellTest : public QObject {
     script.AnswerMessageBox(fw::kAnswerOk);
     Trigger(vellicor::app::kCmNew);
     QCOMPARE(app_->ExitCode(), 3);
-    QCOMPARE(script.TakeMessageBoxes().at(0).Text,
-             "Runtime error 3 at 0000:0000.\n\n" + Doc("no-such-folder/more.RTF") + ": No such file or directory.");
+    QCOMPARE(script.TakeMessageBoxes().at(0).Text, "Runtime error 3 at 0000:0000.\n\n" +
+                                                       Doc("no-such-folder/more.RTF") +
+                                                       ": No such file or directory.");
     QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
@@ -432,8 +458,8 @@ class ShellTest : public QObject {
     app_->Window()->Command(900);
     QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
     QCOMPARE(script.TakeMessageBoxes().at(0).Text,
-             "Runtime error 203 at 0000:0000.\n\nout of memory.\n\nThe document " + Doc("npcs.RTF") +
-                 " has been ended, so that what it holds can be read.");
+             "Runtime error 203 at 0000:0000.\n\nout of memory.\n\nThe document " +
+                 Doc("npcs.RTF") + " has been ended, so that what it holds can be read.");
     QCOMPARE(app_->Run(), 203);
   }
 
