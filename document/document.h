@@ -74,6 +74,9 @@ class TOutputDocument final : public TTextSink {
   void EndAfterError() noexcept;
   [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   [[nodiscard]] const std::string& Name() const { return file_.Name(); }
+  // Hands everything written so far to the file, so that it can be read while the document is
+  // still open.
+  void Flush() { file_.Flush(); }
   void SetNotices(TNoticeHandler notices) { document_.SetNotices(std::move(notices)); }
 
   void Write(std::string_view bytes) override { document_.Write(bytes); }
