@@ -2,27 +2,30 @@
 
 #include <QFile>
 
-#include "app/core.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/resources/resources.h"
 
 namespace vellicor::app {
 
-TMainWindow::TMainWindow(const framework::TResourceModule& resources)
-    : TWindow(nullptr, QStringLiteral("Vellicor")), resources_(resources) {
+TMainWindow::TMainWindow(const framework::TResourceModule& resources,
+                         const core::TTableSet& tables, core::TDocumentFile& document)
+    : TWindow(nullptr, QStringLiteral("Vellicor")),
+      resources_(resources),
+      tables_(tables),
+      document_(document) {
   SetMenu(framework::LoadMenu(resources_, kMenuName));
   BindCommand(kCmNew, [this] { New(); });
   BindCommand(kCmClose, [this] { Close(); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmAbout, [this] { About(); });
-  resize(640, 420);
+  resize(720, 520);
 }
 
 QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
 
 bool TMainWindow::CanClose() {
-  core::CloseDocument();
+  document_.Close();
   SetIndividual(false);
   return true;
 }
@@ -31,13 +34,13 @@ void TMainWindow::New() {
   const auto path = framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption),
                                                QString::fromLatin1(kDefaultFileName));
   if (!path) return;
-  core::OpenDocument(QFile::encodeName(*path).toStdString());
+  document_.Open(QFile::encodeName(*path).toStdString());
   SetIndividual(true);
 }
 
 void TMainWindow::Close() {
-  if (!core::DocumentOpen()) return;
-  core::CloseDocument();
+  if (!document_.IsOpen()) return;
+  document_.Close();
   SetIndividual(false);
 }
 

@@ -1,6 +1,7 @@
 // The main window: caption, menu and icon, the document commands and the About box.
 #pragma once
 
+#include "app/core.h"
 #include "app/framework/resources.h"
 #include "app/framework/window.h"
 
@@ -8,7 +9,8 @@ namespace vellicor::app {
 
 class TMainWindow final : public framework::TWindow {
  public:
-  explicit TMainWindow(const framework::TResourceModule& resources);
+  TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
+              core::TDocumentFile& document);
 
   // Ends an open document, grays "Individual", and lets the window close.
   bool CanClose() override;
@@ -25,6 +27,8 @@ class TMainWindow final : public framework::TWindow {
   void SetIndividual(bool enabled);
 
   const framework::TResourceModule& resources_;
+  const core::TTableSet& tables_;
+  core::TDocumentFile& document_;
 };
 
 // The file dialog's caption and the name it offers.

@@ -58,12 +58,14 @@ QString RunErrorReport(const core::RunError& error) {
   return text;
 }
 
-TVellicorApp::TVellicorApp(const TOptions& options, std::ostream& err)
-    : TApplication(QStringLiteral("Vellicor")), err_(err) {
-  core::SetNoticeHandler([this](std::string_view line) {
-    StandardOutput().WriteLine(
-        QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
-  });
+TVellicorApp::TVellicorApp(const TOptions& options, core::TTableSet tables, std::ostream& err)
+    : TApplication(QStringLiteral("Vellicor")),
+      err_(err),
+      tables_(std::move(tables)),
+      document_([this](std::string_view line) {
+        StandardOutput().WriteLine(
+            QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
+      }) {
   framework::SetLibrarySearchPath(options.LibraryFolders);
 
   core::SeedFromClock();
@@ -81,14 +83,15 @@ TVellicorApp::TVellicorApp(const TOptions& options, std::ostream& err)
 
 TVellicorApp::~TVellicorApp() {
   // The close query has ended the document, unless the program stopped without it.
-  core::EndDocumentAfterError();
+  document_.EndAfterError();
+  // The main window goes before what it shows.
+  DestroyMainWindow();
   if (bitbtn_module_ >= framework::kFirstModuleHandle) framework::FreeLibrary(bitbtn_module_);
-  core::FreeTables();
-  core::SetNoticeHandler(nullptr);
+  tables_ = core::TTableSet();
 }
 
 std::unique_ptr<framework::TWindow> TVellicorApp::InitMainWindow() {
-  return std::make_unique<TMainWindow>(VellicorResources());
+  return std::make_unique<TMainWindow>(VellicorResources(), tables_, document_);
 }
 
 TMainWindow* TVellicorApp::Window() const { return dynamic_cast<TMainWindow*>(MainWindow()); }
@@ -110,7 +113,7 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
   } catch (const std::bad_alloc&) {
     FatalStop(core::RunError(vellicor::kOutOfMemory, "out of memory"));
   } catch (const core::TableDataError& e) {
-    core::EndDocumentAfterError();
+    document_.EndAfterError();
     err_ << "vellicor: " << e.what() << '\n';
     framework::MessageBox(
         nullptr,
@@ -124,9 +127,9 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
 }
 
 void TVellicorApp::FatalStop(const core::RunError& error) {
-  const std::string document = core::DocumentName();
+  const std::string document = document_.Name();
   QString more;
-  if (core::EndDocumentAfterError()) {
+  if (document_.EndAfterError()) {
     err_ << "vellicor: the document " << document << " has been ended\n";
     more = QStringLiteral("\n\nThe document %1 has been ended, so that what it holds can be read.")
                .arg(Local(document));
@@ -140,8 +143,9 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
   exit_code = 0;
   core::SeedFromClock();
   const std::string dir = core::FindTables(options.Tables);
+  core::TTableSet tables;
   try {
-    core::LoadTables(dir);
+    tables = core::LoadTables(dir);
   } catch (const core::RunError& e) {
     const QString hint = options.Tables.empty()
                              ? QStringLiteral(
@@ -161,12 +165,11 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
     return nullptr;
   }
   if (const auto problems = core::CheckTables(dir); !problems.empty()) {
-    core::FreeTables();
     ReportTableProblems(dir, problems, err);
     exit_code = kExitDataError;
     return nullptr;
   }
-  return std::make_unique<TVellicorApp>(options, err);
+  return std::make_unique<TVellicorApp>(options, std::move(tables), err);
 }
 
 int RunVellicor(const TOptions& options, std::ostream& err) {

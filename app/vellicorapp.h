@@ -21,7 +21,7 @@ class TVellicorApp final : public framework::TApplication {
   // Made after the tables have loaded: seeds the random source, loads BITBTN.DLL (status 1 when
   // it cannot be loaded) and, with status 0, seeds again and makes and shows the main window.
   // Then the seed of the options, if any, is set. Causes of failures go to err.
-  TVellicorApp(const TOptions& options, std::ostream& err);
+  TVellicorApp(const TOptions& options, core::TTableSet tables, std::ostream& err);
   // Releases BITBTN.DLL, if it was loaded, then the table files.
   ~TVellicorApp() override;
 
@@ -37,12 +37,17 @@ class TVellicorApp final : public framework::TApplication {
 
   [[nodiscard]] TMainWindow* Window() const;
   [[nodiscard]] std::uint16_t BitBtnModule() const { return bitbtn_module_; }
+  [[nodiscard]] const core::TTableSet& Tables() const { return tables_; }
+  [[nodiscard]] core::TDocumentFile& Document() { return document_; }
 
  protected:
   std::unique_ptr<framework::TWindow> InitMainWindow() override;
 
  private:
   std::ostream& err_;
+  core::TTableSet tables_;
+  // The output document, open between File > New and File > Close.
+  core::TDocumentFile document_;
   std::uint16_t bitbtn_module_ = 0;
 };
 

@@ -22,9 +22,11 @@ TApplication::TApplication(QString name) : name_(std::move(name)) {
 }
 
 TApplication::~TApplication() {
-  delete main_window_.data();
+  DestroyMainWindow();
   if (current == this) current = nullptr;
 }
+
+void TApplication::DestroyMainWindow() { delete main_window_.data(); }
 
 TApplication* TApplication::Current() { return current; }
 

@@ -61,6 +61,9 @@ class TApplication {
   // then created (with its class's icon) and shown.
   void MakeMainWindow();
   virtual std::unique_ptr<TWindow> InitMainWindow() = 0;
+  // Destroys the main window, if it is still there: a derived class's destroy step does this
+  // before it releases what the window shows.
+  void DestroyMainWindow();
 
  private:
   QString name_;

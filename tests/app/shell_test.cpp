@@ -18,7 +18,7 @@
 #include "app/framework/messagebox.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
-#include "sheet/document.h"
+#include "document/rtf.h"
 #include "tests/app/guitest.h"
 
 namespace fw = vellicor::framework;
@@ -80,7 +80,6 @@ class ShellTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
              qPrintable(vellicor::test::VisibleWindows().join(", ")));
-    QVERIFY(!vellicor::app::core::DocumentOpen());
     fw::SetSaveDialogFolder(QString());
   }
 
@@ -270,7 +269,7 @@ class ShellTest : public QObject {
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
     QVERIFY(Individual());
-    QVERIFY(vellicor::app::core::DocumentOpen());
+    QVERIFY(app_->Document().IsOpen());
 
     Trigger(vellicor::app::kCmClose);
     QVERIFY(!Individual());
@@ -370,7 +369,7 @@ class ShellTest : public QObject {
         QCOMPARE(texts, (QStringList{"Vellicor", "Advanced Dungeons & Dragons", "Game Playing Aid",
                                      "For Windows", "By the Vellicor team"}));
         QCOMPARE(Individual(), document);
-        QCOMPARE(vellicor::app::core::DocumentOpen(), document);
+        QCOMPARE(app_->Document().IsOpen(), document);
         QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
       }
     }
@@ -463,21 +462,30 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), 203);
   }
 
-  // "Special Purpose!" shows the standard-output window and goes to standard output.
+  // "Special Purpose!" of a generated sword shows the standard-output window and goes to
+  // standard output, once for each such sword; the document does not hold it.
   void specialPurposeLines() {
     Start();
-    struct TNoDocument final : vellicor::TTextSink {
-      void Write(std::string_view /*bytes*/) override {}
-    } sink;
+    NewDocument("npcs");
+    QVERIFY(app_->StandardOutput().Window() == nullptr);
     std::ostringstream captured;
     std::streambuf* const old = std::cout.rdbuf(captured.rdbuf());
-    sink.Notice("Special Purpose!");
+    const vellicor::app::core::TClassLevels fighter = vellicor::app::core::LevelsFor(
+        app_->Tables(), 1, 1, 30);  // the first race as a fighter, at the highest position
+    int characters = 0;
+    while (app_->StandardOutput().Window() == nullptr && characters < 20000) {
+      app_->Document().Generate(app_->Tables(), 1, fighter);
+      ++characters;
+    }
     std::cout.rdbuf(old);
-    QCOMPARE(captured.str(), std::string("Special Purpose!\n"));
     QWidget* window = app_->StandardOutput().Window();
-    QVERIFY(window != nullptr && window->isVisible());
+    QVERIFY2(window != nullptr, "no sword with a special purpose in 20000 characters");
+    QVERIFY(window->isVisible());
+    QCOMPARE(captured.str(), std::string("Special Purpose!\n"));
     QCOMPARE(app_->StandardOutput().Text(), QStringLiteral("Special Purpose!"));
     QCOMPARE(vellicor::test::VisibleWindows().size(), 2);
+    Trigger(vellicor::app::kCmClose);
+    QVERIFY(!vellicor::test::ReadBytes(Doc("npcs.RTF")).contains("Special Purpose!"));
   }
 
  private:
