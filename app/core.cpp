@@ -1,8 +1,12 @@
 #include "app/core.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "check/checker.h"
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
@@ -28,6 +32,41 @@ std::uint32_t Seed() { return RandSeed; }
 
 std::string LevelsText(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
 
+TStyledBlock StyledPlainText(std::string_view rtf) {
+  struct TSwitch {
+    std::string_view Style;
+    bool Bold;
+    bool Italic;
+  };
+  // RtfNormal is the same text as RtfPlain.
+  static constexpr std::array<TSwitch, 3> kSwitches = {
+      {{RtfBold, true, false}, {RtfItalic, false, true}, {RtfPlain, false, false}}};
+  TStyledBlock block;
+  TStyledText run;
+  auto flush = [&](std::string_view piece) {
+    run.Text = RtfToPlainText(piece);
+    if (!run.Text.empty()) block.push_back(run);
+  };
+  std::size_t from = 0;
+  std::size_t at = rtf.find("\\plain");
+  while (at != std::string_view::npos) {
+    const auto it = std::find_if(kSwitches.begin(), kSwitches.end(), [&](const TSwitch& s) {
+      return rtf.substr(at).starts_with(s.Style);
+    });
+    if (it == kSwitches.end()) {
+      at = rtf.find("\\plain", at + 1);
+      continue;
+    }
+    flush(rtf.substr(from, at - from));
+    run.Bold = it->Bold;
+    run.Italic = it->Italic;
+    from = at + it->Style.size();
+    at = rtf.find("\\plain", from);
+  }
+  flush(rtf.substr(from));
+  return block;
+}
+
 TDocumentFile::TDocumentFile(TNoticeHandler notices)
     : document_(DocumentFormat::kRtf, std::move(notices)) {}
 
@@ -41,17 +80,15 @@ bool TDocumentFile::EndAfterError() noexcept {
   return true;
 }
 
-std::string TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
-                                    const TClassLevels& classes) {
-  // The block goes to the file's document and, as plain text, to memory for the view; only the
-  // file's document passes the notices on.
-  TMemorySink text;
-  TDocument plain(text, DocumentFormat::kPlainText);
-  plain.Open();
-  TTeeSink both(document_, plain);
+TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
+                                     const TClassLevels& classes) {
+  // The block goes to the file's document and, as it is written, to memory for the view; only
+  // the document passes the notices on.
+  TMemorySink block;
+  TTeeSink both(document_, block);
   GenerateCharacter(set, race, classes, both);
   document_.Flush();
-  return text.Bytes();
+  return StyledPlainText(block.Bytes());
 }
 
 }  // namespace vellicor::app::core

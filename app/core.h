@@ -41,6 +41,18 @@ std::uint32_t Seed();
 // The levels of the chosen classes joined by "/", as the level label shows them.
 std::string LevelsText(const TClassLevels& classes);
 
+// A stretch of a character's block as plain text (the core's rendering: one line a paragraph),
+// in the style the document writes it in.
+struct TStyledText {
+  std::string Text;
+  bool Bold = false;
+  bool Italic = false;
+};
+using TStyledBlock = std::vector<TStyledText>;
+
+// The plain text of RTF written by the character writers, cut where they switch the style.
+TStyledBlock StyledPlainText(std::string_view rtf);
+
 // The program's output document: an RTF file that File > New starts and File > Close ends,
 // with the characters generated into it. Its notices ("Special Purpose!") go to the handler.
 class TDocumentFile {
@@ -58,10 +70,10 @@ class TDocumentFile {
   [[nodiscard]] const std::string& Name() const { return document_.Name(); }
 
   // Rolls one character and writes its block into the document, which hands it to the file at
-  // once; returns the block as plain text (the core's rendering, one line a paragraph, the
-  // character's name first) for the view. A table-data error (TableDataError) leaves nothing of
-  // the character in the document; a write error is a RunError.
-  std::string Generate(const TTableSet& set, std::uint8_t race, const TClassLevels& classes);
+  // once; returns the block as styled plain text for the view (the character's name is the
+  // bold stretch). A table-data error (TableDataError) leaves nothing of the character in the
+  // document; a write error is a RunError.
+  TStyledBlock Generate(const TTableSet& set, std::uint8_t race, const TClassLevels& classes);
 
  private:
   TOutputDocument document_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/resources/resources.h"
@@ -13,11 +14,14 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources,
     : TWindow(nullptr, QStringLiteral("Vellicor")),
       resources_(resources),
       tables_(tables),
-      document_(document) {
+      document_(document),
+      view_(new TDocumentView(this)) {
+  setCentralWidget(view_);
   SetMenu(framework::LoadMenu(resources_, kMenuName));
   BindCommand(kCmNew, [this] { New(); });
   BindCommand(kCmClose, [this] { Close(); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
+  BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
   resize(720, 520);
 }
@@ -35,6 +39,7 @@ void TMainWindow::New() {
                                                QString::fromLatin1(kDefaultFileName));
   if (!path) return;
   document_.Open(QFile::encodeName(*path).toStdString());
+  view_->Clear();
   SetIndividual(true);
 }
 
@@ -42,6 +47,14 @@ void TMainWindow::Close() {
   if (!document_.IsOpen()) return;
   document_.Close();
   SetIndividual(false);
+}
+
+void TMainWindow::Individual() {
+  for (;;) {
+    TCharGenDialog dialog(this, resources_, tables_, document_,
+                          [this](const core::TStyledBlock& block) { view_->AddCharacter(block); });
+    if (dialog.Execute() == framework::kIdCancel) return;
+  }
 }
 
 void TMainWindow::About() {

@@ -1,7 +1,9 @@
-// The main window: caption, menu and icon, the document commands and the About box.
+// The main window: caption, menu and icon, the view of the document, the document commands,
+// the Generate Character dialog and the About box.
 #pragma once
 
 #include "app/core.h"
+#include "app/documentview.h"
 #include "app/framework/resources.h"
 #include "app/framework/window.h"
 
@@ -16,11 +18,17 @@ class TMainWindow final : public framework::TWindow {
   bool CanClose() override;
   [[nodiscard]] QIcon ClassIcon() const override;
 
+  // The characters of the open document (or of the last one, after Close).
+  [[nodiscard]] TDocumentView& View() const { return *view_; }
+
  private:
   // File > New: asks for a file name, then starts a new document in it.
   void New();
   // File > Close: ends the open document, if there is one.
   void Close();
+  // Item > Individual: the Generate Character dialog, afresh after each character, until
+  // Cancel.
+  void Individual();
   // Help > About...
   void About();
   // "Individual" is enabled exactly while a document is open.
@@ -29,6 +37,7 @@ class TMainWindow final : public framework::TWindow {
   const framework::TResourceModule& resources_;
   const core::TTableSet& tables_;
   core::TDocumentFile& document_;
+  TDocumentView* view_;
 };
 
 // The file dialog's caption and the name it offers.

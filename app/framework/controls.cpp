@@ -55,6 +55,15 @@ QString TListBox::GetString(int index) const {
 
 void TListBox::Choose(int index) { setCurrentRow(index, QItemSelectionModel::ClearAndSelect); }
 
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+  const auto flags = QListWidget::selectionCommand(index, event);
+  if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) {
+    return QItemSelectionModel::ClearAndSelect;
+  }
+  return flags;
+}
+
 TStaticText::TStaticText(const TControlParams& params) : QLabel(params.Parent) {
   setTextFormat(Qt::PlainText);
   setAlignment(((params.Style & kCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);

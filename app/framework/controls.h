@@ -52,6 +52,12 @@ class TListBox : public QListWidget {
   // Selects an entry as the user does with a click, with the notification.
   void Choose(int index);
 
+ protected:
+  // A single-selection list box keeps the entry chosen: a click (also with Ctrl) on an entry
+  // selects it, and never leaves the list without a selection.
+  [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override;
+
  private:
   bool sorted_;
 };

@@ -280,6 +280,10 @@ class FrameworkTest : public QObject {
     QCOMPARE(list.GetSelIndex(), 2);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                        list.visualItemRect(list.item(2)).center());
+    // Once the user has chosen an entry, one stays chosen: Ctrl+click does not take it away.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list.visualItemRect(list.item(2)).center());
+    QCOMPARE(list.GetSelIndex(), 2);
     list.ClearList();
     QCOMPARE(list.GetSelIndex(), -1);
     QCOMPARE(dialog.events, (QStringList{"setup", "notify 12 1", "notify 12 1", "notify 12 2"}));

@@ -1,0 +1,169 @@
+#include "app/chargendialog.h"
+
+#include <utility>
+
+#include "app/framework/messagebox.h"
+#include "app/resources/resources.h"
+
+namespace vellicor::app {
+
+namespace {
+
+using framework::kLineLeft;
+using framework::kLineRight;
+using framework::kPageLeft;
+using framework::kPageRight;
+using framework::kThumbPosition;
+using framework::kThumbTrack;
+
+constexpr int kLevelPositions = 30;
+constexpr int kPageSize = 5;
+
+// Table texts are bytes; each one shows as one character, so a text chosen in a list gives
+// back the bytes it came from.
+QString FromTable(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string ToTable(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+QString GenerateErrorText(const core::TableDataError& error) {
+  return QStringLiteral(
+             "The character cannot be generated: the table file %1 has data the rules cannot "
+             "use.\n\n%2\n\nNothing of this character was written into the document. Mend the "
+             "table file (vellicor-cli check lists every such problem) and start the program "
+             "again.")
+      .arg(QString::fromLocal8Bit(error.File().c_str()), QString::fromLocal8Bit(error.what()));
+}
+
+TCharGenDialog::TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
+                               const core::TTableSet& tables, core::TDocumentFile& document,
+                               TGenerated generated)
+    : TDialog(parent, resources, kCharGenDialog),
+      tables_(tables),
+      document_(document),
+      generated_(std::move(generated)) {}
+
+void TCharGenDialog::SetupWindow() {
+  race_ = 0;
+  line_ = 0;
+  class_levels_ = {};
+  framework::TListBox& races = ListBox(kIdRaceList);
+  for (const auto& race : core::Races(tables_)) races.AddString(FromTable(race.Name));
+  ScrollBar(kIdLevelBar).SetRange(1, 1, false);
+  ScrollBar(kIdLevelBar).SetPosition(1, true);
+}
+
+void TCharGenDialog::Notification(int id, int code) {
+  if (code != framework::kSelectionChanged) return;  // double-clicks and the like do nothing
+  if (id == kIdRaceList) RaceChosen();
+  if (id == kIdClassList) ClassChosen();
+}
+
+void TCharGenDialog::RaceChosen() {
+  const framework::TListBox& races = ListBox(kIdRaceList);
+  if (races.GetSelIndex() < 0) return;
+  class_levels_ = {};
+  line_ = 0;
+  const std::string chosen = ToTable(races.GetString(races.GetSelIndex()));
+  race_ = 0;
+  for (const auto& race : core::Races(tables_)) {
+    if (race.Name == chosen) {
+      race_ = race.Race;
+      break;
+    }
+  }
+  framework::TListBox& classes = ListBox(kIdClassList);
+  classes.ClearList();
+  for (const auto& combination : core::CombinationsFor(tables_, race_)) {
+    classes.AddString(FromTable(combination.Name.view()));
+  }
+  ResetLevelBar(1);
+  StaticText(kIdLevelLabel).SetText(QStringLiteral("1"));
+}
+
+void TCharGenDialog::ClassChosen() {
+  const framework::TListBox& classes = ListBox(kIdClassList);
+  if (classes.GetSelIndex() < 0) return;
+  const std::string chosen = ToTable(classes.GetString(classes.GetSelIndex()));
+  // The first line with that text, whether the race may take it or not: only the text counts.
+  const core::TCombination* row = nullptr;
+  for (const auto& combination : tables_.Combinations) {
+    if (combination.Name.view() == chosen) {
+      row = &combination;
+      break;
+    }
+  }
+  if (row == nullptr) return;  // cannot be: the list was filled from these texts
+  line_ = row->Line;
+  ResetLevelBar(kLevelPositions);
+  class_levels_ = core::LevelsFor(tables_, race_, line_, 1);
+  StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+}
+
+void TCharGenDialog::ResetLevelBar(int max) {
+  framework::TScrollBar& bar = ScrollBar(kIdLevelBar);
+  bar.SetRange(1, max, false);
+  bar.SetPosition(1, true);
+}
+
+void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
+  framework::TScrollBar& bar = ScrollBar(id);
+  int p = bar.GetPosition();
+  int min = 0;
+  int max = 0;
+  bar.GetRange(min, max);
+  switch (code) {
+    case kLineLeft:
+      p -= 1;
+      break;
+    case kLineRight:
+      p += 1;
+      break;
+    case kPageLeft:
+      p -= kPageSize;
+      break;
+    case kPageRight:
+      p += kPageSize;
+      break;
+    case kThumbPosition:
+    case kThumbTrack:
+      p = thumb;
+      break;
+    default:  // to the ends, end of scrolling: the bar stays where it is
+      break;
+  }
+  if (p < min) {
+    p = min;
+  } else if (p > max) {
+    p = max;
+  }
+  bar.SetPosition(p, true);
+  if (id == kIdLevelBar && ClassChosenYet()) {
+    class_levels_ = core::LevelsFor(tables_, race_, line_, static_cast<std::uint8_t>(p));
+    StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+  }
+}
+
+void TCharGenDialog::Ok() {
+  if (!ClassChosenYet()) {
+    framework::MessageBox(this, QStringLiteral("Class not selected."), QString(),
+                          framework::kOkButton);
+    return;
+  }
+  core::TStyledBlock text;
+  try {
+    text = document_.Generate(tables_, race_, class_levels_);
+  } catch (const core::TableDataError& e) {
+    // Nothing of the character is in the document; the choices stay for another try.
+    framework::MessageBox(this, GenerateErrorText(e), QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
+    return;
+  }
+  if (generated_) generated_(text);
+  framework::MessageBeep(0);
+  EndDialog(framework::kIdOk);
+}
+
+}  // namespace vellicor::app

@@ -1,0 +1,52 @@
+// The Generate Character dialog: a race, one of the class combinations the race may take and a
+// level position; OK generates one character into the open document.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/core.h"
+#include "app/framework/dialog.h"
+
+namespace vellicor::app {
+
+class TCharGenDialog final : public framework::TDialog {
+ public:
+  // Called with the text of each character generated.
+  using TGenerated = std::function<void(const core::TStyledBlock& block)>;
+
+  TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
+                 const core::TTableSet& tables, core::TDocumentFile& document,
+                 TGenerated generated);
+
+  // The chosen race (1..18, an index into the race names) or 0.
+  [[nodiscard]] std::uint8_t Race() const { return race_; }
+  // The chosen classes and their levels; all 0 while no combination is chosen.
+  [[nodiscard]] const core::TClassLevels& ClassLevels() const { return class_levels_; }
+
+ protected:
+  void SetupWindow() override;
+  void Notification(int id, int code) override;
+  void HorizontalScroll(int code, int thumb, int id) override;
+  void Ok() override;
+
+ private:
+  void RaceChosen();
+  void ClassChosen();
+  // The level bar back to its range 1..max at position 1.
+  void ResetLevelBar(int max);
+  [[nodiscard]] bool ClassChosenYet() const { return class_levels_[0].ClassNo != 0; }
+
+  const core::TTableSet& tables_;
+  core::TDocumentFile& document_;
+  TGenerated generated_;
+  std::uint8_t race_ = 0;
+  int line_ = 0;  // the line of MULTICLS.TBL table 503 of the chosen combination
+  core::TClassLevels class_levels_;
+};
+
+// The text of the message for table data that stop a character.
+QString GenerateErrorText(const core::TableDataError& error);
+
+}  // namespace vellicor::app

@@ -1,0 +1,479 @@
+// Tests of the Generate Character dialog: its states and transitions driven by control number,
+// the level bar's steps and clamps, "Class not selected.", the errors while a character is
+// generated, the view of the document, and the whole road of three characters from the menu,
+// whose document must be byte for byte the one vellicor-cli writes for the same choices.
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QtTest>
+#include <algorithm>
+#include <csignal>
+#include <sstream>
+
+#include "app/chargendialog.h"
+#include "app/core.h"
+#include "app/framework/filedialog.h"
+#include "app/framework/library.h"
+#include "app/framework/messagebox.h"
+#include "app/resources/resources.h"
+#include "app/vellicorapp.h"
+#include "document/rtf.h"
+#include "tests/app/guitest.h"
+
+namespace fw = vellicor::framework;
+namespace core = vellicor::app::core;
+using vellicor::app::TCharGenDialog;
+using vellicor::test::FreshScript;
+using vellicor::test::ReadBytes;
+using vellicor::test::WhenDialogRuns;
+
+namespace {
+
+constexpr int kRaceList = vellicor::app::kIdRaceList;
+constexpr int kClassList = vellicor::app::kIdClassList;
+constexpr int kLevelBar = vellicor::app::kIdLevelBar;
+constexpr int kLevelLabel = vellicor::app::kIdLevelLabel;
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList Entries(const fw::TListBox& list) {
+  QStringList entries;
+  for (int i = 0; i < list.GetCount(); ++i) entries << list.GetString(i);
+  return entries;
+}
+
+// Chooses the entry with that text, as a click does.
+void ChooseText(fw::TDialog& dialog, int id, const QString& text) {
+  const int index = static_cast<int>(Entries(dialog.ListBox(id)).indexOf(text));
+  QVERIFY2(index >= 0, qPrintable(text + " is not in the list"));
+  dialog.Choose(id, index);
+}
+
+// The names of the characters of an RTF document: the text set in bold.
+QStringList NamesIn(const QByteArray& rtf) {
+  static const QByteArray bold = "\\plain\\b\\f8 ";
+  static const QByteArray plain = "\\plain\\f8 ";
+  QStringList names;
+  for (qsizetype at = rtf.indexOf(bold); at >= 0; at = rtf.indexOf(bold, at + 1)) {
+    const qsizetype from = at + bold.size();
+    names << QString::fromLatin1(rtf.mid(from, rtf.indexOf(plain, from) - from));
+  }
+  return names;
+}
+
+// The lines of a text that hold more than blanks, each without its leading and trailing blanks.
+QStringList Lines(const QString& text) {
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  }
+  return lines;
+}
+
+int Position(fw::TDialog& dialog) { return dialog.ScrollBar(kLevelBar).GetPosition(); }
+QString Range(fw::TDialog& dialog) {
+  int min = 0;
+  int max = 0;
+  dialog.ScrollBar(kLevelBar).GetRange(min, max);
+  return QStringLiteral("%1..%2").arg(min).arg(max);
+}
+QString Label(fw::TDialog& dialog) { return dialog.StaticText(kLevelLabel).text(); }
+
+}  // namespace
+
+class CharGenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    fw::SetLibrarySearchPath({vellicor::test::BitBtnFolder()});
+    bitbtn_ = fw::LoadLibrary(QStringLiteral("BITBTN.DLL"));
+    QVERIFY(bitbtn_ >= fw::kFirstModuleHandle);
+    tables_ = core::LoadTables(vellicor::test::ShippedTables());
+  }
+  void cleanupTestCase() { fw::FreeLibrary(bitbtn_); }
+
+  void init() {
+    FreshScript();
+    docs_ = std::make_unique<QTemporaryDir>();
+    fw::SetSaveDialogFolder(docs_->path());
+    document_ = std::make_unique<core::TDocumentFile>(core::TNoticeHandler());
+    document_->Open(Doc("npcs.rtf").toStdString());
+    generated_.clear();
+  }
+  void cleanup() {
+    QVERIFY(fw::TModalScript::Instance().AllAnswersUsed());
+    document_.reset();
+    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
+             qPrintable(vellicor::test::VisibleWindows().join(", ")));
+    fw::SetSaveDialogFolder(QString());
+  }
+
+  // Set-up: every race in alphabetical order, no class, the bar fixed at 1; each race chosen
+  // is the index of its name, wherever the name stands in the list.
+  void nothingChosenThenEachRace() {
+    auto dialog = Dialog();
+    const QStringList races = Entries(dialog->ListBox(kRaceList));
+    QCOMPARE(races.size(), 18);
+    QStringList sorted = races;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+      return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(races, sorted);
+    QCOMPARE(int{dialog->Race()}, 0);
+    QVERIFY(dialog->ListBox(kClassList).GetCount() == 0);
+    QCOMPARE(Range(*dialog), QStringLiteral("1..1"));
+    QCOMPARE(Position(*dialog), 1);
+    QCOMPARE(Label(*dialog), QStringLiteral("1"));
+
+    for (int i = 0; i < races.size(); ++i) {
+      dialog->Choose(kRaceList, i);
+      QCOMPARE(Latin1(tables_.RaceNames[dialog->Race()].view()), races[i]);
+      QStringList allowed;  // the lines of table 503 the race may take, in table order
+      for (const auto& c : tables_.Combinations) {
+        if (c.Races[dialog->Race()]) allowed << Latin1(c.Name.view());
+      }
+      QCOMPARE(Entries(dialog->ListBox(kClassList)), allowed);
+      QCOMPARE(dialog->ClassLevels()[0].ClassNo, std::uint8_t{0});
+    }
+  }
+
+  // Race chosen, class chosen, the bar moved, a race chosen again (the class choice goes), a
+  // class chosen again (the bar goes back to 1).
+  void transitions() {
+    auto dialog = Dialog();
+    ChooseText(*dialog, kRaceList, "grey dwarf");
+    QCOMPARE(int{dialog->Race()}, 1);
+    // Before a class is chosen the bar cannot move.
+    dialog->Scroll(kLevelBar, QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(Position(*dialog), 1);
+    QCOMPARE(Label(*dialog), QStringLiteral("1"));
+
+    ChooseText(*dialog, kClassList, "Fighter/Thief");
+    QCOMPARE(dialog->ClassLevels()[0].ClassNo, std::uint8_t{1});
+    QCOMPARE(dialog->ClassLevels()[1].ClassNo, std::uint8_t{14});
+    QCOMPARE(dialog->ClassLevels()[2].ClassNo, std::uint8_t{0});
+    QCOMPARE(Range(*dialog), QStringLiteral("1..30"));
+    QCOMPARE(Position(*dialog), 1);
+    QCOMPARE(Label(*dialog), Levels(1, "Fighter/Thief", 1));
+
+    dialog->DragThumb(kLevelBar, {17});
+    QCOMPARE(Position(*dialog), 17);
+    QCOMPARE(Label(*dialog), Levels(1, "Fighter/Thief", 17));
+    // Another class while the bar stands at 17: back to 1, with the levels of position 1.
+    ChooseText(*dialog, kClassList, "Thief");
+    QCOMPARE(Position(*dialog), 1);
+    QCOMPARE(Label(*dialog), Levels(1, "Thief", 1));
+
+    dialog->DragThumb(kLevelBar, {9});
+    ChooseText(*dialog, kRaceList, "hill dwarf");
+    QCOMPARE(int{dialog->Race()}, 2);
+    QCOMPARE(dialog->ClassLevels()[0].ClassNo, std::uint8_t{0});
+    QCOMPARE(dialog->ClassLevels()[0].Level, std::uint8_t{0});
+    QCOMPARE(Range(*dialog), QStringLiteral("1..1"));
+    QCOMPARE(Position(*dialog), 1);
+    QCOMPARE(Label(*dialog), QStringLiteral("1"));
+    // OK without a class now answers "Class not selected.".
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    dialog->Press(1);
+    QCOMPARE(script.TakeMessageBoxes().size(), std::size_t{1});
+  }
+
+  void levelBar_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("to");
+    QTest::newRow("page left from 3") << 3 << int(QAbstractSlider::SliderPageStepSub) << 1;
+    QTest::newRow("page left from 10") << 10 << int(QAbstractSlider::SliderPageStepSub) << 5;
+    QTest::newRow("page right from 28") << 28 << int(QAbstractSlider::SliderPageStepAdd) << 30;
+    QTest::newRow("page right from 5") << 5 << int(QAbstractSlider::SliderPageStepAdd) << 10;
+    QTest::newRow("step right at 30") << 30 << int(QAbstractSlider::SliderSingleStepAdd) << 30;
+    QTest::newRow("step left at 1") << 1 << int(QAbstractSlider::SliderSingleStepSub) << 1;
+    QTest::newRow("step left from 12") << 12 << int(QAbstractSlider::SliderSingleStepSub) << 11;
+    QTest::newRow("to the left end") << 12 << int(QAbstractSlider::SliderToMinimum) << 12;
+    QTest::newRow("to the right end") << 12 << int(QAbstractSlider::SliderToMaximum) << 12;
+  }
+  // The steps, pages and clamps of the bar, with the level label following it.
+  void levelBar() {
+    QFETCH(int, from);
+    QFETCH(int, action);
+    QFETCH(int, to);
+    auto dialog = Dialog();
+    ChooseText(*dialog, kRaceList, "high elf");
+    ChooseText(*dialog, kClassList, "Fighter/Magic-user/Thief");
+    dialog->DragThumb(kLevelBar, {from});
+    QCOMPARE(Position(*dialog), from);
+    dialog->Scroll(kLevelBar, static_cast<QAbstractSlider::SliderAction>(action));
+    QCOMPARE(Position(*dialog), to);
+    QCOMPARE(Label(*dialog), Levels(dialog->Race(), "Fighter/Magic-user/Thief", to));
+  }
+
+  // While the thumb is dragged the label follows it; the bar stays in its range.
+  void labelFollowsTheThumb() {
+    auto dialog = Dialog();
+    ChooseText(*dialog, kRaceList, "hill dwarf");
+    ChooseText(*dialog, kClassList, "Fighter");
+    fw::TScrollBar& bar = dialog->ScrollBar(kLevelBar);
+    bar.setSliderDown(true);
+    for (const int p : {4, 15, 30}) {
+      bar.setSliderPosition(p);
+      QCOMPARE(Position(*dialog), p);
+      QCOMPARE(Label(*dialog), Levels(2, "Fighter", p));
+    }
+    bar.setSliderDown(false);
+    QCOMPARE(Position(*dialog), 30);
+  }
+
+  // OK without a class: "Class not selected.", owned by the dialog, with the default caption,
+  // no icon and one OK button; nothing is written and the dialog stays as it was.
+  void okWithoutAClass() {
+    auto dialog = Dialog();
+    for (const char* race : {"", "deep gnome"}) {
+      if (*race != '\0') ChooseText(*dialog, kRaceList, race);
+      auto& script = FreshScript();
+      script.AnswerMessageBox(fw::kAnswerOk);
+      dialog->Press(1);
+      const auto boxes = script.TakeMessageBoxes();
+      QCOMPARE(boxes.size(), std::size_t{1});
+      QCOMPARE(boxes[0].Text, QStringLiteral("Class not selected."));
+      QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
+      QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton});
+      QVERIFY(boxes[0].Owned);
+      QVERIFY(dialog->result() == 0);  // not ended
+    }
+    QVERIFY(generated_.empty());
+    document_->Close();
+    QCOMPARE(ReadBytes(Doc("npcs.rtf")), Header() + "}");
+  }
+
+  // Table 503 as edited: a race no line allows has no classes, and OK always answers "Class
+  // not selected."; of two lines with the same text, choosing it takes the first, even where
+  // the race may take only the second.
+  void tableQuirks() {
+    core::TTableSet edited = core::LoadTables(vellicor::test::ShippedTables());
+    for (auto& c : edited.Combinations) c.Races[1] = false;  // grey dwarves
+    edited.Combinations[9].Name = edited.Combinations[1].Name;  // Thief shown as "Paladin"
+    TCharGenDialog dialog(nullptr, vellicor::app::VellicorResources(), edited, *document_, {});
+    QVERIFY(dialog.Create());
+    ChooseText(dialog, kRaceList, "grey dwarf");
+    QVERIFY(dialog.ListBox(kClassList).GetCount() == 0);
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    dialog.Press(1);
+    QCOMPARE(script.TakeMessageBoxes().at(0).Text, QStringLiteral("Class not selected."));
+
+    ChooseText(dialog, kRaceList, "hill dwarf");
+    QVERIFY(Entries(dialog.ListBox(kClassList)).contains("Paladin"));
+    QVERIFY(!edited.Combinations[1].Races[2]);  // hill dwarves may not be paladins
+    ChooseText(dialog, kClassList, "Paladin");
+    QCOMPARE(dialog.ClassLevels()[0].ClassNo, std::uint8_t{2});
+  }
+
+  // A table-data error while the character is generated: a message naming the file, the
+  // table and the problem; nothing of the character in the document; the dialog stays open
+  // with its choices.
+  void tableDataErrorWhileGenerating() {
+    vellicor::test::TTableCopy copy;
+    copy.Replace("GEAR.TBL", "<603>", "<693>");  // no weapons
+    const core::TTableSet broken = core::LoadTables(copy.Dir());
+    TCharGenDialog dialog(nullptr, vellicor::app::VellicorResources(), broken, *document_,
+                          [this](const core::TStyledBlock& b) { generated_.push_back(b); });
+    QVERIFY(dialog.Create());
+    ChooseText(dialog, kRaceList, "hill dwarf");
+    ChooseText(dialog, kClassList, "Fighter");
+    dialog.DragThumb(kLevelBar, {6});
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    const int beeps = fw::BeepCount();
+    dialog.Press(1);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QVERIFY2(boxes[0].Text.contains("GEAR.TBL") && boxes[0].Text.contains("table 603") &&
+                 boxes[0].Text.contains("vellicor-cli check"),
+             qPrintable(boxes[0].Text));
+    QVERIFY(boxes[0].Owned);
+    QCOMPARE(fw::BeepCount(), beeps);
+    QVERIFY(dialog.result() == 0);
+    QCOMPARE(int{dialog.Race()}, 2);
+    QCOMPARE(Position(dialog), 6);
+    QCOMPARE(Label(dialog), Levels(2, "Fighter", 6));
+    QVERIFY(generated_.empty());
+    document_->Close();
+    QCOMPARE(ReadBytes(Doc("npcs.rtf")), Header() + "}");
+  }
+
+  // The plain text of a block, cut where the document switches the style.
+  void styledPlainText() {
+    const auto block =
+        core::StyledPlainText("\\par \r\n\\tab \\plain\\b\\f8 Ann\\plain\\f8 \\plain\\i\\f8  (Fi1"
+                              "\\par \r\nStr 9)\\plain\\f8 \\par \r\nA \\{x\\}\\par \r\n");
+    QCOMPARE(block.size(), std::size_t{4});
+    QCOMPARE(block[0].Text, std::string("\n\t"));
+    QCOMPARE(block[1].Text, std::string("Ann"));
+    QVERIFY(block[1].Bold && !block[1].Italic);
+    QCOMPARE(block[2].Text, std::string(" (Fi1\nStr 9)"));
+    QVERIFY(block[2].Italic && !block[2].Bold);
+    QCOMPARE(block[3].Text, std::string("\nA {x}\n"));
+    QVERIFY(!block[3].Bold && !block[3].Italic);
+  }
+
+  // The whole road from the menu with --seed: New, three times OK with the same race,
+  // combination and level position, Cancel, Close. The document holds exactly the bytes of
+  // vellicor-cli generate for the same choices and seed, each dialog came back empty, the beep
+  // sounded three times, and the view shows the three names, newest last.
+  void threeCharactersAsTheCommandLineToolWritesThem() {
+    constexpr std::uint32_t kSeed = 20240531;
+    vellicor::app::TOptions options;
+    options.Tables = vellicor::test::ShippedTables();
+    options.LibraryFolders = {vellicor::test::BitBtnFolder()};
+    options.Seed = kSeed;
+    std::ostringstream err;
+    int code = -1;
+    auto app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY2(app != nullptr, err.str().c_str());
+    auto trigger = [&](int command) {
+      fw::FindMenuItem(app->Window()->Menu(), command)->trigger();
+    };
+    FreshScript().AnswerFileDialog(QStringLiteral("party"));
+    trigger(vellicor::app::kCmNew);
+
+    int dialogs = 0;
+    QStringList fresh;  // what each dialog showed when it came
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& d) {
+      auto& dialog = static_cast<TCharGenDialog&>(d);
+      fresh << QStringLiteral("%1 %2 %3").arg(dialog.Race()).arg(Label(dialog)).arg(
+                   dialog.ListBox(kClassList).GetCount());
+      if (++dialogs > 3) {
+        dialog.Press(2);
+        return;
+      }
+      ChooseText(dialog, kRaceList, "hill dwarf");
+      ChooseText(dialog, kClassList, "Fighter/Thief");
+      dialog.Scroll(kLevelBar, QAbstractSlider::SliderPageStepAdd);    // 6
+      dialog.Scroll(kLevelBar, QAbstractSlider::SliderSingleStepAdd);  // 7
+      dialog.DragThumb(kLevelBar, {9, 8});
+      WhenDialogRuns(drive);
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    const int beeps = fw::BeepCount();
+    trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(dialogs, 4);
+    QCOMPARE(fresh, QStringList(4, QStringLiteral("0 1 0")));
+    QCOMPARE(fw::BeepCount(), beeps + 3);
+    trigger(vellicor::app::kCmClose);
+
+    const QString cli_file = Doc("cli.rtf");
+    QProcess cli;
+    cli.start(QStringLiteral(VELLICOR_CLI),
+              {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "2",
+               "--classes", "Fighter/Thief", "--level", "8", "--count", "3", "--seed",
+               QString::number(kSeed), "-o", cli_file});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray expected = ReadBytes(cli_file);
+    QVERIFY(expected.size() > 1000);
+    QCOMPARE(ReadBytes(Doc("party.RTF")), expected);
+
+    const QStringList names = NamesIn(expected);
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(app->Window()->View().Names(), names);
+    // The view reads as vellicor-cli's plain text, line for line.
+    QProcess text;
+    text.start(QStringLiteral(VELLICOR_CLI),
+               {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "2",
+                "--classes", "Fighter/Thief", "--level", "8", "--count", "3", "--seed",
+                QString::number(kSeed)});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(Lines(app->Window()->View().toPlainText()),
+             Lines(QString::fromLatin1(text.readAllStandardOutput())));
+    // The view keeps the characters after Close, until the next New.
+    QCOMPARE(app->Window()->View().Characters(), 3);
+    FreshScript().AnswerFileDialog(QStringLiteral("next"));
+    trigger(vellicor::app::kCmNew);
+    QCOMPARE(app->Window()->View().Characters(), 0);
+    QVERIFY(app->Window()->View().toPlainText().isEmpty());
+    trigger(vellicor::app::kCmExit);
+    QCOMPARE(app->Run(), 0);
+  }
+
+  // A write error while a character is written: the run-time error report, the dialog ends
+  // and the program stops with the error number.
+  void writeErrorWhileGenerating() {
+    vellicor::app::TOptions options;
+    options.Tables = vellicor::test::ShippedTables();
+    options.LibraryFolders = {vellicor::test::BitBtnFolder()};
+    std::ostringstream err;
+    int code = -1;
+    auto app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY(app != nullptr);
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("full"));
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmNew)->trigger();
+    script.AnswerMessageBox(fw::kAnswerOk);
+
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = static_cast<rlim_t>(Header().size() + 100);  // the header and a little
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int dialogs = 0;
+    WhenDialogRuns([&](fw::TDialog& dialog) {
+      ++dialogs;
+      ChooseText(dialog, kRaceList, "human");
+      ChooseText(dialog, kClassList, "Magic-user");
+      dialog.Press(1);
+    });
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    QCOMPARE(dialogs, 1);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QVERIFY2(boxes[0].Text.startsWith("Runtime error 101 at 0000:0000.\n\n" + Doc("full.RTF")),
+             qPrintable(boxes[0].Text));
+    QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(app->Run(), 101);
+    QCOMPARE(app->Window()->View().Characters(), 0);
+  }
+
+ private:
+  std::unique_ptr<TCharGenDialog> Dialog() {
+    auto dialog = std::make_unique<TCharGenDialog>(
+        nullptr, vellicor::app::VellicorResources(), tables_, *document_,
+        [this](const core::TStyledBlock& b) { generated_.push_back(b); });
+    [&] { QVERIFY(dialog->Create()); }();
+    return dialog;
+  }
+  // The level label for a race, a combination by its text and a level position.
+  QString Levels(int race, const QString& combination, int position) const {
+    for (const auto& c : tables_.Combinations) {
+      if (Latin1(c.Name.view()) == combination) {
+        return QString::fromStdString(core::LevelsText(core::LevelsFor(
+            tables_, static_cast<std::uint8_t>(race), c.Line, static_cast<std::uint8_t>(position))));
+      }
+    }
+    return QStringLiteral("no such combination");
+  }
+  static QByteArray Header() {
+    return QByteArray(vellicor::kRtfHeader.data(), qsizetype(vellicor::kRtfHeader.size()));
+  }
+  QString Doc(const QString& name) const { return QDir(docs_->path()).filePath(name); }
+
+  std::uint16_t bitbtn_ = 0;
+  core::TTableSet tables_;
+  std::unique_ptr<QTemporaryDir> docs_;
+  std::unique_ptr<core::TDocumentFile> document_;
+  std::vector<core::TStyledBlock> generated_;
+};
+
+QTEST_MAIN(CharGenTest)
+#include "chargen_test.moc"
