@@ -1,10 +1,23 @@
 #include "app/vellicorapp.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <ostream>
 
 #include "app/framework/library.h"
 #include "app/framework/messagebox.h"
 #include "app/resources/resources.h"
+
+#ifndef VELLICOR_DATA_FROM_BIN
+#define VELLICOR_DATA_FROM_BIN "../share/vellicor"
+#endif
+#ifndef VELLICOR_LIBRARY_FROM_BIN
+#define VELLICOR_LIBRARY_FROM_BIN "../lib/vellicor"
+#endif
+#ifndef VELLICOR_LIBRARY_DIR
+#define VELLICOR_LIBRARY_DIR "/usr/local/lib/vellicor"
+#endif
 
 namespace vellicor::app {
 
@@ -13,6 +26,21 @@ namespace {
 using framework::kIconStop;
 using framework::kOkButton;
 using framework::kTaskModal;
+
+// A folder given relative to the program's own.
+QString Beside(const QString& relative) {
+  return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(relative));
+}
+
+// Where BITBTN.DLL is looked for: beside the program (as the build puts it), where it is
+// installed relative to the program, and where it is installed.
+QStringList InstalledLibraryFolders() {
+  QStringList folders = {QCoreApplication::applicationDirPath(),
+                         Beside(QStringLiteral(VELLICOR_LIBRARY_FROM_BIN)),
+                         QStringLiteral(VELLICOR_LIBRARY_DIR)};
+  folders.removeDuplicates();
+  return folders;
+}
 
 // How many of the checker's problems the start-up message lists.
 constexpr std::size_t kProblemsShown = 5;
@@ -66,7 +94,8 @@ TVellicorApp::TVellicorApp(const TOptions& options, core::TTableSet tables, std:
         StandardOutput().WriteLine(
             QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
       }) {
-  framework::SetLibrarySearchPath(options.LibraryFolders);
+  framework::SetLibrarySearchPath(options.LibraryFolders.isEmpty() ? InstalledLibraryFolders()
+                                                                   : options.LibraryFolders);
 
   core::SeedFromClock();
   bitbtn_module_ = framework::LoadLibrary(QString::fromLatin1(kBitBtnLibrary));
@@ -142,7 +171,8 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
                                             int& exit_code) {
   exit_code = 0;
   core::SeedFromClock();
-  const std::string dir = core::FindTables(options.Tables);
+  const std::string dir = core::FindTables(
+      options.Tables, QFile::encodeName(Beside(QStringLiteral(VELLICOR_DATA_FROM_BIN))).toStdString());
   core::TTableSet tables;
   try {
     tables = core::LoadTables(dir);

@@ -11,10 +11,6 @@
 #include "app/framework/controls.h"
 #include "app/framework/resources.h"
 
-#ifndef VELLICOR_LIBRARY_DIR
-#define VELLICOR_LIBRARY_DIR "/usr/local/lib/vellicor"
-#endif
-
 namespace vellicor::framework {
 
 namespace {
@@ -75,7 +71,7 @@ void SetLibrarySearchPath(const QStringList& folders) { SearchPath() = folders; 
 
 QStringList LibrarySearchPath() {
   if (!SearchPath().isEmpty()) return SearchPath();
-  return {QCoreApplication::applicationDirPath(), QStringLiteral(VELLICOR_LIBRARY_DIR)};
+  return {QCoreApplication::applicationDirPath()};
 }
 
 std::uint16_t LoadLibrary(const QString& file_name) {

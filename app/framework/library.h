@@ -19,7 +19,7 @@ enum TLoadLibraryError : std::uint16_t {
 inline constexpr std::uint16_t kFirstModuleHandle = 32;
 
 // The folders LoadLibrary searches, in order; by default (and after setting an empty list) the
-// program's own folder, then the folder the program installs its libraries in.
+// program's own folder.
 void SetLibrarySearchPath(const QStringList& folders);
 QStringList LibrarySearchPath();
 
