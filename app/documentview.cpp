@@ -1,6 +1,10 @@
 #include "app/documentview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -45,35 +49,44 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
   } else {
     cursor.insertBlock(first, plain);
   }
-  const int start = cursor.position();
+  const int name_block = cursor.blockNumber();
   // The block starts with an empty line and the name's indent, and ends with a line end:
   // neither shows here, where a margin sets the characters apart.
-  bool leading = true;
-  for (std::size_t i = 0; i < block.size(); ++i) {
-    QString text = FromDocument(block[i].Text);
-    if (leading) {
-      qsizetype skip = 0;
-      while (skip < text.size() && text[skip].isSpace()) ++skip;
-      text.remove(0, skip);
-      if (text.isEmpty()) continue;
-      leading = false;
-    }
-    if (i + 1 == block.size()) {
-      while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    }
+  QString text;
+  std::vector<std::pair<QString, QTextCharFormat>> runs;
+  for (const auto& run : block) {
     QTextCharFormat format = plain;
-    if (block[i].Bold) format.setFontWeight(QFont::Bold);
-    format.setFontItalic(block[i].Italic);
-    cursor.insertText(text, format);
+    if (run.Bold) format.setFontWeight(QFont::Bold);
+    format.setFontItalic(run.Italic);
+    runs.emplace_back(FromDocument(run.Text), format);
+  }
+  while (!runs.empty() && runs.front().first.trimmed().isEmpty()) runs.erase(runs.begin());
+  if (!runs.empty()) {
+    QString& lead = runs.front().first;
+    qsizetype skip = 0;
+    while (skip < lead.size() && lead[skip].isSpace()) ++skip;
+    lead.remove(0, skip);
+  }
+  while (!runs.empty() && runs.back().first.endsWith(QLatin1Char('\n'))) {
+    runs.back().first.chop(1);
+    if (runs.back().first.isEmpty()) runs.pop_back();
+  }
+  for (const auto& [piece, format] : runs) {
+    const QStringList lines = piece.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) cursor.insertBlock(paragraph, format);
+      cursor.insertText(lines[i], format);
+    }
   }
   ++characters_;
 
   // The newest character in view: its end at the bottom, or its name at the top when the whole
   // of it does not fit.
-  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  cursor.setPosition(start);
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  const QTextBlock name = document()->findBlockByNumber(name_block);
+  const QRectF name_box = document()->documentLayout()->blockBoundingRect(name);
+  document()->documentLayout()->documentSize();  // the scroll range follows the whole text
+  QScrollBar& bar = *verticalScrollBar();
+  bar.setValue(std::min(bar.maximum(), static_cast<int>(name_box.top())));
 }
 
 QStringList TDocumentView::Names() const {

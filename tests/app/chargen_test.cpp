@@ -4,15 +4,19 @@
 // whose document must be byte for byte the one vellicor-cli writes for the same choices.
 #include <sys/resource.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
 #include <sstream>
 
 #include "app/chargendialog.h"
+#include "app/documentview.h"
 #include "app/core.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/library.h"
@@ -321,6 +325,40 @@ class CharGenTest : public QObject {
     QVERIFY(block[2].Italic && !block[2].Bold);
     QCOMPARE(block[3].Text, std::string("\nA {x}\n"));
     QVERIFY(!block[3].Bold && !block[3].Italic);
+  }
+
+  // The view: names in bold, the blank first line and the name's indent left out, and the
+  // newest character scrolled into view: whole when it fits, else from its name on.
+  void viewShowsTheNewestCharacter() {
+    vellicor::app::TDocumentView view;
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto block = [](const char* name, int lines) {
+      std::string rtf = "\\par \r\n\\tab \\plain\\b\\f8 ";
+      rtf += name;
+      rtf += "\\plain\\f8 \\plain\\i\\f8  (Fi1)\\plain\\f8 \\par \r\n";
+      for (int i = 0; i < lines; ++i) rtf += "line " + std::to_string(i) + "\\par \r\n";
+      return core::StyledPlainText(rtf);
+    };
+    auto name_top = [&view](const QString& name) {
+      const QTextBlock b = view.document()->find(name).block();
+      return static_cast<int>(view.document()->documentLayout()->blockBoundingRect(b).top());
+    };
+    QScrollBar& bar = *view.verticalScrollBar();
+    view.AddCharacter(block("Ann", 3));
+    QCOMPARE(view.toPlainText().left(9), QStringLiteral("Ann (Fi1)"));
+    view.AddCharacter(block("Bo", 40));
+    QVERIFY(bar.maximum() > 0);
+    QCOMPARE(bar.value(), name_top("Bo"));  // too long: its name at the top
+    view.AddCharacter(block("Cy", 2));
+    QCOMPARE(bar.value(), bar.maximum());  // fits: the end at the bottom
+    QVERIFY(name_top("Cy") >= bar.value());
+    QCOMPARE(view.Names(), (QStringList{"Ann", "Bo", "Cy"}));
+    QCOMPARE(view.Characters(), 3);
+    view.Clear();
+    QCOMPARE(view.Characters(), 0);
+    QVERIFY(view.Names().isEmpty());
   }
 
   // The whole road from the menu with --seed: New, three times OK with the same race,
