@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vellicor, then runs the program or every test.
 #
-#   ./setup.sh run [ARGS...]   build and run vellicor-cli (default: generate one character)
+#   ./setup.sh run             build and start the desktop program vellicor; without a display,
+#                              say so and run `vellicor-cli generate` instead
+#   ./setup.sh run ARGS...     build and run vellicor-cli with the arguments
 #   ./setup.sh test            build and run every test, then again under the sanitizers
 #
 # Missing Debian packages are installed with apt-get, which needs root (sudo is used when it is
@@ -67,8 +69,17 @@ quiet_build() {
 
 if [ "$mode" = run ]; then
   build_dir=${VELLICOR_BUILD_DIR:-build}
+  if [ $# -eq 0 ]; then
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      quiet_build "$build_dir" vellicor
+      app=$(cd "$build_dir" && pwd)/app/vellicor
+      cd "$start_dir"
+      VELLICOR_TABLES="${VELLICOR_TABLES:-$repo/data}" exec "$app"
+    fi
+    echo "No display for the desktop program vellicor: running vellicor-cli generate instead." >&2
+    set -- generate
+  fi
   quiet_build "$build_dir" vellicor-cli
-  [ $# -eq 0 ] && set -- generate
   cli=$(cd "$build_dir" && pwd)/cli/vellicor-cli
   cd "$start_dir"
   VELLICOR_TABLES="${VELLICOR_TABLES:-$repo/data}" exec "$cli" "$@"

@@ -22,6 +22,9 @@ mkdir sub && cd sub
 [ -s here.rtf ] || fail "-o here.rtf did not land in the caller's folder"
 [ ! -e "$src/here.rtf" ] || { rm -f "$src/here.rtf"; fail "-o here.rtf landed in the repository"; }
 
-# Without arguments one character is printed as text.
-"$src/setup.sh" run 2>/dev/null | grep -q 'THACO' || fail "./setup.sh run printed no character"
+# Without arguments and without a display, one line says so and one character is printed as
+# text.
+env -u DISPLAY -u WAYLAND_DISPLAY "$src/setup.sh" run 2>run.err | grep -q 'THACO' ||
+  fail "./setup.sh run printed no character"
+grep -q '^No display for the desktop program' run.err || fail "no display went unsaid: $(cat run.err)"
 echo "setup.sh run: pipes and folders as expected"
