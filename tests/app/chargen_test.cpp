@@ -2,8 +2,6 @@
 // the level bar's steps and clamps, "Class not selected.", the errors while a character is
 // generated, the view of the document, and the whole road of three characters from the menu,
 // whose document must be byte for byte the one vellicor-cli writes for the same choices.
-#include <sys/resource.h>
-
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -12,7 +10,6 @@
 #include <QTextBlock>
 #include <QtTest>
 #include <algorithm>
-#include <csignal>
 #include <sstream>
 
 #include "app/chargendialog.h"
@@ -456,22 +453,17 @@ class CharGenTest : public QObject {
     fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmNew)->trigger();
     script.AnswerMessageBox(fw::kAnswerOk);
 
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit limit = old_limit;
-    limit.rlim_cur = static_cast<rlim_t>(Header().size() + 100);  // the header and a little
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     int dialogs = 0;
-    WhenDialogRuns([&](fw::TDialog& dialog) {
-      ++dialogs;
-      ChooseText(dialog, kRaceList, "human");
-      ChooseText(dialog, kClassList, "Magic-user");
-      dialog.Press(1);
-    });
-    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    {
+      const vellicor::test::TFileSizeLimit limit(Header().size() + 100);  // and a little
+      WhenDialogRuns([&](fw::TDialog& dialog) {
+        ++dialogs;
+        ChooseText(dialog, kRaceList, "human");
+        ChooseText(dialog, kClassList, "Magic-user");
+        dialog.Press(1);
+      });
+      fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
+    }
 
     QCOMPARE(dialogs, 1);
     const auto boxes = script.TakeMessageBoxes();

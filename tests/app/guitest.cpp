@@ -1,11 +1,14 @@
 #include "tests/app/guitest.h"
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 namespace vellicor::test {
@@ -88,6 +91,22 @@ QByteArray ReadBytes(const QString& path) {
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return {};
   return in.readAll();
+}
+
+TFileSizeLimit::TFileSizeLimit(qsizetype bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  old_limit_ = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) qFatal("the file size limit could not be set");
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(old_limit_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, old_handler_);
 }
 
 }  // namespace vellicor::test

@@ -44,4 +44,18 @@ class TTableCopy {
 
 QByteArray ReadBytes(const QString& path);
 
+// While it lives, no file the process writes may grow beyond a size: a write past it fails
+// with "File too large", as one on a full disk fails.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(qsizetype bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  void (*old_handler_)(int);
+  unsigned long long old_limit_ = 0;
+};
+
 }  // namespace vellicor::test

@@ -1,13 +1,10 @@
 // Tests of the desktop program: start-up and its failures, the main window and its menu, the
 // document commands, the About box, the templates' texts, the fatal stop and standard output.
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
-#include <csignal>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -409,15 +406,8 @@ class ShellTest : public QObject {
     script.AnswerMessageBox(fw::kAnswerOk);
     {
       // The file may grow no further than its header: the trailer cannot be written.
-      const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit old_limit{};
-      QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-      rlimit limit = old_limit;
-      limit.rlim_cur = static_cast<rlim_t>(kHeader.size());
-      QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const vellicor::test::TFileSizeLimit limit(kHeader.size());
       Trigger(vellicor::app::kCmClose);
-      setrlimit(RLIMIT_FSIZE, &old_limit);
-      std::signal(SIGXFSZ, old_handler);
     }
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
