@@ -455,16 +455,18 @@ class ShellTest : public QObject {
   // "Special Purpose!" of a generated sword shows the standard-output window and goes to
   // standard output, once for each such sword; the document does not hold it.
   void specialPurposeLines() {
-    Start();
+    TOptions options = Defaults();
+    options.Seed = 3;  // such swords are rare (one in a few thousand): the same run every time
+    Start(options);
     NewDocument("npcs");
     QVERIFY(app_->StandardOutput().Window() == nullptr);
     std::ostringstream captured;
     std::streambuf* const old = std::cout.rdbuf(captured.rdbuf());
     const vellicor::app::core::TClassLevels fighter = vellicor::app::core::LevelsFor(
-        app_->Tables(), 1, 1, 30);  // the first race as a fighter, at the highest position
+        app_->Tables(), 17, 1, 30);  // a human fighter at the highest position
     int characters = 0;
     while (app_->StandardOutput().Window() == nullptr && characters < 20000) {
-      app_->Document().Generate(app_->Tables(), 1, fighter);
+      app_->Document().Generate(app_->Tables(), 17, fighter);
       ++characters;
     }
     std::cout.rdbuf(old);
