@@ -78,6 +78,19 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
       cursor.insertText(lines[i], format);
     }
   }
+  // A line indented with tabs (the carried items, the spells of each level) keeps its indent
+  // on every line it wraps onto.
+  for (QTextBlock b = document()->findBlockByNumber(name_block); b.isValid(); b = b.next()) {
+    int tabs = 0;
+    while (tabs < b.text().size() && b.text()[tabs] == QLatin1Char('\t')) ++tabs;
+    if (tabs == 0) continue;
+    QTextCursor line(b);
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, tabs);
+    line.removeSelectedText();
+    QTextBlockFormat indented = b.blockFormat();
+    indented.setLeftMargin(tabs * tabStopDistance());
+    line.setBlockFormat(indented);
+  }
   ++characters_;
 
   // The newest character in view: its end at the bottom, or its name at the top when the whole
