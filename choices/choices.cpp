@@ -1,6 +1,11 @@
 #include "choices/choices.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -27,19 +32,6 @@ std::string NameKey(std::string_view s) {
     if (c == '-' || c == '_') c = ' ';
   }
   return k;
-}
-
-// A whole number (in 1..highest or not), or the first of the named things whose name matches:
-// names gives (number, name) pairs in order.
-template <typename Names>
-TFound Find(std::string_view text, int highest, const Names& names) {
-  if (const auto n = WholeNumber(text)) {
-    return {*n >= 1 && *n <= highest ? static_cast<int>(*n) : 0, true};
-  }
-  for (const auto& [number, name] : names) {
-    if (NamesMatch(text, name)) return {number, false};
-  }
-  return {};
 }
 
 // The 1-based line of the header of table 503, for the errors of choices that it cannot give.
@@ -98,37 +90,119 @@ int TPickSource::Pick(int n) {
   return static_cast<int>(z % static_cast<std::uint64_t>(n));
 }
 
-TRandomChoices::TRandomChoices(const TTableSet& set, int race, int line, std::uint8_t position,
-                               std::uint64_t seed)
-    : set_(set), race_(race), line_(line), position_(position), picks_(seed) {
-  for (int r = 1; r <= kRaceCount; ++r) {
-    for (const auto& c : set.Combinations) {
-      if (c.Races[static_cast<std::size_t>(r)]) lines_of_[static_cast<std::size_t>(r)].push_back(c.Line);
-    }
-    if (line == 0 ? !lines_of_[static_cast<std::size_t>(r)].empty() : MayTake(set, r, line)) {
-      races_.push_back(r);
+namespace {
+
+std::vector<TWeighted> Given(int number) {
+  if (number == 0) return {};
+  return {{number, 1}};
+}
+
+std::string LinesText(const std::vector<TWeighted>& lines) {
+  std::string t;
+  for (const auto& l : lines) {
+    if (!t.empty()) t += ", ";
+    t += std::to_string(l.Number);
+  }
+  return t;
+}
+
+void CheckWeights(const std::vector<TWeighted>& list) {
+  std::int64_t total = 0;
+  for (const auto& e : list) {
+    if (e.Weight < 1) throw std::invalid_argument("a weight of a random pick is below 1");
+    total += e.Weight;
+    if (total > std::numeric_limits<int>::max()) {
+      throw std::invalid_argument("the weights of a random pick add up to more than 2^31 - 1");
     }
   }
 }
 
+}  // namespace
+
+TRandomChoices::TRandomChoices(const TTableSet& set, int race, int line, std::uint8_t position,
+                               std::uint64_t seed)
+    : TRandomChoices(set, Given(race), Given(line), position, seed) {}
+
+TRandomChoices::TRandomChoices(const TTableSet& set, std::vector<TWeighted> races,
+                               std::vector<TWeighted> lines, std::uint8_t position,
+                               std::uint64_t seed)
+    : set_(set),
+      race_list_(std::move(races)),
+      line_list_(std::move(lines)),
+      position_(position),
+      picks_(seed) {
+  CheckWeights(race_list_);
+  CheckWeights(line_list_);
+  for (int r = 1; r <= kRaceCount; ++r) lines_of_[static_cast<std::size_t>(r)] = LinesToPick(r);
+  races_ = RacesToPick();
+}
+
+std::vector<TWeighted> TRandomChoices::LinesToPick(int race) const {
+  std::vector<TWeighted> lines;
+  if (line_list_.empty()) {
+    for (const auto& c : set_.Combinations) {
+      if (MayTake(set_, race, c.Line)) lines.push_back({c.Line, 1});
+    }
+  } else {
+    for (const auto& l : line_list_) {
+      if (MayTake(set_, race, l.Number)) lines.push_back(l);
+    }
+  }
+  return lines;
+}
+
+std::vector<TWeighted> TRandomChoices::RacesToPick() const {
+  std::vector<TWeighted> races;
+  auto may_take_a_line = [&](int r) {
+    return r >= 1 && r <= kRaceCount && !lines_of_[static_cast<std::size_t>(r)].empty();
+  };
+  if (race_list_.empty()) {
+    for (int r = 1; r <= kRaceCount; ++r) {
+      if (may_take_a_line(r)) races.push_back({r, 1});
+    }
+  } else {
+    for (const auto& r : race_list_) {
+      if (may_take_a_line(r.Number)) races.push_back(r);
+    }
+  }
+  return races;
+}
+
+int TRandomChoices::PickFrom(const std::vector<TWeighted>& entries) {
+  int total = 0;
+  for (const auto& e : entries) total += e.Weight;
+  int v = picks_.Pick(total);
+  for (const auto& e : entries) {
+    if (v < e.Weight) return e.Number;
+    v -= e.Weight;
+  }
+  return entries.back().Number;  // not reached: v < total
+}
+
 TChoice TRandomChoices::Next() {
-  int race = race_;
-  int line = line_;
-  if (race == 0) {
+  int race = 0;
+  if (race_list_.size() == 1) {
+    race = race_list_[0].Number;
+  } else {
     if (races_.empty()) {
       throw TableDataError(set_.MultiClsFile.Name(), CombinationsHeaderLine(set_), 503,
-                           line == 0 ? std::string("no race may take any line")
-                                     : "no race may take line " + std::to_string(line));
+                           line_list_.empty()     ? std::string("no race may take any line")
+                           : line_list_.size() == 1 ? "no race may take line " + LinesText(line_list_)
+                                                    : "no race may take any of lines " + LinesText(line_list_));
     }
-    race = races_[static_cast<std::size_t>(picks_.Pick(static_cast<int>(races_.size())))];
+    race = PickFrom(races_);
   }
-  if (line == 0) {
-    const auto& allowed = lines_of_[static_cast<std::size_t>(race)];
-    if (allowed.empty()) {
+  int line = 0;
+  if (line_list_.size() == 1) {
+    line = line_list_[0].Number;
+  } else {
+    if (race < 1 || race > kRaceCount || lines_of_[static_cast<std::size_t>(race)].empty()) {
       throw TableDataError(set_.MultiClsFile.Name(), CombinationsHeaderLine(set_), 503,
-                           "race " + std::to_string(race) + " may take no line");
+                           "race " + std::to_string(race) +
+                               (line_list_.empty() ? std::string(" may take no line")
+                                                   : " may take none of lines " + LinesText(line_list_)));
     }
-    line = allowed[static_cast<std::size_t>(picks_.Pick(static_cast<int>(allowed.size())))];
+    line = PickFrom(lines_of_[static_cast<std::size_t>(race)]);
   }
   const auto r = static_cast<std::uint8_t>(race);
   auto it = levels_.find({race, line});
@@ -140,16 +214,232 @@ bool NamesMatch(std::string_view typed, std::string_view name) {
   return NameKey(typed) == NameKey(name);
 }
 
+namespace {
+
+TFound Found(int number, bool by_number = false) {
+  TFound found;
+  found.Number = number;
+  found.ByNumber = by_number;
+  return found;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The words of a name key, split at blanks ("half elf": "half", "elf").
+std::vector<std::string_view> Words(std::string_view key) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const std::size_t j = std::min(key.find(' ', i), key.size());
+    if (j > i) words.push_back(key.substr(i, j - i));
+    i = j + 1;
+  }
+  return words;
+}
+
+// The typed key is the start of the name or of one of its words.
+bool Fits(std::string_view key, std::string_view name_key) {
+  if (name_key.starts_with(key)) return true;
+  for (const auto w : Words(name_key)) {
+    if (w.starts_with(key)) return true;
+  }
+  return false;
+}
+
+// The number of single-letter edits (insertions, deletions, changes, swaps of neighbours)
+// that turn a into b, or limit + 1 when it takes more than limit.
+int EditDistance(std::string_view a, std::string_view b, int limit) {
+  const int n = static_cast<int>(a.size());
+  const int m = static_cast<int>(b.size());
+  if (std::abs(n - m) > limit) return limit + 1;
+  std::vector<std::vector<int>> d(static_cast<std::size_t>(n + 1),
+                                  std::vector<int>(static_cast<std::size_t>(m + 1)));
+  auto at = [&d](int i, int j) -> int& { return d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
+  for (int i = 0; i <= n; ++i) at(i, 0) = i;
+  for (int j = 0; j <= m; ++j) at(0, j) = j;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      const int change = a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 1)] ? 0 : 1;
+      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + change});
+      if (i > 1 && j > 1 && a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 2)] &&
+          a[static_cast<std::size_t>(i - 2)] == b[static_cast<std::size_t>(j - 1)]) {
+        at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+      }
+    }
+  }
+  return std::min(at(n, m), limit + 1);
+}
+
+// How many edits a typed key may be away from a name to be offered in its place.
+int Tolerance(std::string_view key) { return key.size() <= 4 ? 1 : key.size() <= 8 ? 2 : 3; }
+
+// A name that a typed text may stand for: its key, and the keys it is also known by (the
+// abbreviation of a class).
+struct TCandidate {
+  int Number = 0;  // the first race, class or line of this name
+  std::string Name;
+  std::string Key;
+  std::string Short;  // the abbreviation's key, or empty
+};
+
+void AddCandidate(std::vector<TCandidate>& all, int number, std::string_view name,
+                  std::string_view abbrev = {}) {
+  std::string key = std::string(Trimmed(NameKey(name)));
+  if (key.empty()) return;
+  for (const auto& c : all) {
+    if (c.Key == key) return;  // a name that repeats stands for its first
+  }
+  all.push_back({number, std::string(name), std::move(key), std::string(Trimmed(NameKey(abbrev)))});
+}
+
+// The candidate that a typed key names: its name, its abbreviation, or the start of the name or
+// of a word of it when only one name starts so. Otherwise found.Miss says why, with the
+// names that fit or the nearest ones.
+const TCandidate* Match(const std::vector<TCandidate>& all, std::string_view typed, TFound& found) {
+  const std::string key = std::string(Trimmed(NameKey(typed)));
+  found.Part = std::string(Trimmed(typed));
+  found.Miss = TMiss::kUnknown;
+  if (key.empty()) return nullptr;
+  for (const auto& c : all) {
+    if (c.Key == key) return &c;
+  }
+  std::vector<const TCandidate*> fit;
+  for (const auto& c : all) {
+    if (!c.Short.empty() && c.Short == key) fit.push_back(&c);
+  }
+  if (fit.empty()) {
+    for (const auto& c : all) {
+      if (Fits(key, c.Key)) fit.push_back(&c);
+    }
+  }
+  if (fit.size() == 1) {
+    found.Miss = TMiss::kNone;
+    return fit.front();
+  }
+  if (!fit.empty()) {
+    found.Miss = TMiss::kAmbiguous;
+    for (const auto* c : fit) found.Names.push_back(c->Name);
+    return nullptr;
+  }
+  const int tolerance = Tolerance(key);
+  int best = tolerance + 1;
+  for (const auto& c : all) {
+    int d = EditDistance(key, c.Key, tolerance);
+    for (const auto w : Words(c.Key)) d = std::min(d, EditDistance(key, w, tolerance));
+    if (!c.Short.empty()) d = std::min(d, EditDistance(key, c.Short, tolerance));
+    if (d < best) {
+      best = d;
+      found.Names.clear();
+    }
+    if (d == best && d <= tolerance) found.Names.push_back(c.Name);
+  }
+  return nullptr;
+}
+
+// The name keys of a line's classes, sorted; empty when a class number is out of range.
+std::vector<std::string> ClassKeys(const TTableSet& set, const TClassLevels& classes) {
+  std::vector<std::string> keys;
+  for (const auto& p : classes.Pairs) {
+    if (p.ClassNo == 0) continue;
+    if (p.ClassNo > kClassCount) return {};
+    keys.push_back(std::string(Trimmed(NameKey(set.ClassInfos[p.ClassNo].Name.view()))));
+  }
+  return keys;
+}
+
+// How many classes are in one of two sorted lists and not in the other.
+std::size_t Difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<std::string> d;
+  std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d));
+  return d.size();
+}
+
+// A combination given by its classes, joined with "/".
+TFound FindByClasses(const TTableSet& set, std::string_view text) {
+  std::vector<TCandidate> classes;
+  for (int c = 1; c <= kClassCount; ++c) {
+    const auto& info = set.ClassInfos[static_cast<std::size_t>(c)];
+    AddCandidate(classes, c, info.Name.view(), info.Abbrev.view());
+  }
+  std::vector<std::string> typed;  // the classes' keys in the order given
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t j = std::min(text.find('/', i), text.size());
+    TFound found;
+    const TCandidate* c = Match(classes, text.substr(i, j - i), found);
+    if (c == nullptr) {
+      if (text.find('/') == std::string_view::npos) found.Part = std::string(Trimmed(text));
+      return found;
+    }
+    typed.push_back(c->Key);
+    if (j == text.size()) break;
+    i = j + 1;
+  }
+  std::vector<std::string> sorted = typed;
+  std::sort(sorted.begin(), sorted.end());
+  TFound found;
+  for (const auto& line : set.Combinations) {
+    std::vector<std::string> keys = ClassKeys(set, line.Classes);
+    if (keys.empty()) continue;
+    const bool in_order = keys == typed;
+    std::sort(keys.begin(), keys.end());
+    if (keys != sorted) continue;
+    if (in_order) return Found(line.Line);
+    if (found.Number == 0) found.Number = line.Line;
+  }
+  if (found.Number != 0) return found;
+  // None has these classes: the lines that differ in the fewest classes.
+  found.Miss = TMiss::kNoCombination;
+  found.Part = std::string(Trimmed(text));
+  std::size_t best = 3;
+  for (const auto& line : set.Combinations) {
+    std::vector<std::string> keys = ClassKeys(set, line.Classes);
+    if (keys.empty()) continue;
+    std::sort(keys.begin(), keys.end());
+    const std::size_t d = Difference(keys, sorted);
+    if (d < best) {
+      best = d;
+      found.Names.clear();
+    }
+    if (d == best) found.Names.push_back(line.Name.str());
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> NearestNames(std::string_view typed,
+                                      const std::vector<std::string>& names) {
+  std::vector<TCandidate> all;
+  for (std::size_t i = 0; i < names.size(); ++i) AddCandidate(all, static_cast<int>(i), names[i]);
+  TFound found;
+  if (const TCandidate* c = Match(all, typed, found)) return {c->Name};
+  return found.Names;
+}
+
 TFound FindRace(const TTableSet& set, std::string_view text) {
-  std::vector<std::pair<int, std::string_view>> names;
-  for (const auto& r : Races(set)) names.emplace_back(r.Race, r.Name);
-  return Find(text, kRaceCount, names);
+  if (const auto n = WholeNumber(text)) {
+    return Found(*n >= 1 && *n <= kRaceCount ? static_cast<int>(*n) : 0, true);
+  }
+  std::vector<TCandidate> races;
+  for (const auto& r : Races(set)) AddCandidate(races, r.Race, r.Name);
+  TFound found;
+  if (const TCandidate* c = Match(races, text, found)) return Found(c->Number);
+  return found;
 }
 
 TFound FindCombination(const TTableSet& set, std::string_view text) {
-  std::vector<std::pair<int, std::string_view>> names;
-  for (const auto& c : set.Combinations) names.emplace_back(c.Line, c.Name.view());
-  return Find(text, kCombinationLines, names);
+  if (const auto n = WholeNumber(text)) {
+    return Found(*n >= 1 && *n <= kCombinationLines ? static_cast<int>(*n) : 0, true);
+  }
+  for (const auto& c : set.Combinations) {
+    if (NamesMatch(text, c.Name.view())) return Found(c.Line);
+  }
+  return FindByClasses(set, text);
 }
 
 }  // namespace vellicor

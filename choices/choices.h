@@ -1,6 +1,7 @@
 // What a front offers to choose from, worked out from a table set: the races, the class
 // combinations a race may take, the levels a choice gives at a level position, every choice
-// in turn, random choices, and a race or combination found from what a person typed.
+// in turn, random choices, and a race or combination found from what a person typed, with the
+// nearest names when it names none.
 //
 // The desktop program's Generate Character dialog and vellicor-cli both stand on these.
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -61,37 +63,77 @@ class TPickSource {
   std::uint64_t state_;
 };
 
+// A race or a line of table 503 with its weight in a random pick.
+struct TWeighted {
+  int Number = 0;
+  int Weight = 1;  // at least 1
+};
+
 // The choices of a run of characters at one level position: a race and a line given, or
-// picked anew for each character (0). The race is picked first, among the races that may take
-// the given line (or any line), then the line among those the race may take.
+// picked anew for each character. The race is picked first, among the races that may take
+// one of the lines to pick from, then the line among those the race may take, each in
+// proportion to its weight.
 class TRandomChoices {
  public:
+  // A race and a line given, or 0 for any, picked uniformly.
   TRandomChoices(const TTableSet& set, int race, int line, std::uint8_t position,
                  std::uint64_t seed);
+  // The races and the lines to pick from. An empty list stands for all, weighted alike; a
+  // list of one is that one, with no pick. Entries that may take nothing the other list
+  // offers are never picked.
+  TRandomChoices(const TTableSet& set, std::vector<TWeighted> races, std::vector<TWeighted> lines,
+                 std::uint8_t position, std::uint64_t seed);
   // The next choice. Nothing to pick from is a table-data error of table 503.
   TChoice Next();
 
  private:
+  // The entries of a list (all when it is empty) that may take something of the other.
+  std::vector<TWeighted> RacesToPick() const;
+  std::vector<TWeighted> LinesToPick(int race) const;
+  int PickFrom(const std::vector<TWeighted>& entries);
+
   const TTableSet& set_;
-  int race_;
-  int line_;
+  std::vector<TWeighted> race_list_;
+  std::vector<TWeighted> line_list_;
   std::uint8_t position_;
   TPickSource picks_;
-  std::array<std::vector<int>, kRaceCount + 1> lines_of_;  // the lines each race may take
-  std::vector<int> races_;                                 // the races to pick from
-  std::map<std::pair<int, int>, TClassLevels> levels_;     // (race, line): worked out once
+  std::vector<TWeighted> races_;                               // the races to pick from
+  std::array<std::vector<TWeighted>, kRaceCount + 1> lines_of_;  // the lines each race may take
+  std::map<std::pair<int, int>, TClassLevels> levels_;  // (race, line): worked out once
 };
 
 // The one rule by which typed names match: case ignored, and "-" or "_" standing for a blank.
 bool NamesMatch(std::string_view typed, std::string_view name);
 
-// What a typed text names among the races or the combinations: a whole number, or else the
-// first name that matches.
+// Why a typed text named nothing.
+enum class TMiss {
+  kNone,           // found, or a whole number (ByNumber)
+  kUnknown,        // no name fits; Names holds the nearest ones ("did you mean"), maybe none
+  kAmbiguous,      // several names fit, all of them in Names, and the text tells none apart
+  kNoCombination,  // the classes were all found, but no line combines them; Names holds the
+                   // nearest lines
+};
+
+// What a typed text names among the races or the combinations.
 struct TFound {
   int Number = 0;         // the race (1..18) or line (1..27) found; 0 when none
   bool ByNumber = false;  // the text is a whole number (Number is 0 when it is out of range)
+  TMiss Miss = TMiss::kNone;
+  std::string Part;                // what missed: the text, or one class name of a combination
+  std::vector<std::string> Names;  // see TMiss, in table order or nearest first
 };
+
+// A race by number, by name, or by a prefix or a word of one name ("stout", "aquatic"). A word
+// that several races share ("elf") is ambiguous. Races of one name count as one: the first.
 TFound FindRace(const TTableSet& set, std::string_view text);
+// A line of table 503 by number, by its text, or by its classes joined with "/" in any order,
+// each by its name, its abbreviation on the sheet ("MU") or a prefix or a word of its name.
+// Among lines of the same classes, the one in the order given, else the first.
 TFound FindCombination(const TTableSet& set, std::string_view text);
+
+// The names nearest to a typed text, case ignored: those it starts, else those a letter or
+// a few away (more for a longer text), nearest first; none when nothing is that near.
+std::vector<std::string> NearestNames(std::string_view typed,
+                                      const std::vector<std::string>& names);
 
 }  // namespace vellicor

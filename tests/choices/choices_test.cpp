@@ -1,6 +1,8 @@
 #include "choices/choices.h"
 
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +185,170 @@ TEST(ChoiceNames, FoundByNumberOrByNameWithCaseAndBlanksIgnored) {
   }
   EXPECT_TRUE(NamesMatch("RANDOM", "random"));
   EXPECT_FALSE(NamesMatch("randomly", "random"));
+}
+
+
+// Names as people write them, on the checker's copy of the shipped races and classes.
+class TypedNames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { set = LoadTableSet(FixtureDir("checker")); }
+  static void TearDownTestSuite() { set = TTableSet(); }
+
+ public:
+  static inline TTableSet set;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(TypedNames, ARaceByAPrefixOrAWordOfItsName) {
+  struct Case {
+    const char* text;
+    int race;
+    TMiss miss;
+    Names names;
+  } cases[] = {
+      {"stout", 15, TMiss::kNone, {}},
+      {"aquatic", 18, TMiss::kNone, {}},
+      {"Hill", 2, TMiss::kNone, {}},
+      {"mountain d", 3, TMiss::kNone, {}},
+      {"orc", 16, TMiss::kNone, {}},
+      {"Half Elf", 12, TMiss::kNone, {}},
+      {"  human ", 17, TMiss::kNone, {}},
+      // A word of several races names none of them: each subrace has its own rules.
+      {"elf",
+       0,
+       TMiss::kAmbiguous,
+       {"dark elf", "grey elf", "high elf", "valley elf", "wild elf", "wood elf", "half-elf",
+        "aquatic elf"}},
+      {"DWARF", 0, TMiss::kAmbiguous, {"grey dwarf", "hill dwarf", "mountain dwarf"}},
+      {"halfling", 0, TMiss::kAmbiguous,
+       {"hairfoot halfling", "tallfellow halfling", "stout halfling"}},
+      {"gr", 0, TMiss::kAmbiguous, {"grey dwarf", "grey elf"}},
+      // Nothing fits: the nearest names, a letter or a few away.
+      {"hil dwarf", 0, TMiss::kUnknown, {"hill dwarf"}},
+      {"humna", 0, TMiss::kUnknown, {"human"}},
+      {"stuot", 0, TMiss::kUnknown, {"stout halfling"}},
+      {"gnoem", 0, TMiss::kUnknown, {"deep gnome", "surface gnome"}},
+      {"troll", 0, TMiss::kUnknown, {}},
+      {"", 0, TMiss::kUnknown, {}},
+  };
+  for (const auto& c : cases) {
+    const TFound found = FindRace(set, c.text);
+    EXPECT_EQ(found.Number, c.race) << '"' << c.text << '"';
+    EXPECT_FALSE(found.ByNumber) << '"' << c.text << '"';
+    EXPECT_EQ(found.Miss, c.miss) << '"' << c.text << '"';
+    EXPECT_EQ(found.Names, c.names) << '"' << c.text << '"';
+  }
+  // Races of one name count as one: a prefix of the name is no choice between them.
+  TTableSet twins = set;
+  twins.RaceNames[3] = "hill dwarf";
+  EXPECT_EQ(FindRace(twins, "hill").Number, 2);
+  EXPECT_EQ(FindRace(twins, "dwarf").Names, (Names{"grey dwarf", "hill dwarf"}));
+}
+
+TEST_F(TypedNames, ACombinationByItsClassesInAnyOrder) {
+  struct Case {
+    const char* text;
+    int line;
+    TMiss miss;
+    std::string part;
+    Names names;
+  } cases[] = {
+      {"Fighter/Thief", 21, TMiss::kNone, "", {}},
+      {"thief/fighter", 21, TMiss::kNone, "", {}},
+      {"Fi/Th", 21, TMiss::kNone, "", {}},
+      {"th / FI", 21, TMiss::kNone, "", {}},
+      {"mu", 8, TMiss::kNone, "", {}},
+      {"thief", 10, TMiss::kNone, "", {}},  // the thief alone, not the line of class 14
+      {"th", 10, TMiss::kNone, "", {}},     // an abbreviation before the names it starts
+      {"acrobat", 13, TMiss::kNone, "", {}},
+      {"mu/th/fi", 25, TMiss::kNone, "", {}},
+      {"Magic User/Fighter", 24, TMiss::kNone, "", {}},
+      {"ill", 9, TMiss::kNone, "", {}},
+      {"c", 0, TMiss::kAmbiguous, "c", {"Cleric", "Cavalier"}},
+      {"c/th", 0, TMiss::kAmbiguous, "c", {"Cleric", "Cavalier"}},
+      {"Figher/Thief", 0, TMiss::kUnknown, "Figher", {"Fighter"}},
+      {"fi/thiev", 0, TMiss::kUnknown, "thiev", {"Thief", "Thief-acrobat"}},
+      {"Bard", 0, TMiss::kUnknown, "Bard", {}},
+      {"fi/", 0, TMiss::kUnknown, "", {}},
+      // Classes that no line combines: the lines that differ in the fewest classes.
+      {"fighter/paladin", 0, TMiss::kNoCombination, "fighter/paladin", {"Fighter", "Paladin"}},
+      {"fi/fi", 0, TMiss::kNoCombination, "fi/fi", {"Fighter"}},
+  };
+  for (const auto& c : cases) {
+    const TFound found = FindCombination(set, c.text);
+    EXPECT_EQ(found.Number, c.line) << '"' << c.text << '"';
+    EXPECT_EQ(found.Miss, c.miss) << '"' << c.text << '"';
+    if (c.miss != TMiss::kNone) {
+      EXPECT_EQ(found.Part, c.part) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(found.Names, c.names) << '"' << c.text << '"';
+  }
+  // Two lines of the same classes: the one in the order given, else the first.
+  TTableSet both = set;
+  both.Combinations[15].Classes = both.Combinations[20].Classes;  // line 16 as line 21
+  std::swap(both.Combinations[15].Classes[0], both.Combinations[15].Classes[1]);  // Thief/Fighter
+  EXPECT_EQ(FindCombination(both, "fighter/thief").Number, 21);
+  EXPECT_EQ(FindCombination(both, "thief/fighter").Number, 16);
+  both.Combinations[15].Classes = both.Combinations[20].Classes;
+  EXPECT_EQ(FindCombination(both, "thief/fighter").Number, 16);
+}
+
+TEST_F(TypedNames, TheNearestOfAnyNames) {
+  const Names commands = {"generate", "list", "check"};
+  EXPECT_EQ(NearestNames("gen", commands), Names{"generate"});
+  EXPECT_EQ(NearestNames("chekc", commands), Names{"check"});
+  EXPECT_EQ(NearestNames("lsit", commands), Names{"list"});
+  EXPECT_EQ(NearestNames("frobnicate", commands), Names{});
+  // A long text is not compared letter by letter with every name.
+  EXPECT_EQ(NearestNames(std::string(100000, 'x'), commands), Names{});
+}
+
+// Weighted picks: over many draws, each weight shows.
+TEST_F(TypedNames, WeightedPicksFollowTheirWeights) {
+  auto tally = [](TRandomChoices& choices, int draws, bool by_race) {
+    std::map<int, int> seen;
+    for (int i = 0; i < draws; ++i) {
+      const TChoice c = choices.Next();
+      ++seen[by_race ? c.Race : c.Line];
+    }
+    return seen;
+  };
+  constexpr int kDraws = 16000;
+  // Human 6, half-elf 1, hill dwarf 1: 12,000, 2,000 and 2,000 expected.
+  TRandomChoices town(set, {{17, 6}, {12, 1}, {2, 1}}, {}, 1, 42);
+  const auto races = tally(town, kDraws, true);
+  ASSERT_EQ(races.size(), 3u);
+  EXPECT_NEAR(races.at(17), 12000, 300);
+  EXPECT_NEAR(races.at(12), 2000, 200);
+  EXPECT_NEAR(races.at(2), 2000, 200);
+  // The lines of a human: fighter 3, thief 1.
+  TRandomChoices guards(set, {{17, 1}}, {{1, 3}, {10, 1}}, 1, 7);
+  const auto lines = tally(guards, kDraws, false);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines.at(1), 12000, 300);
+  EXPECT_NEAR(lines.at(10), 4000, 300);
+  // An entry that may take nothing the other list offers is never picked: only the human may
+  // be a paladin, and the grey dwarf only a thief of these two.
+  TRandomChoices mixed(set, {{1, 5}, {17, 1}}, {{2, 1}, {10, 1}}, 1, 3);
+  for (int i = 0; i < 500; ++i) {
+    const TChoice c = mixed.Next();
+    ASSERT_TRUE(MayTake(set, c.Race, c.Line));
+    ASSERT_TRUE(c.Line == 2 || c.Line == 10);
+  }
+  // Weights of 1 over every race pick exactly as random does, draw for draw.
+  std::vector<TWeighted> every;
+  for (int r = 1; r <= kRaceCount; ++r) every.push_back({r, 1});
+  TRandomChoices listed(set, every, {}, 5, 99);
+  TRandomChoices random(set, 0, 0, 5, 99);
+  for (int i = 0; i < 200; ++i) {
+    const TChoice a = listed.Next();
+    const TChoice b = random.Next();
+    ASSERT_EQ(a.Race, b.Race) << i;
+    ASSERT_EQ(a.Line, b.Line) << i;
+  }
+  EXPECT_THROW(TRandomChoices(set, {{17, 0}}, {}, 1, 1), std::invalid_argument);
+  EXPECT_THROW(TRandomChoices(set, {{17, 0x7FFFFFFF}, {2, 1}}, {}, 1, 1), std::invalid_argument);
 }
 
 }  // namespace
