@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <climits>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -15,8 +18,11 @@
 #include <utility>
 
 #include "check/checker.h"
+#include "cli/picklist.h"
 #include "choices/choices.h"
 #include "document/document.h"
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "record/export.h"
@@ -27,12 +33,6 @@
 namespace vellicor::cli {
 
 namespace {
-
-// A bad argument, reported with the usage hint and exit status 64.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 std::uint32_t ParseSeed(const std::string& text) {
   std::string_view s = text;
@@ -49,47 +49,24 @@ std::uint32_t ParseSeed(const std::string& text) {
   return static_cast<std::uint32_t>(v);
 }
 
-// A race given as a number, a name of table 111, or "random" (0).
-int ResolveRace(const TTableSet& set, const std::string& given) {
-  if (NamesMatch(given, "random")) return 0;
-  const TFound found = FindRace(set, given);
-  if (found.Number != 0) return found.Number;
-  if (found.ByNumber) {
-    throw UsageError("there is no race " + given + ": races are numbered 1 to 18 " +
-                     "(vellicor-cli list shows them)");
+// A seed for a run without --seed, from a source that differs on every run.
+std::uint32_t NewSeed() {
+  try {
+    std::random_device source;
+    return source();
+  } catch (const std::exception&) {
+    // No source of the system's: the clock, finer than the run's length, mixed with the process.
+    const auto ticks = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(ticks ^ (ticks >> 32) ^
+                                      (static_cast<std::uint64_t>(getpid()) << 16));
   }
-  throw UsageError("there is no race \"" + given +
-                   "\": give a race number 1 to 18, a name that vellicor-cli list shows, or random");
-}
-
-// A combination given as a line of table 503, its text, or "random" (0).
-int ResolveCombination(const TTableSet& set, const std::string& given) {
-  if (NamesMatch(given, "random")) return 0;
-  const TFound found = FindCombination(set, given);
-  if (found.Number != 0) return found.Number;
-  if (found.ByNumber) {
-    throw UsageError("there is no class combination " + given +
-                     ": combinations are numbered 1 to 27 (vellicor-cli list --race R shows them)");
-  }
-  throw UsageError("there is no class combination \"" + given +
-                   "\": give a line number 1 to 27, a name that vellicor-cli list --race R "
-                   "shows, or random");
-}
-
-std::string AllowedList(const TTableSet& set, int race) {
-  std::string list;
-  for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(c.Line) + " " + c.Name.str();
-  }
-  return list;
 }
 
 // Shows how far a long run has come, on standard error when it is a terminal.
 class Progress {
  public:
-  Progress(std::ostream& err, int total)
-      : err_(err), total_(total), enabled_(&err == &std::cerr && isatty(STDERR_FILENO) == 1) {}
+  Progress(std::ostream& err, int total, bool enabled) : err_(err), total_(total), enabled_(enabled) {}
   void Step(int done) {
     if (!enabled_) return;
     const auto now = Clock::now();
@@ -129,17 +106,6 @@ class StreamSink final : public TTextSink {
   std::ostream& out_;
 };
 
-// The sink of characters written as data: the block's bytes are dropped, its notices kept.
-class NoticeSink final : public TTextSink {
- public:
-  explicit NoticeSink(TNoticeHandler notices) : notices_(std::move(notices)) {}
-  void Write(std::string_view /*bytes*/) override {}
-  void Notice(std::string_view line) override { notices_(line); }
-
- private:
-  TNoticeHandler notices_;
-};
-
 // The formats that write the characters as data.
 std::optional<TRecordFormat> RecordFormatOf(const std::string& format) {
   if (format == "json") return TRecordFormat::kJson;
@@ -148,16 +114,101 @@ std::optional<TRecordFormat> RecordFormatOf(const std::string& format) {
   return std::nullopt;
 }
 
-// Loads the table files, saying where they were looked for when they cannot be read.
-void LoadTablesFor(const std::string& given) {
-  try {
-    LoadTables(FindTablesDir(given));
-  } catch (const RunError& e) {
-    if (!given.empty()) throw;
-    throw RunError(e.Code(), e.Detail() +
-                                 "; name the folder of the table files with --tables DIR or "
-                                 "$VELLICOR_TABLES");
+// A run-time error whose message says all: it is shown without the run-time error report.
+class PlainRunError : public RunError {
+ public:
+  using RunError::RunError;
+};
+
+// The installed data folder as it lies from the installed program, so that an installed tree
+// that was moved, or installed under another prefix, still finds its tables.
+std::string BesideProgram() {
+#ifdef VELLICOR_DATA_FROM_BIN
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return (exe.parent_path() / VELLICOR_DATA_FROM_BIN).lexically_normal().string();
+#else
+  return {};
+#endif
+}
+
+bool HasTables(const std::string& dir) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(dir) / "ABILITY.TBL", ec);
+}
+
+const char* TablesFromEnvironment() {
+  const char* env = std::getenv("VELLICOR_TABLES");
+  return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
+// The folder of the table files: the places of FindTablesDir, with the installed folder beside
+// the program before the one the build was configured for.
+std::string TablesDir(const std::string& given) {
+  if (given.empty() && TablesFromEnvironment() == nullptr && !HasTables(".")) {
+    if (const std::string beside = BesideProgram(); !beside.empty() && HasTables(beside)) return beside;
   }
+  return FindTablesDir(given);
+}
+
+// Loads the table files; a folder without them is said plainly, with where it came from.
+void LoadTablesFor(const std::string& given) {
+  const std::string dir = TablesDir(given);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status folder = fs::status(dir, ec);
+  std::string problem;
+  int code = kPathNotFound;
+  const bool named = !given.empty() || TablesFromEnvironment() != nullptr;
+  if (folder.type() == fs::file_type::not_found) {
+    // Where nobody named the folder, what is missing is the tables, wherever they were sought.
+    problem = named ? "the folder does not exist" : "ABILITY.TBL not found";
+  } else if (fs::exists(folder) && !fs::is_directory(folder)) {
+    problem = "it is not a folder";
+  } else if (fs::is_directory(folder) &&
+             fs::status(fs::path(dir) / "ABILITY.TBL", ec).type() == fs::file_type::not_found) {
+    problem = "ABILITY.TBL not found";
+    code = kFileNotFound;
+  }
+  if (!problem.empty()) {
+    std::string where = "no table files in " + dir;
+    if (given.empty() && TablesFromEnvironment() != nullptr) where += " (named by VELLICOR_TABLES)";
+    throw PlainRunError(code, where + ": " + problem +
+                                  (named ? "" : "; give --tables DIR or set VELLICOR_TABLES"));
+  }
+  LoadTables(dir);
+}
+
+// For each "Special Purpose!" of a block, in turn, the character's name and the sword's text
+// ("Lurk: Long Sword +2"), read from the block as the generator wrote it; empty when the block
+// does not have that shape.
+std::vector<std::string> SpecialPurposeLabels(std::string_view block) {
+  auto plain = [](std::string_view rtf) {
+    std::string t = RtfToPlainText(rtf);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    std::size_t b = 0;
+    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+    return t.substr(b);
+  };
+  const std::size_t name_at = block.find(RtfBold);
+  if (name_at == std::string_view::npos) return {};
+  const std::size_t name_end = block.find(RtfPlain, name_at + RtfBold.size());
+  if (name_end == std::string_view::npos) return {};
+  const std::string name = plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
+  constexpr std::string_view kLineEnd = "\\par \r\n";
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < block.size();) {
+    const std::size_t end = std::min(block.find(kLineEnd, i), block.size());
+    const std::string_view line = block.substr(i, end - i);
+    i = end + kLineEnd.size();
+    if (line.find("; special purpose: ") == std::string_view::npos) continue;
+    const std::size_t tab = line.find(RtfTab);
+    const std::size_t ego = line.find(" (Int ");
+    if (tab == std::string_view::npos || ego == std::string_view::npos || ego < tab) return {};
+    labels.push_back(name + ": " + plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
+  }
+  return labels;
 }
 
 struct GenerateOptions {
@@ -167,80 +218,84 @@ struct GenerateOptions {
   int level = 1;
   int count = 1;
   std::string seed;
+  bool seed_given = false;
+  bool quiet = false;
   std::string output;
   std::string format;
 };
 
-int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
+int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
+             std::ostream& err) {
   if (o.level < 1 || o.level > 30) {
     throw UsageError("the level position must be 1 to 30, not " + std::to_string(o.level));
   }
   if (o.count < 1) throw UsageError("the count must be at least 1, not " + std::to_string(o.count));
   const bool to_stdout = o.output.empty() || o.output == "-";
   const std::string format = !o.format.empty() ? o.format : o.output.empty() ? "text" : "rtf";
-  std::optional<std::uint32_t> seed;
-  if (!o.seed.empty()) seed = ParseSeed(o.seed);
+  std::optional<std::uint32_t> given_seed;
+  if (o.seed_given) given_seed = ParseSeed(o.seed);
 
   LoadTablesFor(o.tables);
   const TTableSet& set = Tables();
-  const int race_given = ResolveRace(set, o.race);
-  const int line_given = ResolveCombination(set, o.classes);
-  const auto& all = set.Combinations;
-  if (race_given != 0 && line_given != 0 && !MayTake(set, race_given, line_given)) {
-    throw UsageError("the " + set.RaceNames[race_given].str() + " (race " + std::to_string(race_given) +
-                     ") may not take the combination " + std::to_string(line_given) + " " +
-                     all[line_given - 1].Name.str() + "; it may take: " + AllowedList(set, race_given));
-  }
-  if (race_given == 0 && line_given != 0 &&
-      std::none_of(all[line_given - 1].Races.begin(), all[line_given - 1].Races.end(),
-                   [](bool b) { return b; })) {
-    throw UsageError("no race may take the combination " + std::to_string(line_given) + " " +
-                     all[line_given - 1].Name.str());
-  }
+  const std::vector<TWeighted> races = ParseRaces(set, o.race);
+  const std::vector<TWeighted> lines = ParseLines(set, o.classes);
+  CheckPicks(set, races, lines);
 
-  TRandomChoices choices(set, race_given, line_given, static_cast<std::uint8_t>(o.level),
-                         seed ? *seed : std::random_device{}());
-  if (seed) {
-    SetRandomSeed(*seed);
-  } else {
-    Randomize();
-  }
+  // Without a seed, one from a source that differs on every run, said so that the run can be
+  // made again.
+  const std::uint32_t seed = given_seed ? *given_seed : context.NewSeed ? context.NewSeed() : NewSeed();
+  if (!given_seed && !o.quiet) err << "seed " << seed << std::endl;
+  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed);
+  SetRandomSeed(seed);
 
   // The document, or the text, goes to a file or to standard output; the notices to the other
   // stream when the document takes standard output. There the text so far is handed over
-  // first, so that on a terminal a notice stands after the block it belongs to.
-  const TNoticeHandler notices = [&out, &err, to_stdout](std::string_view line) {
-    if (to_stdout) out.flush();
-    (to_stdout ? err : out) << line << std::endl;
-  };
+  // first, so that on a terminal a notice stands after the block it belongs to. On a terminal
+  // a notice also names the character and the sword.
+  std::ostream& notice_stream = to_stdout ? err : out;
+  const bool notices_on_terminal = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   StreamSink stream(out);
   TOutputFile file;
   if (!to_stdout) file.Create(o.output);
   // Declared after the file: a document that an error ends gets its trailer before the file
   // closes, so what was written stays a readable document.
-  TTextSink& target = to_stdout ? static_cast<TTextSink&>(stream) : file;
-  TDocument document(target, format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText,
-                     notices);
+  TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
+                     format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText);
   // Or the characters as data, one record at a time.
   std::optional<TRecordWriter> records;
-  NoticeSink record_notices(notices);
   if (const auto record_format = RecordFormatOf(format)) {
-    records.emplace(target, *record_format, TRunInfo{seed});
+    records.emplace(to_stdout ? static_cast<TTextSink&>(stream) : file, *record_format,
+                    TRunInfo{seed});
   } else {
     document.Open();
   }
   if (!to_stdout) file.Flush();  // the header reaches the file at once
 
-  Progress progress(err, o.count);
+  Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+  TMemorySink block;
   for (int i = 0; i < o.count; ++i) {
     const TChoice choice = choices.Next();
+    block.Clear();
     if (records) {
       TCharacterRecord record;
       record.Choices = {choice.Race, choice.Line, choice.Position};
-      GenerateCharacter(set, choice.Race, choice.Classes, record_notices, &record);
+      GenerateCharacter(set, choice.Race, choice.Classes, block, &record);
       records->Add(record);
     } else {
-      GenerateCharacter(set, choice.Race, choice.Classes, document);
+      GenerateCharacter(set, choice.Race, choice.Classes, block);
+      document.Write(block.Bytes());
+    }
+    if (block.Notices().empty()) {
+      progress.Step(i + 1);
+      continue;
+    }
+    if (to_stdout) out.flush();
+    std::vector<std::string> labels;
+    if (notices_on_terminal) labels = SpecialPurposeLabels(block.Bytes());
+    for (std::size_t k = 0; k < block.Notices().size(); ++k) {
+      notice_stream << block.Notices()[k];
+      if (labels.size() == block.Notices().size()) notice_stream << " (" << labels[k] << ")";
+      notice_stream << std::endl;
     }
     progress.Step(i + 1);
   }
@@ -255,23 +310,37 @@ int Generate(const GenerateOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int List(const std::string& tables, const std::string& race_text, std::ostream& out) {
+int List(const std::string& tables, const std::string& race_text, const std::string& classes_text,
+         std::ostream& out) {
   LoadTablesFor(tables);
   const TTableSet& set = Tables();
   if (race_text.empty()) {
+    if (!classes_text.empty()) throw UsageError("list --classes C needs --race R");
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
     for (const auto& r : Races(set)) {
       out << (r.Race < 10 ? "   " : "  ") << int{r.Race} << "  " << r.Name << '\n';
     }
     return 0;
   }
-  const int race = ResolveRace(set, race_text);
-  if (race == 0) throw UsageError("list --race takes a race number or name, not random");
+  const int race = ParseOneRace(set, race_text);
+  const auto r = static_cast<std::uint8_t>(race);
+  if (!classes_text.empty()) {
+    const int line = ParseOneLine(set, classes_text);
+    CheckPicks(set, {{race, 1}}, {{line, 1}});
+    out << "Levels of the " << set.RaceNames[race] << " (race " << race << ") as "
+        << set.Combinations[static_cast<std::size_t>(line - 1)].Name << " (combination " << line
+        << ") at each level position:\n";
+    for (int p = 1; p <= 30; ++p) {
+      const TClassLevels levels = LevelsFor(set, r, line, static_cast<std::uint8_t>(p));
+      out << (p < 10 ? "   " : "  ") << p << "  " << ClassLevelText(set, levels) << '\n';
+    }
+    return 0;
+  }
   out << "Class combinations of the " << set.RaceNames[race] << " (race " << race
       << "), with the levels at level positions 1 and 30:\n";
-  for (const auto& c : CombinationsFor(set, static_cast<std::uint8_t>(race))) {
-    const TClassLevels low = LevelsFor(set, static_cast<std::uint8_t>(race), c.Line, 1);
-    const TClassLevels high = LevelsFor(set, static_cast<std::uint8_t>(race), c.Line, 30);
+  for (const auto& c : CombinationsFor(set, r)) {
+    const TClassLevels low = LevelsFor(set, r, c.Line, 1);
+    const TClassLevels high = LevelsFor(set, r, c.Line, 30);
     std::ostringstream line;
     line << (c.Line < 10 ? "   " : "  ") << c.Line << "  " << c.Name;
     std::string s = line.str();
@@ -284,7 +353,7 @@ int List(const std::string& tables, const std::string& race_text, std::ostream& 
 // Checks the eight table files: every problem, then every warning, then the summary. Missing
 // files are findings of the check like any other, so they give 65, not a run-time error.
 int Check(const std::string& tables, bool strict, std::ostream& out) {
-  const TCheckResult result = CheckTableFiles(FindTablesDir(tables));
+  const TCheckResult result = CheckTableFiles(TablesDir(tables));
   for (const bool warnings : {false, true}) {
     for (const auto& p : result.Problems) {
       if (p.Warning == warnings) out << FormatProblem(p) << '\n';
@@ -298,15 +367,22 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--count N] [--seed S] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
+           "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
   }
-  if (command == "list") return "Usage: vellicor-cli list [--tables DIR] [--race R]\n";
+  if (command == "list") return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
   return "Usage: vellicor-cli check [--tables DIR] [--strict]\n";
 }
+
+constexpr const char* kCommands[] = {"generate", "list", "check"};
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return Run(args, out, err, TRunContext{});
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const TRunContext& context) {
   CLI::App app{"Vellicor: non-player characters for the 1st edition, into RTF documents",
                "vellicor-cli"};
   app.require_subcommand(1);
@@ -315,29 +391,53 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   GenerateOptions g;
   auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
   generate->add_option("--tables", g.tables, "Folder of the table files");
-  generate->add_option("--race", g.race, "Race: number 1-18, name, or random")
+  generate->add_option("--race", g.race,
+                       "Race: number 1-18, name, start or word of one (\"stout\"), or random "
+                       "(uniform over the 18); or a list to pick from: \"human:6,half-elf\"")
       ->capture_default_str();
   generate->add_option("--classes", g.classes,
-                       "Class combination: line 1-27 of table 503, its name, or random")
+                       "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
+                       "or random; or a list to pick from: \"fighter:3,thief\"")
       ->capture_default_str();
-  generate->add_option("--level", g.level, "Level position 1-30")->capture_default_str();
+  generate->add_option("--level", g.level, "Level position 1-30 (see below)")->capture_default_str();
   generate->add_option("--count", g.count, "Number of characters")->capture_default_str();
-  generate->add_option("--seed", g.seed, "32-bit seed of the random source");
+  auto* seed_option = generate->add_option(
+      "--seed", g.seed, "32-bit seed (without it, a new one, said on standard error)");
+  generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");
   generate->add_option("-o,--output", g.output, "File to write (- for standard output)");
   generate->add_option("--format", g.format,
                        "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
       ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
+  generate->footer(
+      "A level position (1-30) is a place on one level scale for every class; each class's level "
+      "follows from it (vellicor-cli list --race R --classes C shows them).");
 
-  std::string list_tables, list_race;
-  auto* list = app.add_subcommand("list", "List the races, or the class combinations of a race");
+  std::string list_tables, list_race, list_classes;
+  auto* list = app.add_subcommand(
+      "list", "List the races, the class combinations of a race, or a combination's levels");
   list->add_option("--tables", list_tables, "Folder of the table files");
   list->add_option("--race", list_race, "Race: number 1-18 or name");
+  list->add_option("--classes", list_classes,
+                   "Class combination of the race: its levels at every level position 1-30");
 
   std::string check_tables;
   bool check_strict = false;
   auto* check = app.add_subcommand("check", "Check the table files and report every problem");
   check->add_option("--tables", check_tables, "Folder of the table files");
   check->add_flag("--strict", check_strict, "Fail on warnings too");
+
+  // A command that is not one of the three gets the nearest ones and the overview.
+  if (args.size() >= 2 && !args[1].empty() && args[1][0] != '-' &&
+      std::find(std::begin(kCommands), std::end(kCommands), args[1]) == std::end(kCommands)) {
+    const std::vector<std::string> quoted =
+        NearestNames(args[1], {std::begin(kCommands), std::end(kCommands)});
+    err << "vellicor-cli: there is no command \"" << args[1] << "\""
+        << (quoted.empty() ? ": the commands are generate, list and check"
+                           : ": did you mean " + OrList(quoted) + "?")
+        << "\n\n"
+        << app.help();
+    return kExitUsage;
+  }
 
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -352,11 +452,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "vellicor-cli: " << e.what() << "\n\n" << help;
     return kExitUsage;
   }
+  g.seed_given = seed_option->count() > 0;
 
   try {
     int status = kExitUsage;
-    if (generate->parsed()) status = Generate(g, out, err);
-    if (list->parsed()) status = List(list_tables, list_race, out);
+    if (generate->parsed()) status = Generate(g, context, out, err);
+    if (list->parsed()) status = List(list_tables, list_race, list_classes, out);
     if (check->parsed()) status = Check(check_tables, check_strict, out);
     // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
     out.flush();
@@ -372,6 +473,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
                                            "the table files)\n";
     return kExitDataError;
+  } catch (const PlainRunError& e) {
+    err << "vellicor-cli: " << e.Detail() << '\n';
+    return e.Code();
   } catch (const RunError& e) {
     err << "vellicor-cli: " << e.Detail() << " (" << e.what() << ")\n";
     return e.Code();

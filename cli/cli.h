@@ -4,6 +4,8 @@
 // in the tests exactly as it does from the shell.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,7 +16,18 @@ namespace vellicor::cli {
 constexpr int kExitUsage = 64;     // bad arguments
 constexpr int kExitDataError = 65; // table data that break the rules
 
+// What a run needs to know of its process beyond the arguments and the two streams.
+struct TRunContext {
+  bool OutIsTerminal = false;  // the streams are terminals, where notices say more
+  bool ErrIsTerminal = false;  // and long runs show their progress
+  std::function<std::uint32_t()> NewSeed;  // the seed of a run without --seed; empty: the system's
+                                           // random source
+};
+
 // Runs the tool with its arguments (args[0] is the program's name); returns the exit status.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const TRunContext& context);
+// Run with streams that are not terminals.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vellicor::cli

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,8 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv, argv + argc);
-  return vellicor::cli::Run(args, std::cout, std::cerr);
+  vellicor::cli::TRunContext context;
+  context.OutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  context.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
+  return vellicor::cli::Run(args, std::cout, std::cerr, context);
 }

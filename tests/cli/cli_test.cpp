@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
+#include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
@@ -26,12 +28,19 @@ struct Result {
   std::string out, err;
 };
 
-Result RunCli(std::vector<std::string> args) {
+Result RunCli(std::vector<std::string> args, const cli::TRunContext& context = {}) {
   args.insert(args.begin(), "vellicor-cli");
   std::ostringstream out, err;
-  const int status = cli::Run(args, out, err);
+  const int status = cli::Run(args, out, err, context);
   return {status, out.str(), err.str()};
 }
+
+// The checker's copy of the shipped tables, whose races and classes have their real names.
+std::string Named() { return FixtureDir("checker"); }
+
+const std::string kGenerateUsage =
+    "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
+    "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
 
 // `generate` on the fixture tables with further arguments.
 Result Generate(std::vector<std::string> args) {
@@ -271,7 +280,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--count N] [--seed S] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n");
+                         "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -293,15 +302,36 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
 }
 
 TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
-  // A folder without the table files: ABILITY.TBL, the first file read, is not found.
-  Result r = RunCli({"generate", "--tables", dir_.Path().string()});
+  // A folder without the table files is said plainly; the error number is the exit status.
+  const std::string dir = dir_.Path().string();
+  Result r = RunCli({"generate", "--tables", dir});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("vellicor-cli: " + dir_.File("ABILITY.TBL") + ": ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("(Runtime error 2 at 0000:0000.)"), std::string::npos) << r.err;
-  // A folder that does not exist: the path is not found.
+  EXPECT_EQ(r.err, "vellicor-cli: no table files in " + dir + ": ABILITY.TBL not found\n");
   r = RunCli({"generate", "--tables", dir_.File("no-such-folder")});
-  EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.err.find("(Runtime error 3 at 0000:0000.)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "vellicor-cli: no table files in " + dir_.File("no-such-folder") +
+                       ": the folder does not exist\n");
+  WriteFile(dir_.File("a-file"), "not a folder");
+  r = RunCli({"list", "--tables", dir_.File("a-file")});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "vellicor-cli: no table files in " + dir_.File("a-file") + ": it is not a folder\n");
+  // Named by the environment, the message says so; found by no one, it says how to name it.
+  ASSERT_EQ(setenv("VELLICOR_TABLES", dir.c_str(), 1), 0);
+  r = RunCli({"generate"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vellicor-cli: no table files in " + dir +
+                       " (named by VELLICOR_TABLES): ABILITY.TBL not found\n");
+  unsetenv("VELLICOR_TABLES");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  r = RunCli({"list"});
+  std::filesystem::current_path(cwd);
+  if (r.status != 0) {  // unless the tables are installed on this machine
+    EXPECT_NE(r.err.find(": ABILITY.TBL not found; give --tables DIR or set VELLICOR_TABLES\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Runtime error"), std::string::npos) << r.err;
+  }
   // A later file missing.
   const std::string partial = dir_.File("partial");
   std::filesystem::create_directory(partial);
@@ -329,7 +359,7 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
 
   const std::string file = dir_.File("OUT.RTF");
   Result r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
-                       "--count", "2", "-o", file});
+                       "--count", "2", "--quiet", "-o", file});
   EXPECT_EQ(r.status, cli::kExitDataError);
   EXPECT_EQ(r.err.rfind("vellicor-cli: ABILITY.TBL: table 116: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("vellicor-cli check"), std::string::npos) << r.err;
@@ -338,7 +368,7 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
   EXPECT_FALSE(OutputOpen());
   // On standard output too, the document is ended with its trailer.
   r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
-              "-o", "-"});
+              "--quiet", "-o", "-"});
   EXPECT_EQ(r.status, cli::kExitDataError);
   EXPECT_EQ(r.out, std::string(kRtfHeader) + "}");
   // A fighter does not read the table.
@@ -413,6 +443,222 @@ TEST_F(Cli, TheShippedTablesGiveWholeDocuments) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out, RtfToPlainText(doc.substr(kRtfHeader.size(), doc.size() - kRtfHeader.size() - 1)));
   EXPECT_EQ(text.out.find_first_of("\\{}"), std::string::npos);
+}
+
+
+TEST_F(Cli, NamesAsPeopleWriteThem) {
+  struct Case {
+    std::string race, classes, same_race, same_line;
+  } cases[] = {
+      {"stout", "Fi/Th", "15", "21"},
+      {"Aquatic", "thief/fighter", "18", "21"},
+      {"half elf", "mu/th/fi", "12", "25"},
+      {"orc", "cl/as", "16", "14"},
+      {"hill dwarf:3", "Fighter", "2", "1"},  // a weight alone changes nothing
+  };
+  for (const auto& c : cases) {
+    const Result by_name = RunCli({"generate", "--tables", Named(), "--race", c.race, "--classes",
+                                   c.classes, "--level", "7", "--seed", "3"});
+    const Result by_number = RunCli({"generate", "--tables", Named(), "--race", c.same_race,
+                                     "--classes", c.same_line, "--level", "7", "--seed", "3"});
+    EXPECT_EQ(by_name.status, 0) << c.race << " " << c.classes << ": " << by_name.err;
+    EXPECT_EQ(by_name.out, by_number.out) << c.race << " " << c.classes;
+  }
+}
+
+TEST_F(Cli, NamesThatFitNoneOrSeveralAreRefusedWithTheNearest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--race", "elf"},
+       "the race \"elf\" could be any of dark elf, grey elf, high elf, valley elf, wild elf, wood "
+       "elf, half-elf or aquatic elf: give one of them"},
+      {{"--race", "hil dwarf"}, "there is no race \"hil dwarf\": did you mean hill dwarf?"},
+      {{"--race", "troll"},
+       "there is no race \"troll\": give a race number 1 to 18, a name that vellicor-cli list "
+       "shows, or random"},
+      {{"--classes", "c"}, "the class \"c\" could be Cleric or Cavalier: give more of its name"},
+      {{"--classes", "Figher/Thief"},
+       "there is no class \"Figher\" in \"Figher/Thief\": did you mean Fighter?"},
+      {{"--classes", "Fightr"}, "there is no class combination \"Fightr\": did you mean Fighter?"},
+      {{"--classes", "Bard/Thief"},
+       "there is no class \"Bard\" in \"Bard/Thief\": give each class by its name or its "
+       "abbreviation on the sheet"},
+      {{"--classes", "fi//th"},
+       "the class combination \"fi//th\" has an empty class: give the classes joined with /, e.g. "
+       "Fighter/Thief"},
+      {{"--classes", "fighter/paladin"},
+       "no class combination has the classes \"fighter/paladin\": did you mean Fighter or "
+       "Paladin?"},
+      {{"--race", "human", "--classes", "Fi/Th"},
+       "the human (race 17) may not take the combination 21 Fighter/Thief; it may take: 1 "
+       "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 Magic-user, "
+       "9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
+      // Lists.
+      {{"--race", "human,,grey elf"},
+       "the list \"human,,grey elf\" has an empty entry: give races separated by commas, each "
+       "with an optional :WEIGHT"},
+      {{"--race", "human,random"},
+       "random stands alone, not in a list: give the races to pick from, or random"},
+      {{"--race", "human:0,grey elf"},
+       "the weight \"0\" of \"human:0\" is not a whole number 1 to 1000000"},
+      {{"--classes", "fighter:1000001,thief"},
+       "the weight \"1000001\" of \"fighter:1000001\" is not a whole number 1 to 1000000"},
+      {{"--race", "human:lots"}, "the weight \"lots\" of \"human:lots\" is not a whole number 1 to 1000000"},
+      {{"--race", "human,elf"},
+       "the race \"elf\" could be any of dark elf, grey elf, high elf, valley elf, wild elf, wood "
+       "elf, half-elf or aquatic elf: give one of them"},
+      {{"--race", "grey dwarf,human", "--classes", "fi/th,fi/mu"},
+       "the human (race 17) may take none of the combinations given; it may take: 1 "
+       "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 Magic-user, "
+       "9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
+      {{"--race", "grey dwarf,hill dwarf", "--classes", "fighter,paladin"},
+       "none of the races given may take the combination 2 Paladin"},
+      {{"--race", "human", "--classes", "fighter,fi/th"},
+       "the human (race 17) may not take the combination 21 Fighter/Thief; it may take: 1 "
+       "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 Magic-user, "
+       "9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    args.insert(args.begin(), {"generate", "--tables", Named()});
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.args[1];
+    EXPECT_EQ(r.err, "vellicor-cli: " + c.message + "\n" + kGenerateUsage) << c.args[1];
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Cli, AMisspeltCommandGetsTheNearestAndTheOverview) {
+  const Result overview = RunCli({"--help"});
+  for (const auto& [typed, hint] : {std::pair{"gen", "did you mean generate?"},
+                                    std::pair{"chekc", "did you mean check?"},
+                                    std::pair{"frobnicate", "the commands are generate, list and check"}}) {
+    const Result r = RunCli({typed, "--race", "1"});
+    EXPECT_EQ(r.status, cli::kExitUsage);
+    EXPECT_EQ(r.err, std::string("vellicor-cli: there is no command \"") + typed + "\": " + hint +
+                         "\n\n" + overview.out);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A list picks among its entries by their weights (the picks themselves are the choices'
+// tests): the run gives exactly the characters of those picks from the one seed.
+TEST_F(Cli, AListPicksEachCharacterAnew) {
+  const Result r = RunCli({"generate", "--tables", Named(), "--race", "human:6, half-elf,hill dwarf",
+                           "--classes", "fighter:2,thief", "--level", "4", "--count", "30",
+                           "--seed", "77", "-o", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const TTableSet set = LoadTableSet(Named());
+  TRandomChoices picks(set, {{17, 6}, {12, 1}, {2, 1}}, {{1, 2}, {10, 1}}, 4, 77);
+  SetRandomSeed(77);
+  TMemorySink blocks;
+  std::set<int> races;
+  for (int i = 0; i < 30; ++i) {
+    const TChoice c = picks.Next();
+    races.insert(c.Race);
+    GenerateCharacter(set, c.Race, c.Classes, blocks);
+  }
+  EXPECT_EQ(races, (std::set<int>{2, 12, 17}));
+  EXPECT_EQ(r.out, std::string(kRtfHeader) + blocks.Bytes() + "}");
+}
+
+TEST_F(Cli, WithoutASeedTheRunSaysWhichItTook) {
+  cli::TRunContext fixed;
+  fixed.NewSeed = [] { return 1234567890u; };
+  const std::vector<std::string> args = {"generate", "--tables", Fixture(), "--count", "2"};
+  const Result unseeded = RunCli(args, fixed);
+  EXPECT_EQ(unseeded.status, 0);
+  EXPECT_EQ(unseeded.err, "seed 1234567890\n");
+  auto seeded = args;
+  seeded.insert(seeded.end(), {"--seed", "1234567890"});
+  EXPECT_EQ(RunCli(seeded).out, unseeded.out) << "the seed said makes the run again";
+  auto quiet = args;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(RunCli(quiet, fixed).err, "");
+  EXPECT_EQ(RunCli(quiet, fixed).out, unseeded.out);
+  // The system's source: ten quick runs, ten seeds.
+  std::set<std::string> seeds;
+  for (int i = 0; i < 10; ++i) {
+    const Result r = RunCli(args);
+    ASSERT_EQ(r.err.rfind("seed ", 0), 0u) << r.err;
+    seeds.insert(r.err);
+  }
+  EXPECT_EQ(seeds.size(), 10u);
+  // An empty seed is a bad seed, not none.
+  auto empty = args;
+  empty.insert(empty.end(), {"--seed", ""});
+  const Result r = RunCli(empty);
+  EXPECT_EQ(r.status, cli::kExitUsage);
+  EXPECT_EQ(r.err, "vellicor-cli: the seed \"\" is not a 32-bit number (0 to 4294967295)\n" +
+                       kGenerateUsage);
+}
+
+TEST_F(Cli, OnATerminalANoticeNamesTheCharacterAndTheSword) {
+  const std::vector<std::string> args = {"--race", "17", "--classes", "5", "--level", "5",
+                                         "--count", "3", "--seed", "14"};
+  const std::string labelled = "Special Purpose! (Hesk Dunmore: Short Sword +1, +3 vs. Trolls)\n";
+  cli::TRunContext terminal;
+  terminal.OutIsTerminal = terminal.ErrIsTerminal = true;
+  // A document in a file: the notices on standard output, the document as without a terminal.
+  auto to_file = args;
+  to_file.insert(to_file.end(), {"-o", dir_.File("A.RTF")});
+  const Result plain = Generate(to_file);
+  const std::string document = ReadFile(dir_.File("A.RTF"));
+  to_file.back() = dir_.File("B.RTF");
+  std::vector<std::string> full = {"generate", "--tables", Fixture()};
+  full.insert(full.end(), to_file.begin(), to_file.end());
+  const Result shown = RunCli(full, terminal);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(plain.out, "Special Purpose!\n");
+  EXPECT_EQ(shown.out, labelled);
+  EXPECT_EQ(ReadFile(dir_.File("B.RTF")), document);
+  // Text on a terminal: the notice stands after its character.
+  std::ostringstream screen;
+  std::vector<std::string> text = {"vellicor-cli", "generate", "--tables", Fixture()};
+  text.insert(text.end(), args.begin(), args.end());
+  ASSERT_EQ(cli::Run(text, screen, screen, terminal), 0);
+  const std::string blocks = Generate(args).out;
+  const std::size_t second = blocks.find("\n\n\t", 1) + 1;  // where the second character starts
+  EXPECT_EQ(screen.str(), blocks.substr(0, second) + labelled + blocks.substr(second));
+}
+
+TEST_F(Cli, ListShowsTheLevelsOfACombinationAtEveryLevelPosition) {
+  const Result r = RunCli({"list", "--tables", Named(), "--race", "hill", "--classes", "th/fi"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 31u) << r.out;
+  EXPECT_EQ(lines[0],
+            "Levels of the hill dwarf (race 2) as Fighter/Thief (combination 21) at each level "
+            "position:");
+  const TTableSet set = LoadTableSet(Named());
+  for (int p = 1; p <= 30; ++p) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(p)],
+              (p < 10 ? "   " : "  ") + std::to_string(p) + "  " +
+                  ClassLevelText(set, LevelsFor(set, 2, 21, static_cast<std::uint8_t>(p))).str());
+  }
+  EXPECT_EQ(lines[1], "   1  Fi1/Th1");
+  for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--classes", "1"}, "list --classes C needs --race R"},
+           {{"--race", "1", "--classes", "random"},
+            "list --classes takes one class combination, not random"},
+           {{"--race", "17", "--classes", "fi/th"},
+            "the human (race 17) may not take the combination 21 Fighter/Thief; it may take: 1 "
+            "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 "
+            "Magic-user, 9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
+       }) {
+    auto full = args;
+    full.insert(full.begin(), {"list", "--tables", Named()});
+    const Result bad = RunCli(full);
+    EXPECT_EQ(bad.status, cli::kExitUsage);
+    EXPECT_EQ(bad.err, "vellicor-cli: " + message +
+                           "\nUsage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n");
+  }
+  // The help says what a level position is.
+  EXPECT_NE(RunCli({"generate", "--help"}).out.find("A level position (1-30) is"), std::string::npos);
 }
 
 }  // namespace

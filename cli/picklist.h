@@ -1,0 +1,44 @@
+// The races and class combinations of vellicor-cli as people type them: one name or number,
+// "random", or a comma-separated list to pick from, each entry with an optional weight
+// ("human:6,half-elf,hill dwarf").
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "choices/choices.h"
+#include "tableset/tableset.h"
+
+namespace vellicor::cli {
+
+// A bad argument, reported with the usage line and exit status 64.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The highest weight of a list entry.
+constexpr int kMaxWeight = 1000000;
+
+// The races to pick from: empty for "random" (every race alike), one entry for a race named
+// alone. Raises UsageError, with the names that fit or the nearest ones, when a name names no
+// race.
+std::vector<TWeighted> ParseRaces(const TTableSet& set, std::string_view text);
+// The same for the lines of table 503 (--classes).
+std::vector<TWeighted> ParseLines(const TTableSet& set, std::string_view text);
+
+// One race or one line, not random and not a list (list --race R --classes C).
+int ParseOneRace(const TTableSet& set, std::string_view text);
+int ParseOneLine(const TTableSet& set, std::string_view text);
+
+// Refuses entries that could never be picked: a race that may take none of the lines given,
+// a line that none of the races given (or no race at all) may take.
+void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
+                const std::vector<TWeighted>& lines);
+
+// "a", "a or b", "a, b or c".
+std::string OrList(const std::vector<std::string>& names);
+
+}  // namespace vellicor::cli
