@@ -16,10 +16,30 @@ TDocument::TDocument(TTextSink& target, DocumentFormat format, TNoticeHandler no
 
 TDocument::~TDocument() { EndAfterError(); }
 
+namespace {
+
+// How far back the marks of whole writes reach: well beyond what a file's buffer holds back.
+constexpr std::uint64_t kMarksKept = 1 << 20;
+
+}  // namespace
+
 void TDocument::Open() {
   Close();
-  if (format_ == DocumentFormat::kRtf) target_.Write(kRtfHeader);
+  written_ = 0;
+  writes_ = 0;
+  marks_.clear();
+  if (format_ == DocumentFormat::kRtf) {
+    target_.Write(kRtfHeader);
+    written_ = kRtfHeader.size();
+  }
+  marks_.emplace_back(written_, 0);
   open_ = true;
+}
+
+void TDocument::Mark() {
+  ++writes_;
+  marks_.emplace_back(written_, writes_);
+  while (marks_.size() > 2 && marks_[1].first + kMarksKept <= written_) marks_.pop_front();
 }
 
 void TDocument::Close() {
@@ -35,13 +55,35 @@ void TDocument::EndAfterError() noexcept {
   }
 }
 
+bool TDocument::CutBackAfterFailure() noexcept {
+  if (!open_) return false;
+  for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
+    if (!target_.CutBack(it->first)) continue;
+    written_ = it->first;
+    writes_ = it->second;
+    marks_.erase(it.base(), marks_.end());
+    try {
+      Close();
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  EndAfterError();
+  return false;
+}
+
 void TDocument::Write(std::string_view bytes) {
   if (!open_) throw RunError(kFileNotOpenForOutput, "the document is not open");
   if (format_ == DocumentFormat::kRtf) {
     target_.Write(bytes);
+    written_ += bytes.size();
   } else {
-    target_.Write(RtfToPlainText(bytes));
+    const std::string text = RtfToPlainText(bytes);
+    target_.Write(text);
+    written_ += text.size();
   }
+  Mark();
 }
 
 void TDocument::Notice(std::string_view line) {
@@ -59,6 +101,7 @@ void TOutputDocument::Open(const std::string& name) {
     file_.Flush();
   } catch (...) {
     document_.EndAfterError();
+    file_.Discard();  // nothing is open after a failure
     throw;
   }
 }
@@ -75,6 +118,18 @@ void TOutputDocument::EndAfterError() noexcept {
     file_.Close();
   } catch (...) {  // NOLINT(bugprone-empty-catch): the error that ended the run is the report
   }
+  file_.Discard();
+}
+
+bool TOutputDocument::CutBackAfterFailure() noexcept {
+  bool whole = document_.CutBackAfterFailure();
+  try {
+    file_.Close();
+  } catch (...) {
+    whole = false;
+  }
+  file_.Discard();
+  return whole;
 }
 
 TOutputDocument OutputFile(DocumentFormat::kRtf, NoticeToStandardOutput);

@@ -5,9 +5,12 @@
 // when it is closed, and when it ends itself after an error.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/outputfile.h"
 #include "document/sink.h"
@@ -28,6 +31,9 @@ void NoticeToStandardOutput(std::string_view line);
 // A document on a sink. Open() writes the header, Close() the trailer; a document that is
 // destroyed while open ends itself with its trailer without throwing (after an error, what was
 // written stays a readable document). Writing while it is not open is run-time error 105.
+//
+// Each write is taken whole: the generator hands a character's block over in one write, so a
+// document that a failed write ended can be cut back to its last whole character.
 class TDocument final : public TTextSink {
  public:
   explicit TDocument(TTextSink& target, DocumentFormat format = DocumentFormat::kRtf,
@@ -42,6 +48,13 @@ class TDocument final : public TTextSink {
   void Close();
   // Close() for the way out of an error: failures are not reported.
   void EndAfterError() noexcept;
+  // For the way out of a failed write (a full disk, a file too large): cuts the document back
+  // to the end of its last whole write that the sink still holds and writes the trailer, so
+  // that it stays readable. False where the sink cannot be cut (a pipe, a device); the trailer
+  // is then written after what is there, where it still can be. Reports nothing.
+  bool CutBackAfterFailure() noexcept;
+  // The whole writes since the header: the characters, when each came in one write.
+  [[nodiscard]] std::uint64_t Characters() const { return writes_; }
   [[nodiscard]] bool IsOpen() const { return open_; }
   [[nodiscard]] DocumentFormat Format() const { return format_; }
   void SetNotices(TNoticeHandler notices) { notices_ = std::move(notices); }
@@ -50,10 +63,17 @@ class TDocument final : public TTextSink {
   void Notice(std::string_view line) override;
 
  private:
+  void Mark();
+
   TTextSink& target_;
   DocumentFormat format_;
   TNoticeHandler notices_;
   bool open_ = false;
+  std::uint64_t written_ = 0;  // bytes handed to the sink since the header began
+  std::uint64_t writes_ = 0;
+  // (bytes, writes) at the end of the recent whole writes, oldest first: those a buffered
+  // sink may not have passed on yet, and one before them.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;
 };
 
 // A document in a file of its own, opened and ended by the two sequences of the desktop
@@ -72,6 +92,12 @@ class TOutputDocument final : public TTextSink {
   void Close();
   // Close() for the way out of an error: failures are not reported.
   void EndAfterError() noexcept;
+  // For the way out of a failed write: the document cut back to its last whole character,
+  // with its trailer, and the file closed (see TDocument). False when the file could not be
+  // cut or ended.
+  bool CutBackAfterFailure() noexcept;
+  // The characters written since the header.
+  [[nodiscard]] std::uint64_t Characters() const { return document_.Characters(); }
   [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   [[nodiscard]] const std::string& Name() const { return file_.Name(); }
   // Hands everything written so far to the file, so that it can be read while the document is

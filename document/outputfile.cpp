@@ -1,10 +1,13 @@
 #include "document/outputfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "engine/errors.h"
@@ -15,9 +18,35 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// The path a name stands for once symbolic links are followed: the name itself when it is no
+// link; the last link when they loop (opening it then gives the error).
+std::string FollowLinks(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::string path = name;
+  for (int i = 0; i < 40; ++i) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return path;
+    path = target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+  }
+  return path;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 TOutputFile::~TOutputFile() {
+  if (Replacing()) {
+    Discard();
+    return;
+  }
   try {
     if (IsOpen()) Close();
   } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor reports nothing
@@ -28,20 +57,32 @@ TOutputFile::~TOutputFile() {
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       owns_fd_(other.owns_fd_),
+      existed_(other.existed_),
       name_(std::move(other.name_)),
-      buffer_(std::move(other.buffer_)) {}
+      target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, {})),
+      buffer_(std::move(other.buffer_)),
+      flushed_(other.flushed_) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
   if (this != &other) {
-    try {
-      if (IsOpen()) Close();  // what was written reaches the file, as in the destructor
-    } catch (...) {  // NOLINT(bugprone-empty-catch): an assignment reports nothing
+    if (Replacing()) {
+      Discard();  // never closed: it was not finished
+    } else {
+      try {
+        if (IsOpen()) Close();  // what was written reaches the file, as in the destructor
+      } catch (...) {  // NOLINT(bugprone-empty-catch): an assignment reports nothing
+      }
     }
     Release();
     fd_ = std::exchange(other.fd_, -1);
     owns_fd_ = other.owns_fd_;
+    existed_ = other.existed_;
     name_ = std::move(other.name_);
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, {});
     buffer_ = std::move(other.buffer_);
+    flushed_ = other.flushed_;
   }
   return *this;
 }
@@ -54,19 +95,67 @@ void TOutputFile::Release() noexcept {
 
 void TOutputFile::Fail(int err) {
   const int code = RunErrorCodeFromErrno(err, true);
-  std::string detail = name_ + ": " + std::strerror(err);
-  Release();
-  throw RunError(code, detail);
+  if (err == EPIPE) throw RunError(code, name_ + ": the reader went away, the pipe is broken");
+  throw RunError(code, name_ + ": " + std::strerror(err));
+}
+
+void TOutputFile::Opened(int fd) {
+  fd_ = fd;
+  owns_fd_ = true;
+  flushed_ = 0;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
 }
 
 void TOutputFile::Create(const std::string& name) {
   if (IsOpen()) Close();
   name_ = name;
+  existed_ = false;
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fail(errno);
-  fd_ = fd;
-  owns_fd_ = true;
-  buffer_.reserve(kBufferSize);
+  Opened(fd);
+}
+
+void TOutputFile::CreateReplacing(const std::string& name) {
+  if (IsOpen()) Close();
+  name_ = name;
+  existed_ = false;
+  const std::string target = FollowLinks(name);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      Create(name);  // a device, a pipe: written as it comes
+      return;
+    }
+    existed_ = true;
+    // A file its owner made read-only stays so: it is refused, not renamed over.
+    if (::access(target.c_str(), W_OK) != 0) Fail(errno);
+  } else if (errno != ENOENT) {
+    Fail(errno);
+  }
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  std::string temp = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/.vellicor-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A file that may be written in a folder that may not: written in place, as Create() does.
+    if (existed_ && (err == EACCES || err == EPERM || err == EROFS)) {
+      Create(name);
+      return;
+    }
+    existed_ = false;
+    Fail(err);
+  }
+  // The new file gets the mode (and where it may, the owner) of the one it replaces.
+  if (existed_) {
+    (void)::fchmod(fd, st.st_mode & 07777);
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)::fchown(fd, st.st_uid, st.st_gid);
+  } else {
+    (void)::fchmod(fd, NewFileMode());
+  }
+  Opened(fd);
+  target_ = target;
+  temp_ = temp;
 }
 
 void TOutputFile::AttachStandardOutput() {
@@ -74,12 +163,23 @@ void TOutputFile::AttachStandardOutput() {
   name_ = "standard output";
   fd_ = STDOUT_FILENO;
   owns_fd_ = false;
+  existed_ = false;
+  flushed_ = 0;
 }
 
 void TOutputFile::Write(std::string_view bytes) {
   if (!IsOpen()) throw RunError(kFileNotOpenForOutput, name_ + ": the file is not open");
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush();
+}
+
+bool TOutputFile::CutBack(std::uint64_t size) noexcept {
+  if (!IsOpen() || !owns_fd_ || size > flushed_) return false;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
+  if (::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) return false;
+  flushed_ = size;
+  buffer_.clear();
+  return true;
 }
 
 void TOutputFile::Flush() {
@@ -89,9 +189,12 @@ void TOutputFile::Flush() {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(errno);
+      const int err = errno;
+      buffer_.erase(0, done);  // what reached the file is counted; the rest waits
+      Fail(err);
     }
     done += static_cast<std::size_t>(n);
+    flushed_ += static_cast<std::uint64_t>(n);
   }
   buffer_.clear();
 }
@@ -99,11 +202,43 @@ void TOutputFile::Flush() {
 void TOutputFile::Close() {
   if (!IsOpen()) return;
   Flush();
-  if (owns_fd_ && ::close(std::exchange(fd_, -1)) != 0) {
+  if (!owns_fd_) {
     fd_ = -1;
-    Fail(errno);
+    return;
   }
-  fd_ = -1;
+  if (Replacing() && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    const int err = errno;
+    Discard();
+    Fail(err);
+  }
+  if (Replacing()) {
+    const std::string temp = std::exchange(temp_, {});
+    if (::rename(temp.c_str(), target_.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      Fail(err);
+    }
+  }
+}
+
+void TOutputFile::Discard() noexcept {
+  Release();
+  if (Replacing()) ::unlink(std::exchange(temp_, {}).c_str());
+}
+
+int OpenStandardDescriptors() noexcept {
+  int closed = 0;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed |= 1 << fd;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  return closed;
 }
 
 }  // namespace vellicor

@@ -1,6 +1,7 @@
 // The file a document is written to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,15 @@
 namespace vellicor {
 
 // A file open for writing, with its own buffer. Every failure raises RunError with the error
-// number (3 path not found, 5 access denied, 101 disk full) and the file's name. Move-only; the
-// destructor closes without throwing, Close() reports failures.
+// number (3 path not found, 5 access denied, 101 disk full) and the file's name. Move-only.
+//
+// Create() writes into the named file itself. CreateReplacing() writes into a temporary file
+// in the same folder that takes the name only at Close(), so that a reader never sees a
+// half-written file and a run that fails leaves a file of that name as it was.
+//
+// A write that fails leaves the file open: what reached it stays, so that CutBack() can end it
+// at a place of the writer's choosing. The destructor closes without throwing (a replacing
+// file that was not closed is removed); Close() reports failures.
 class TOutputFile final : public TTextSink {
  public:
   TOutputFile() = default;
@@ -22,24 +30,50 @@ class TOutputFile final : public TTextSink {
 
   // Creates the named file, replacing any file of that name.
   void Create(const std::string& name);
+  // Creates a temporary file that Close() renames to the name: for a name that is a regular
+  // file or none yet (a symbolic link is followed to its target). Any other name (a device, a
+  // pipe) is written directly, as Create() does. A file that cannot be written is refused as
+  // Create() would refuse it, before anything is written.
+  void CreateReplacing(const std::string& name);
   // Writes to the process's standard output (which Close() then leaves open).
   void AttachStandardOutput();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   [[nodiscard]] const std::string& Name() const { return name_; }
+  // True when Close() renames a temporary file to the name.
+  [[nodiscard]] bool Replacing() const { return !temp_.empty(); }
+  // True when a replacing file has a file of its name to replace.
+  [[nodiscard]] bool Existed() const { return existed_; }
 
   void Write(std::string_view bytes) override;
+  // Ends the file after its first size bytes, when they have all reached it and the file can
+  // be cut (a regular file); later writes follow them.
+  bool CutBack(std::uint64_t size) noexcept override;
   // Hands everything written so far to the operating system.
   void Flush();
+  // Writes what is left and closes the file; a replacing file is then renamed to the name.
   void Close();
+  // Closes a replacing file and removes it, leaving the named file as it was; closes any other
+  // file. Reports nothing.
+  void Discard() noexcept;
 
  private:
   void Release() noexcept;
   [[noreturn]] void Fail(int err);
+  void Opened(int fd);
 
   int fd_ = -1;
   bool owns_fd_ = false;
-  std::string name_;
+  bool existed_ = false;
+  std::string name_;     // the name the user gave, for messages
+  std::string target_;   // a replacing file: the path it is renamed to
+  std::string temp_;     // a replacing file: the temporary file's path
   std::string buffer_;
+  std::uint64_t flushed_ = 0;  // bytes that have reached the file
 };
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
+// program opens later takes the place of a standard stream. Returns the descriptors that were
+// closed, bit k for descriptor k. Call it first thing in main().
+int OpenStandardDescriptors() noexcept;
 
 }  // namespace vellicor

@@ -4,6 +4,14 @@ namespace vellicor {
 
 void TTextSink::Notice(std::string_view /*line*/) {}
 
+bool TTextSink::CutBack(std::uint64_t /*size*/) noexcept { return false; }
+
+bool TMemorySink::CutBack(std::uint64_t size) noexcept {
+  if (size > bytes_.size()) return false;
+  bytes_.resize(size);
+  return true;
+}
+
 void EndLine(TTextSink& out) { out.Write("\\par \r\n"); }
 
 void TMemorySink::CommitTo(TTextSink& out) const {

@@ -5,6 +5,7 @@
 // escaped, so they may carry RTF control words.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class TTextSink {
   virtual ~TTextSink() = default;
   virtual void Write(std::string_view bytes) = 0;
   virtual void Notice(std::string_view line);
+  // Keeps only the first size bytes written, where the sink can (a file after a failed
+  // write); true when it did. Later writes follow them.
+  virtual bool CutBack(std::uint64_t size) noexcept;
 };
 
 // Writes "\par " and the line end CR LF.
@@ -30,6 +34,7 @@ class TMemorySink final : public TTextSink {
  public:
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
   void Notice(std::string_view line) override { notices_.emplace_back(line); }
+  bool CutBack(std::uint64_t size) noexcept override;
   [[nodiscard]] const std::string& Bytes() const { return bytes_; }
   [[nodiscard]] const std::vector<std::string>& Notices() const { return notices_; }
   // Writes what it holds to another sink: the bytes, then the notices.
