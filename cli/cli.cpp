@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -93,17 +95,37 @@ class Progress {
   Clock::time_point last_ = start_;
 };
 
+// Why standard output could not be written.
+RunError StandardOutputFailure(const TRunContext& context) {
+  const int e = context.OutError ? context.OutError() : 0;
+  if (context.OutClosed || e == EBADF) {
+    return RunError(kFileNotOpenForOutput, "standard output is closed");
+  }
+  if (e == EPIPE) return RunError(kDiskFull, "standard output: the reader went away, the pipe is broken");
+  if (e != 0) {
+    return RunError(RunErrorCodeFromErrno(e, true), std::string("standard output: ") + std::strerror(e));
+  }
+  return RunError(kDiskFull, "standard output: the text could not be written");
+}
+
+// Hands what is buffered to standard output and says why when it cannot be written.
+void FlushStandardOutput(std::ostream& out, const TRunContext& context) {
+  out.flush();
+  if (!out) throw StandardOutputFailure(context);
+}
+
 // A sink on a stream: the document or text written to standard output.
 class StreamSink final : public TTextSink {
  public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
+  StreamSink(std::ostream& out, const TRunContext& context) : out_(out), context_(context) {}
   void Write(std::string_view bytes) override {
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out_) throw RunError(kDiskFull, "standard output: the text could not be written");
+    if (!out_) throw StandardOutputFailure(context_);
   }
 
  private:
   std::ostream& out_;
+  const TRunContext& context_;
 };
 
 // The formats that write the characters as data.
@@ -224,8 +246,61 @@ struct GenerateOptions {
   std::string format;
 };
 
+std::string Characters(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " character" : " characters");
+}
+
+// Ends the document of a run that failed and says what became of the file: a file that was
+// there before stays as it was; a new one is kept when it holds whole characters; a file
+// written in place is cut back to its last whole character after a failed write.
+std::string EndAfterFailure(TDocument& document, std::optional<TRecordWriter>& records,
+                            std::uint64_t made, TOutputFile& file, const std::string& name,
+                            bool write_failed) {
+  bool whole = true;
+  std::uint64_t n = made;
+  if (records) {
+    // Records are not cut back: after a failed write the data may end anywhere. After any other
+    // failure the data are ended whole.
+    if (write_failed) {
+      whole = false;
+    } else {
+      try {
+        records->Finish();
+      } catch (...) {
+        whole = false;
+      }
+    }
+    records.reset();
+  } else {
+    if (write_failed) {
+      whole = document.CutBackAfterFailure();
+    } else {
+      document.EndAfterError();
+    }
+    n = document.Characters();
+  }
+  if (!file.IsOpen()) return {};  // standard output: what was written is gone
+  const bool replacing = file.Replacing();
+  bool kept = whole && (replacing ? !file.Existed() && n > 0 : write_failed);
+  if (kept) {
+    try {
+      file.Close();
+    } catch (...) {
+      kept = false;
+    }
+  }
+  file.Discard();
+  if (replacing && file.Existed()) return name + " was left as it was";
+  if (kept) {
+    return name + " holds " + (replacing ? "the first " : "") + Characters(n) +
+           " as a readable document";
+  }
+  if (replacing) return name + " was not written";
+  return {};
+}
+
 int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, std::string& aftermath) {
   if (o.level < 1 || o.level > 30) {
     throw UsageError("the level position must be 1 to 30, not " + std::to_string(o.level));
   }
@@ -254,58 +329,67 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   // a notice also names the character and the sword.
   std::ostream& notice_stream = to_stdout ? err : out;
   const bool notices_on_terminal = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
-  StreamSink stream(out);
+  StreamSink stream(out, context);
   TOutputFile file;
-  if (!to_stdout) file.Create(o.output);
+  if (!to_stdout) file.CreateReplacing(o.output);
   // Declared after the file: a document that an error ends gets its trailer before the file
   // closes, so what was written stays a readable document.
   TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
                      format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText);
   // Or the characters as data, one record at a time.
   std::optional<TRecordWriter> records;
-  if (const auto record_format = RecordFormatOf(format)) {
-    records.emplace(to_stdout ? static_cast<TTextSink&>(stream) : file, *record_format,
-                    TRunInfo{seed});
-  } else {
-    document.Open();
-  }
-  if (!to_stdout) file.Flush();  // the header reaches the file at once
-
-  Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
-  TMemorySink block;
-  for (int i = 0; i < o.count; ++i) {
-    const TChoice choice = choices.Next();
-    block.Clear();
-    if (records) {
-      TCharacterRecord record;
-      record.Choices = {choice.Race, choice.Line, choice.Position};
-      GenerateCharacter(set, choice.Race, choice.Classes, block, &record);
-      records->Add(record);
+  std::uint64_t made = 0;  // the characters written
+  try {
+    if (const auto record_format = RecordFormatOf(format)) {
+      records.emplace(to_stdout ? static_cast<TTextSink&>(stream) : file, *record_format,
+                      TRunInfo{seed});
     } else {
-      GenerateCharacter(set, choice.Race, choice.Classes, block);
-      document.Write(block.Bytes());
+      document.Open();
     }
-    if (block.Notices().empty()) {
-      progress.Step(i + 1);
-      continue;
-    }
-    if (to_stdout) out.flush();
-    std::vector<std::string> labels;
-    if (notices_on_terminal) labels = SpecialPurposeLabels(block.Bytes());
-    for (std::size_t k = 0; k < block.Notices().size(); ++k) {
-      notice_stream << block.Notices()[k];
-      if (labels.size() == block.Notices().size()) notice_stream << " (" << labels[k] << ")";
-      notice_stream << std::endl;
-    }
-    progress.Step(i + 1);
-  }
+    if (!to_stdout) file.Flush();  // the header reaches the file at once
 
-  if (records) records->Finish();
-  document.Close();
-  if (to_stdout) {
-    out.flush();
-  } else {
-    file.Close();
+    Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+    TMemorySink block;
+    for (int i = 0; i < o.count; ++i) {
+      const TChoice choice = choices.Next();
+      block.Clear();
+      if (records) {
+        TCharacterRecord record;
+        record.Choices = {choice.Race, choice.Line, choice.Position};
+        GenerateCharacter(set, choice.Race, choice.Classes, block, &record);
+        records->Add(record);
+      } else {
+        GenerateCharacter(set, choice.Race, choice.Classes, block);
+        document.Write(block.Bytes());
+      }
+      ++made;
+      if (!block.Notices().empty()) {
+        if (to_stdout) out.flush();
+        std::vector<std::string> labels;
+        if (notices_on_terminal) labels = SpecialPurposeLabels(block.Bytes());
+        for (std::size_t k = 0; k < block.Notices().size(); ++k) {
+          notice_stream << block.Notices()[k];
+          if (labels.size() == block.Notices().size()) notice_stream << " (" << labels[k] << ")";
+          notice_stream << std::endl;
+        }
+      }
+      progress.Step(i + 1);
+    }
+
+    if (!to_stdout) file.Flush();  // the characters first: a full disk here still leaves them whole
+    if (records) records->Finish();
+    document.Close();
+    if (to_stdout) {
+      FlushStandardOutput(out, context);
+    } else {
+      file.Close();
+    }
+  } catch (const RunError&) {
+    aftermath = EndAfterFailure(document, records, made, file, o.output, true);
+    throw;
+  } catch (...) {
+    aftermath = EndAfterFailure(document, records, made, file, o.output, false);
+    throw;
   }
   return 0;
 }
@@ -390,7 +474,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   GenerateOptions g;
   auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
-  generate->add_option("--tables", g.tables, "Folder of the table files");
+  std::vector<CLI::Option*> not_empty;  // options whose value may not be empty
+  not_empty.push_back(generate->add_option("--tables", g.tables, "Folder of the table files"));
   generate->add_option("--race", g.race,
                        "Race: number 1-18, name, start or word of one (\"stout\"), or random "
                        "(uniform over the 18); or a list to pick from: \"human:6,half-elf\"")
@@ -404,7 +489,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   auto* seed_option = generate->add_option(
       "--seed", g.seed, "32-bit seed (without it, a new one, said on standard error)");
   generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");
-  generate->add_option("-o,--output", g.output, "File to write (- for standard output)");
+  not_empty.push_back(
+      generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));
   generate->add_option("--format", g.format,
                        "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
       ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
@@ -415,15 +501,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::string list_tables, list_race, list_classes;
   auto* list = app.add_subcommand(
       "list", "List the races, the class combinations of a race, or a combination's levels");
-  list->add_option("--tables", list_tables, "Folder of the table files");
-  list->add_option("--race", list_race, "Race: number 1-18 or name");
-  list->add_option("--classes", list_classes,
-                   "Class combination of the race: its levels at every level position 1-30");
+  not_empty.push_back(list->add_option("--tables", list_tables, "Folder of the table files"));
+  not_empty.push_back(list->add_option("--race", list_race, "Race: number 1-18 or name"));
+  not_empty.push_back(list->add_option("--classes", list_classes,
+                   "Class combination of the race: its levels at every level position 1-30"));
 
   std::string check_tables;
   bool check_strict = false;
   auto* check = app.add_subcommand("check", "Check the table files and report every problem");
-  check->add_option("--tables", check_tables, "Folder of the table files");
+  not_empty.push_back(check->add_option("--tables", check_tables, "Folder of the table files"));
   check->add_flag("--strict", check_strict, "Fail on warnings too");
 
   // A command that is not one of the three gets the nearest ones and the overview.
@@ -441,44 +527,60 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
+  bool help = false;
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
-    out << app.help();
-    return 0;
+    help = true;
   } catch (const CLI::ParseError& e) {
-    const std::string help = app.get_subcommands().empty() ? app.help()
-                                                           : app.get_subcommands()[0]->help();
-    err << "vellicor-cli: " << e.what() << "\n\n" << help;
+    err << "vellicor-cli: " << e.what() << "\n\n" << app.help();
     return kExitUsage;
   }
   g.seed_given = seed_option->count() > 0;
 
+  std::string aftermath;  // what became of the document of a run that failed
+  auto said = [&err, &aftermath](int status) {
+    if (!aftermath.empty()) err << "vellicor-cli: " << aftermath << '\n';
+    return status;
+  };
   try {
+    for (const CLI::Option* option : not_empty) {
+      if (option->count() > 0 && option->as<std::string>().empty()) {
+        throw UsageError("the value of " + option->get_name() + " may not be empty");
+      }
+    }
+    // Standard output closed from the start takes nothing: the commands that write there fail
+    // before they begin.
+    const bool output_on_stdout =
+        help || list->parsed() || check->parsed() || g.output.empty() || g.output == "-";
+    if (context.OutClosed && output_on_stdout) throw StandardOutputFailure(context);
     int status = kExitUsage;
-    if (generate->parsed()) status = Generate(g, context, out, err);
-    if (list->parsed()) status = List(list_tables, list_race, list_classes, out);
-    if (check->parsed()) status = Check(check_tables, check_strict, out);
+    if (help) {
+      out << app.help();
+      status = 0;
+    }
+    if (!help && generate->parsed()) status = Generate(g, context, out, err, aftermath);
+    if (!help && list->parsed()) status = List(list_tables, list_race, list_classes, out);
+    if (!help && check->parsed()) status = Check(check_tables, check_strict, out);
     // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
-    out.flush();
-    if (!out) throw RunError(kDiskFull, "standard output: the text could not be written");
+    FlushStandardOutput(out, context);
     return status;
   } catch (const std::bad_alloc&) {
     err << "vellicor-cli: out of memory (" << RunErrorText(kOutOfMemory) << ")\n";
-    return kOutOfMemory;
+    return said(kOutOfMemory);
   } catch (const UsageError& e) {
     err << "vellicor-cli: " << e.what() << '\n' << UsageLine(generate->parsed() ? "generate" : list->parsed() ? "list" : "check");
-    return kExitUsage;
+    return said(kExitUsage);
   } catch (const TableDataError& e) {
     err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
                                            "the table files)\n";
-    return kExitDataError;
+    return said(kExitDataError);
   } catch (const PlainRunError& e) {
     err << "vellicor-cli: " << e.Detail() << '\n';
-    return e.Code();
+    return said(e.Code());
   } catch (const RunError& e) {
     err << "vellicor-cli: " << e.Detail() << " (" << e.what() << ")\n";
-    return e.Code();
+    return said(e.Code());
   }
 }
 

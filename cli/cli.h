@@ -20,6 +20,8 @@ constexpr int kExitDataError = 65; // table data that break the rules
 struct TRunContext {
   bool OutIsTerminal = false;  // the streams are terminals, where notices say more
   bool ErrIsTerminal = false;  // and long runs show their progress
+  bool OutClosed = false;      // standard output was closed when the process began
+  std::function<int()> OutError;           // the errno of a failed write to out; empty: unknown
   std::function<std::uint32_t()> NewSeed;  // the seed of a run without --seed; empty: the system's
                                            // random source
 };
