@@ -17,10 +17,13 @@ namespace vellicor {
 
 namespace {
 
+// A whole number; one too long for 64 bits is still a number, out of every range.
 std::optional<long long> WholeNumber(std::string_view s) {
   long long v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  if (s.empty() || end != s.data() + s.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return std::numeric_limits<long long>::max();
+  if (ec != std::errc()) return std::nullopt;
   return v;
 }
 

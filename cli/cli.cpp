@@ -46,7 +46,7 @@ std::uint32_t ParseSeed(const std::string& text) {
   unsigned long long v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) {
-    throw UsageError("the seed \"" + text + "\" is not a 32-bit number (0 to 4294967295)");
+    throw UsageError("the seed " + Quoted(text) + " is not a 32-bit number (0 to 4294967295)");
   }
   return static_cast<std::uint32_t>(v);
 }

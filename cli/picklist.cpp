@@ -15,7 +15,17 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+}  // namespace
+
+std::string Shown(std::string_view s) {
+  constexpr std::size_t kShown = 60;  // a longer text is shown by its start
+  if (s.size() > kShown) return std::string(s.substr(0, kShown - 3)) + "...";
+  return std::string(s);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + Shown(s) + "\""; }
+
+namespace {
 
 std::string DidYouMean(const std::vector<std::string>& names) {
   return ": did you mean " + OrList(names) + "?";
@@ -45,7 +55,7 @@ int ResolveRace(const TTableSet& set, std::string_view given) {
   if (found.Number != 0) return found.Number;
   const std::string text(given);
   if (found.ByNumber) {
-    throw UsageError("there is no race " + text + ": races are numbered 1 to 18 " +
+    throw UsageError("there is no race " + Shown(text) + ": races are numbered 1 to 18 " +
                      "(vellicor-cli list shows them)");
   }
   if (found.Miss == TMiss::kAmbiguous) {
@@ -64,7 +74,7 @@ int ResolveLine(const TTableSet& set, std::string_view given) {
   if (found.Number != 0) return found.Number;
   const std::string text(given);
   if (found.ByNumber) {
-    throw UsageError("there is no class combination " + text +
+    throw UsageError("there is no class combination " + Shown(text) +
                      ": combinations are numbered 1 to 27 (vellicor-cli list --race R shows them)");
   }
   const bool one_class = given.find('/') == std::string_view::npos;

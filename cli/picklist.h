@@ -38,6 +38,10 @@ int ParseOneLine(const TTableSet& set, std::string_view text);
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines);
 
+// A typed text for a message, a long one by its start; and the same in quotes.
+std::string Shown(std::string_view text);
+std::string Quoted(std::string_view text);
+
 // "a", "a or b", "a, b or c".
 std::string OrList(const std::vector<std::string>& names);
 

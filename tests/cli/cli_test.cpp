@@ -357,14 +357,47 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
   ability.replace(ability.find("<116>"), 5, "<916>");
   WriteFile(broken + "/ABILITY.TBL", ability);
 
+  // A new document that fails at its first character is not written.
   const std::string file = dir_.File("OUT.RTF");
   Result r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
                        "--count", "2", "--quiet", "-o", file});
   EXPECT_EQ(r.status, cli::kExitDataError);
   EXPECT_EQ(r.err.rfind("vellicor-cli: ABILITY.TBL: table 116: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("vellicor-cli check"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile(file), std::string(kRtfHeader) + "}")
-      << "nothing of the block, and the trailer";
+  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was not written\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left beside the tables' folder";
+  // An older document of that name stays as it was.
+  WriteFile(file, "an older document");
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric", "--level", "9",
+              "--count", "20", "--seed", "4", "-o", file});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was left as it was\n"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(file), "an older document");
+  // A new one keeps the characters made before the failure, as a readable document.
+  std::filesystem::remove(file);
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric", "--level", "9",
+              "--count", "20", "--seed", "4", "-o", file});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  {
+    const TTableSet set = LoadTableSet(Fixture());
+    TRandomChoices picks(set, {{17, 1}}, {{1, 5}, {3, 1}}, 9, 4);
+    SetRandomSeed(4);
+    TMemorySink before;
+    int made = 0;
+    for (TChoice c = picks.Next(); c.Line == 1; c = picks.Next(), ++made) {
+      GenerateCharacter(set, c.Race, c.Classes, before);
+    }
+    ASSERT_GE(made, 1) << "the seed is to give fighters before a cleric";
+    EXPECT_EQ(ReadFile(file), std::string(kRtfHeader) + before.Bytes() + "}");
+    EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " holds the first " + std::to_string(made) +
+                         (made == 1 ? " character" : " characters") + " as a readable document\n"),
+              std::string::npos)
+        << r.err;
+  }
   EXPECT_FALSE(OutputOpen());
   // On standard output too, the document is ended with its trailer.
   r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
