@@ -16,24 +16,11 @@
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
+#include "tests/cli/runcli.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 namespace {
-
-std::string Fixture() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result RunCli(std::vector<std::string> args, const cli::TRunContext& context = {}) {
-  args.insert(args.begin(), "vellicor-cli");
-  std::ostringstream out, err;
-  const int status = cli::Run(args, out, err, context);
-  return {status, out.str(), err.str()};
-}
 
 // The checker's copy of the shipped tables, whose races and classes have their real names.
 std::string Named() { return FixtureDir("checker"); }

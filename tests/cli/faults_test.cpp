@@ -15,26 +15,13 @@
 #include "cli/cli.h"
 #include "cli/outstream.h"
 #include "document/rtf.h"
+#include "tests/cli/runcli.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Fixture() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result RunCli(std::vector<std::string> args, const cli::TRunContext& context = {}) {
-  args.insert(args.begin(), "vellicor-cli");
-  std::ostringstream out, err;
-  const int status = cli::Run(args, out, err, context);
-  return {status, out.str(), err.str()};
-}
 
 // Runs the tool in a child process as the unprivileged user "nobody", so that file permissions
 // hold also when the tests run as the superuser; the child's standard error comes back.

@@ -10,6 +10,7 @@
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/errors.h"
+#include "tests/document/runerror.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -27,15 +28,6 @@ class Document : public ::testing::Test {
   }
   TempDir dir_;
 };
-
-int RunErrorCodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 TEST_F(Document, StylesAndHeader) {
   EXPECT_EQ(kRtfHeader, kHeader);

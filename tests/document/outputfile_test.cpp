@@ -16,21 +16,13 @@
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/errors.h"
+#include "tests/document/runerror.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunErrorCodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 // The entries of a folder: no temporary file may be left behind.
 int Entries(const fs::path& dir) {
