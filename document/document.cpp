@@ -108,17 +108,28 @@ void TOutputDocument::Open(const std::string& name) {
 
 void TOutputDocument::Close() {
   if (!IsOpen()) return;
-  document_.Close();
-  file_.Close();
+  try {
+    document_.Close();
+    file_.Close();
+  } catch (...) {
+    file_.Discard();  // nothing is open after a failure
+    throw;
+  }
 }
 
-void TOutputDocument::EndAfterError() noexcept {
+bool TOutputDocument::EndAfterError() noexcept {
+  if (!IsOpen()) return false;
+  // After a failed write the trailer would follow half a character: cut back first.
+  if (file_.WriteFailed()) return CutBackAfterFailure();
   document_.EndAfterError();
+  bool ended = true;
   try {
     file_.Close();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): the error that ended the run is the report
+  } catch (...) {
+    ended = false;
   }
   file_.Discard();
+  return ended;
 }
 
 bool TOutputDocument::CutBackAfterFailure() noexcept {

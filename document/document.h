@@ -88,10 +88,13 @@ class TOutputDocument final : public TTextSink {
   // Ends an open document first, then creates the named file, replacing any file of that name,
   // and writes the header, which reaches the file at once. On a failure nothing is open.
   void Open(const std::string& name);
-  // Writes the trailer and closes the file; does nothing when no document is open.
+  // Writes the trailer and closes the file; does nothing when no document is open. After a
+  // failure nothing is open.
   void Close();
-  // Close() for the way out of an error: failures are not reported.
-  void EndAfterError() noexcept;
+  // Close() for the way out of an error: failures are not reported. After a failed write the
+  // document is cut back to its last whole character first (CutBackAfterFailure). True when
+  // a document was open and was ended whole.
+  bool EndAfterError() noexcept;
   // For the way out of a failed write: the document cut back to its last whole character,
   // with its trailer, and the file closed (see TDocument). False when the file could not be
   // cut or ended.

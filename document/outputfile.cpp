@@ -58,6 +58,7 @@ TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       owns_fd_(other.owns_fd_),
       existed_(other.existed_),
+      write_failed_(other.write_failed_),
       name_(std::move(other.name_)),
       target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, {})),
@@ -78,6 +79,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     owns_fd_ = other.owns_fd_;
     existed_ = other.existed_;
+    write_failed_ = other.write_failed_;
     name_ = std::move(other.name_);
     target_ = std::move(other.target_);
     temp_ = std::exchange(other.temp_, {});
@@ -101,6 +103,7 @@ void TOutputFile::Fail(int err) {
 
 void TOutputFile::Opened(int fd) {
   fd_ = fd;
+  write_failed_ = false;
   owns_fd_ = true;
   flushed_ = 0;
   buffer_.clear();
@@ -164,6 +167,7 @@ void TOutputFile::AttachStandardOutput() {
   fd_ = STDOUT_FILENO;
   owns_fd_ = false;
   existed_ = false;
+  write_failed_ = false;
   flushed_ = 0;
 }
 
@@ -191,6 +195,7 @@ void TOutputFile::Flush() {
       if (errno == EINTR) continue;
       const int err = errno;
       buffer_.erase(0, done);  // what reached the file is counted; the rest waits
+      write_failed_ = true;
       Fail(err);
     }
     done += static_cast<std::size_t>(n);

@@ -43,6 +43,8 @@ class TOutputFile final : public TTextSink {
   [[nodiscard]] bool Replacing() const { return !temp_.empty(); }
   // True when a replacing file has a file of its name to replace.
   [[nodiscard]] bool Existed() const { return existed_; }
+  // True when a write to the file has failed since it was created.
+  [[nodiscard]] bool WriteFailed() const { return write_failed_; }
 
   void Write(std::string_view bytes) override;
   // Ends the file after its first size bytes, when they have all reached it and the file can
@@ -64,6 +66,7 @@ class TOutputFile final : public TTextSink {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool existed_ = false;
+  bool write_failed_ = false;
   std::string name_;     // the name the user gave, for messages
   std::string target_;   // a replacing file: the path it is renamed to
   std::string temp_;     // a replacing file: the temporary file's path

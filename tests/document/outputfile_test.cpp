@@ -180,7 +180,8 @@ TEST_F(OutputFileFaults, AFullDiskLeavesWholeCharactersAndTheTrailer) {
     EXPECT_EQ(ReadFile(name), std::string(kRtfHeader) + whole + "}");
   }
 
-  // The desktop program's document: the same, and nothing is open after it.
+  // The desktop program's document: the same where its fatal stop ends it, and nothing is open
+  // after it.
   const std::string name = dir_.File("DESKTOP.RTF");
   {
     FileSizeLimit limit(20000);
@@ -189,9 +190,10 @@ TEST_F(OutputFileFaults, AFullDiskLeavesWholeCharactersAndTheTrailer) {
       for (int n = 1; n <= 100; ++n) OutputFile.Write(Block(n));
     } catch (const RunError&) {
     }
-    EXPECT_TRUE(OutputFile.CutBackAfterFailure());
+    EXPECT_TRUE(OutputFile.EndAfterError());
   }
   EXPECT_FALSE(OutputOpen());
+  EXPECT_FALSE(OutputFile.EndAfterError()) << "nothing left to end";
   const std::string doc = ReadFile(name);
   EXPECT_EQ(doc.rfind(std::string(kRtfHeader), 0), 0u);
   EXPECT_EQ(doc.back(), '}');
@@ -200,6 +202,16 @@ TEST_F(OutputFileFaults, AFullDiskLeavesWholeCharactersAndTheTrailer) {
   while (blocks.size() + kRtfHeader.size() + 1 < doc.size()) blocks += Block(static_cast<int>(++count));
   EXPECT_EQ(doc, std::string(kRtfHeader) + blocks + "}") << "whole blocks";
   EXPECT_EQ(OutputFile.Characters(), count);
+
+  // A trailer that cannot be written: Close reports it, and nothing is open after it.
+  const std::string full = dir_.File("FULL.RTF");
+  OpenOutputDocument(full);
+  {
+    FileSizeLimit limit(kRtfHeader.size());
+    EXPECT_EQ(RunErrorCodeOf([] { CloseOutputDocument(); }), 101);
+  }
+  EXPECT_FALSE(OutputOpen());
+  EXPECT_EQ(ReadFile(full), std::string(kRtfHeader));
 }
 
 // A sink that takes a number of bytes and then refuses, and can be cut within what it took.
