@@ -31,9 +31,9 @@ std::string FindTables(const std::string& given, const std::string& installed_he
 
 TTableSet LoadTables(const std::string& dir) { return LoadTableSet(dir); }
 
-std::vector<std::string> CheckTables(const std::string& dir) {
+std::vector<std::string> CheckTables(const TTableSet& tables) {
   std::vector<std::string> errors;
-  for (const auto& problem : vellicor::CheckTables(dir)) {
+  for (const auto& problem : vellicor::CheckTables(tables).Problems) {
     if (!problem.Warning) errors.push_back(FormatProblem(problem));
   }
   return errors;

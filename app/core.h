@@ -31,9 +31,9 @@ using vellicor::TTableSet;
 std::string FindTables(const std::string& given, const std::string& installed_here);
 // Loads the eight table files in the order of start-up; raises RunError or TableDataError.
 TTableSet LoadTables(const std::string& dir);
-// The problems (not the warnings) the checker finds in a folder, each as
+// The problems (not the warnings) the checker finds in the tables as they were loaded, each as
 // "FILE:LINE: table N: message".
-std::vector<std::string> CheckTables(const std::string& dir);
+std::vector<std::string> CheckTables(const TTableSet& tables);
 
 // Seeds the random source from the time of day.
 void SeedFromClock();

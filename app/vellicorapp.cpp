@@ -194,7 +194,7 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
     exit_code = kExitDataError;
     return nullptr;
   }
-  if (const auto problems = core::CheckTables(dir); !problems.empty()) {
+  if (const auto problems = core::CheckTables(tables); !problems.empty()) {
     ReportTableProblems(dir, problems, err);
     exit_code = kExitDataError;
     return nullptr;

@@ -2,16 +2,17 @@
 //
 // The rules trust their table data: a table that is missing, a key that no row covers, a roll
 // the last row does not reach, a class with no allowed alignment or no weapon it may use would
-// stop a character half-way or make a draw go on for ever. CheckTableFiles loads the eight files
-// of a folder on its own (it never touches the loaded globals), works out from their data every
-// key, roll and line the rules can ask for, and reports every place where the data fall short,
-// each with the file, the line and the table concerned. The command-line tool runs it as
-// `vellicor-cli check`; the desktop program runs it at start-up and refuses to start with the
-// list of problems.
+// stop a character half-way or make a draw go on for ever. The checker works out from a set's
+// data every key, roll and line the rules can ask for, with the rules' own functions, and
+// reports every place where the data fall short, each with the file, the line and the table
+// concerned. The command-line tool runs it as `vellicor-cli check`; the desktop program runs it
+// on the tables it has loaded and refuses to start with the list of problems.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
@@ -35,11 +36,14 @@ struct TCheckResult {
   [[nodiscard]] bool Sound(bool strict = false) const;
 };
 
-// Checks the eight table files of a folder ("" or "." the working directory). A file that is
-// missing or cannot be read is reported as a problem of that file; the others are still checked.
+// Checks a loaded set. Its files are checked as they were loaded (a file whose lines all end in
+// LF alone is still found; a line's length and a byte 26 are no longer known).
+TCheckResult CheckTables(const TTableSet& set);
+// Checks the eight table files of a folder ("" or "." the working directory): loads each file
+// that can be read into a set, with what only its bytes show (line ends, lines longer than 127
+// characters, a byte 26 before the end), then checks the set. A file that is missing or cannot
+// be read is reported as a problem of that file; the others are still checked.
 TCheckResult CheckTableFiles(const std::string& dir);
-// The same, the problems only.
-std::vector<TCheckProblem> CheckTables(const std::string& dir);
 
 // "FILE:LINE: table N: message", with "warning: " before the message of a warning; the line and
 // the table are left out when they are 0 ("FILE: table N: message", "FILE: message").

@@ -9,26 +9,33 @@
 
 namespace vellicor {
 
+TCombination ReadCombination(const TFields& line, int j) {
+  TCombination c;
+  c.Line = j;
+  for (int i = 0; i < 3; ++i) {
+    c.Classes[i].ClassNo = LowByte(line.Int(fields::combination::Class(i)));
+  }
+  c.Name = line[fields::combination::kName];
+  for (int r = 1; r <= kRaceCount; ++r) c.Races[r] = line[fields::combination::Race(r)] == "1";
+  return c;
+}
+
 void ReadCombinations(TTableSet& set) {
   const TTableFile& file = set.MultiClsFile;
   std::vector<TCombination> lines;
   for (int j = 1; j <= kCombinationLines; ++j) {
-    const TFields line(TableLineView(file, 503, static_cast<std::int16_t>(j)));
-    TCombination c;
-    c.Line = j;
+    const TCombination c =
+        ReadCombination(TFields(TableLineView(file, 503, static_cast<std::int16_t>(j))), j);
     for (int i = 0; i < 3; ++i) {
-      const int field = fields::combination::Class(i);
-      c.Classes[i].ClassNo = LowByte(line.Int(field));
-      if (c.Classes[i].ClassNo > kClassCount || (i == 0 && c.Classes[i].ClassNo == 0)) {
+      const int class_no = c.Classes[i].ClassNo;
+      if (class_no > kClassCount || (i == 0 && class_no == 0)) {
         throw TableDataError(file.Name(), file.FindHeader(503) + j + 1, 503,
-                             "field " + std::to_string(field) + " of line " + std::to_string(j) +
-                                 " gives class " + std::to_string(c.Classes[i].ClassNo) +
-                                 ", which is not a class number (1 to " +
+                             "field " + std::to_string(fields::combination::Class(i)) +
+                                 " of line " + std::to_string(j) + " gives class " +
+                                 std::to_string(class_no) + ", which is not a class number (1 to " +
                                  std::to_string(kClassCount) + ")");
       }
     }
-    c.Name = line[fields::combination::kName];
-    for (int r = 1; r <= kRaceCount; ++r) c.Races[r] = line[fields::combination::Race(r)] == "1";
     lines.push_back(c);
   }
   set.Combinations = std::move(lines);

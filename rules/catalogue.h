@@ -48,6 +48,9 @@ void LoadCharacterRules(TTableSet& set, const std::string& dir = ".");
 // Works out the 27 combinations of MULTICLS.TBL table 503, the last step of loading a whole
 // set. A class number outside 1..14 (0 in the first field) is a table-data error of its line.
 void ReadCombinations(TTableSet& set);
+// The combination of line j of table 503 as its fields give it, class numbers unchecked (the
+// low 8 bits of fields 1 to 3).
+TCombination ReadCombination(const TFields& line, int j);
 
 // The class record of a row of ABILITY.TBL table 115.
 TClassInfo ReadClassInfo(const TRow& row);

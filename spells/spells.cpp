@@ -13,10 +13,6 @@ namespace vellicor {
 
 namespace {
 
-std::int16_t SpellTable(std::uint8_t type, std::uint8_t level) {
-  return static_cast<std::int16_t>(100 * type + level);
-}
-
 // The caster type of one side of a class, checked.
 std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field) {
   const TRow row = LookupRow(set.AbilityFile, 115, class_no);
@@ -31,6 +27,10 @@ std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field
 }
 
 }  // namespace
+
+std::int16_t SpellTable(std::uint8_t type, std::uint8_t level) {
+  return static_cast<std::int16_t>(100 * type + level);
+}
 
 bool IsCasterType(int type) { return type >= kClerical && type <= kIllusionist; }
 

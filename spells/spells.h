@@ -25,6 +25,10 @@ inline constexpr std::array<std::string_view, 10> SpellLevelNames = {
 // The least wisdom that gives clerical-side spells.
 constexpr int kLeastClericalWisdom = 9;
 
+// The most spells of one level that the tables are meant to give: the figures of the rules stay
+// within it, although PickSpells takes any number.
+constexpr int kMostSpellsOfALevel = 17;
+
 // True for the caster types 1 to 4.
 bool IsCasterType(int type);
 // True when a caster type has spell lists of the level: levels 1 to 7, and 8 and 9 for
@@ -45,6 +49,9 @@ std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bo
 int FirstCutLevel(std::int8_t intelligence);
 // The magical-side spells of levels 1 to 9 (index 1..9) of a level row, cut by intelligence.
 std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t intelligence);
+
+// The table of SPELLS.TBL that lists the spells of a caster type and level: 100 x type + level.
+std::int16_t SpellTable(std::uint8_t type, std::uint8_t level);
 
 // Loads SPELLS.TBL from a folder ("." the working directory) into the set and counts its
 // spells (TTableSet::SpellCounts).

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/errors.h"
 #include "engine/tables.h"
+#include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor::test {
@@ -587,7 +589,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FaultTest, IsReportedAtItsPlaceAndNothingElse) {
   TableSet tables;
   const std::vector<Expected> expected = GetParam().Break(tables);
-  const std::vector<TCheckProblem> problems = CheckTables(tables.Dir());
+  const std::vector<TCheckProblem> problems = CheckTableFiles(tables.Dir()).Problems;
   for (const auto& e : expected) {
     const bool found = std::any_of(problems.begin(), problems.end(), [&](const TCheckProblem& p) {
       return p.File == e.File && p.Line == e.Line && p.Table == e.Table && p.Warning == e.Warning &&
@@ -609,6 +611,41 @@ TEST_P(FaultTest, IsReportedAtItsPlaceAndNothingElse) {
 std::string CaseName(const ::testing::TestParamInfo<FaultCase>& c) { return c.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, ::testing::ValuesIn(FaultCases()), CaseName);
+
+// A set that loads whole is checked as its folder is, but for what only the bytes show (the
+// length of a line, a byte 26): the desktop program checks the set it has loaded.
+TEST(Checker, ALoadedSetGetsTheReportOfItsFolder) {
+  int loaded = 0;
+  for (const auto& c : FaultCases()) {
+    TableSet tables;
+    c.Break(tables);
+    TTableSet set;
+    try {
+      set = LoadTableSet(tables.Dir());
+    } catch (const std::exception&) {
+      continue;  // a set that does not load is only checked as a folder
+    }
+    ++loaded;
+    std::vector<TCheckProblem> expected;
+    for (const auto& p : CheckTableFiles(tables.Dir()).Problems) {
+      if (p.Message.rfind("the line has ", 0) != 0) expected.push_back(p);
+    }
+    const TCheckResult result = CheckTables(set);
+    EXPECT_EQ(Listing(result.Problems), Listing(expected)) << c.Name;
+    EXPECT_EQ(result.FilesRead, 8) << c.Name;
+  }
+  EXPECT_GT(loaded, 30) << "most faults leave a set that loads";
+
+  // A file whose lines end in LF alone loads as one line, which the set still shows.
+  TableSet tables;
+  std::string bytes = tables.Read("MAGIC.TBL");
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+  tables.Write("MAGIC.TBL", bytes);
+  const TCheckResult result = CheckTables(LoadTableSet(tables.Dir()));
+  ASSERT_EQ(result.Problems.size(), 1u) << Listing(result.Problems);
+  EXPECT_EQ(FormatProblem(result.Problems[0]).rfind("MAGIC.TBL: the lines end in LF alone", 0), 0u);
+  EXPECT_EQ(result.FilesRead, 7);
+}
 
 TEST(Checker, SoundFixtureSetPasses) {
   const TCheckResult result = CheckTableFiles(FixtureDir("checker"));
@@ -643,7 +680,7 @@ TEST(Checker, ProblemsComeInFileAndLineOrder) {
   t.SetColumn("GEAR.TBL", 603, 3, 1, "3000");
   t.SetColumn("ABILITY.TBL", 101, 6, 1, "17");
   t.SetField("GEAR.TBL", 601, 2, 3, "2 ");
-  const auto problems = CheckTables(t.Dir());
+  const auto problems = CheckTableFiles(t.Dir()).Problems;
   ASSERT_EQ(problems.size(), 3u) << Listing(problems);
   EXPECT_EQ(problems[0].File, "ABILITY.TBL");
   EXPECT_EQ(problems[1].File, "GEAR.TBL");

@@ -1,0 +1,77 @@
+#include "check/context.h"
+
+#include <algorithm>
+
+namespace vellicor::check {
+
+int TRowIndex::Find(int key) const {
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    if (Thresholds[i] >= key) return Lines[i];
+  }
+  return -1;
+}
+
+int TContext::HeaderOf(TableFileId f, int table) const {
+  if (!present_[f]) return -1;
+  return File(f).FindHeader(static_cast<std::int16_t>(table));
+}
+
+const TRowIndex* TContext::Index(TableFileId f, int table, bool rolled) {
+  const auto key = std::make_tuple(static_cast<int>(f), table, rolled);
+  if (auto it = indexes_.find(key); it != indexes_.end()) return &it->second;
+  const int h = HeaderOf(f, table);
+  if (h < 0) return nullptr;
+  const TTableFile& file = File(f);
+  TRowIndex ix;
+  ix.Header = h;
+  int i = h + (rolled ? 2 : 1);
+  for (; i < file.LineCount(); ++i) {
+    const auto& row = file.Row(i);
+    if (!row.IsRow || row.IsEnd || IsHeaderLine(Line(f, i))) break;
+    ix.Lines.push_back(i);
+    ix.Thresholds.push_back(row.Threshold);
+  }
+  ix.Stop = std::min(i, file.LineCount());
+  return &indexes_.emplace(key, std::move(ix)).first->second;
+}
+
+int TContext::LookupLine(TableFileId f, int table, int key) {
+  const TRowIndex* ix = Index(f, table, false);
+  return ix == nullptr ? -1 : ix->Find(key);
+}
+
+std::optional<TRow> TContext::Lookup(TableFileId f, int table, int key) {
+  const int line = LookupLine(f, table, key);
+  if (line < 0) return std::nullopt;
+  return RowAt(f, line);
+}
+
+const TTableState* TContext::State(TableFileId f, int table) const {
+  auto it = states_.find({f, table});
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+void TContext::Report(TableFileId f, int line0, int table, std::string message, bool warning) {
+  const int line = line0 < 0 ? 0 : line0 + 1;
+  auto key = std::make_tuple(static_cast<int>(f), line, table, message);
+  if (!seen_.insert(key).second) return;
+  entries_.push_back(
+      {f, line, table, std::move(message), warning, static_cast<int>(entries_.size())});
+}
+
+TCheckResult TContext::Result() const {
+  std::vector<Entry> entries = entries_;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.File, a.Line, a.Order) < std::tie(b.File, b.Line, b.Order);
+  });
+  TCheckResult r;
+  for (auto& e : entries) {
+    r.Problems.push_back(
+        {kTableFileNames[static_cast<std::size_t>(e.File)], e.Line, e.Table, e.Message, e.Warning});
+  }
+  r.FilesRead = static_cast<int>(std::count(present_.begin(), present_.end(), true));
+  r.TablesChecked = static_cast<int>(states_.size());
+  return r;
+}
+
+}  // namespace vellicor::check

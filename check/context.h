@@ -1,0 +1,127 @@
+// The context of one check: the set of table files under check, its rows as lookups see them,
+// what the checks of each table found, and the problems reported.
+//
+// The parts of the checker (parts.h) share one context; each part reads the files through it
+// and reports through it, so the problems come out in one order whatever part found them.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "check/checker.h"
+#include "check/dicerange.h"
+#include "engine/tables.h"
+#include "tableset/tableset.h"
+
+namespace vellicor::check {
+
+inline std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+inline std::string Str(int v) { return std::to_string(v); }
+inline bool IsHeaderLine(std::string_view line) { return !line.empty() && line[0] == '<'; }
+
+// The rows of one table as a lookup sees them: from the first row on (after the roll line of a
+// rolled table), up to the first line that is not a row, a header or an [END] line.
+struct TRowIndex {
+  int Header = -1;
+  std::vector<int> Lines;       // 0-based lines of the rows
+  std::vector<int> Thresholds;  // their thresholds
+  int Stop = 0;                 // the first line after them (or the end of the file)
+
+  // The 0-based line of the first row whose threshold reaches the key, or -1.
+  [[nodiscard]] int Find(int key) const;
+};
+
+// What the check of a table's structure found: the rows that the keys or rolls reach.
+struct TTableState {
+  int Header = -1;
+  std::map<int, int> KeyRow;   // keyed: key -> 0-based line of its row
+  std::map<int, int> RollRow;  // rolled: roll -> 0-based line of its row
+  std::vector<int> Reached;    // 0-based lines of the rows reached, in file order
+  TDiceOutcomes Dice;
+  int Count = -1;  // counted: the lines before [END]; -1 without one
+};
+
+// The keys a keyed table is asked for, each with why the rules ask for it (for the message).
+using TKeySet = std::map<int, std::string>;
+
+// Adds a key with the reason that why() gives, unless the key is there already.
+template <typename Why>
+void AddKey(TKeySet& keys, int key, Why&& why) {
+  if (keys.find(key) == keys.end()) keys.emplace(key, why());
+}
+
+class TContext {
+ public:
+  // The files of the set that were read are marked present with SetPresent.
+  explicit TContext(const TTableSet& set) : set_(set) {}
+
+  // ---- files and lines
+
+  // The set under check. Its files are what the rules read; what it works out at load is not
+  // used, since a set under check may not have loaded whole.
+  [[nodiscard]] const TTableSet& Set() const { return set_; }
+  [[nodiscard]] const TTableFile& File(TableFileId f) const { return set_.File(f); }
+  [[nodiscard]] bool Present(TableFileId f) const { return present_[f]; }
+  void SetPresent(TableFileId f, bool present) { present_[f] = present; }
+  [[nodiscard]] std::string_view Line(TableFileId f, int i) const { return File(f).Line(i).view(); }
+  // Line i read as a row (fields after its threshold).
+  [[nodiscard]] TRow RowAt(TableFileId f, int i) const { return TRow(File(f), i); }
+  // The 0-based line of a table's header, or -1 (also when the file is not present).
+  [[nodiscard]] int HeaderOf(TableFileId f, int table) const;
+
+  // ---- rows
+
+  // The rows of a table, worked out once; nullptr when the table is missing.
+  const TRowIndex* Index(TableFileId f, int table, bool rolled);
+  // The 0-based line of the row a key reaches, or -1 (the table is missing or no row reaches it).
+  int LookupLine(TableFileId f, int table, int key);
+  std::optional<TRow> Lookup(TableFileId f, int table, int key);
+
+  // ---- what the checks of the tables found
+
+  // The state of a table whose structure is checked; every table given one counts as checked.
+  TTableState& NewState(TableFileId f, int table) { return states_[{f, table}]; }
+  [[nodiscard]] const TTableState* State(TableFileId f, int table) const;
+  // The keys that a keyed table is asked for.
+  TKeySet& Keys(TableFileId f, int table) { return keys_[{f, table}]; }
+
+  // ---- reporting (line0 is 0-based, -1 when no single line is concerned)
+
+  void Error(TableFileId f, int line0, int table, std::string message) {
+    Report(f, line0, table, std::move(message), false);
+  }
+  void Warn(TableFileId f, int line0, int table, std::string message) {
+    Report(f, line0, table, std::move(message), true);
+  }
+  // The problems file by file in the order of start-up, in line order, and in the order found
+  // within a line.
+  [[nodiscard]] TCheckResult Result() const;
+
+ private:
+  struct Entry {
+    int File;
+    int Line;
+    int Table;
+    std::string Message;
+    bool Warning;
+    int Order;
+  };
+  void Report(TableFileId f, int line0, int table, std::string message, bool warning);
+
+  const TTableSet& set_;
+  std::array<bool, kTableFileCount> present_{};
+  std::vector<Entry> entries_;
+  std::set<std::tuple<int, int, int, std::string>> seen_;
+  std::map<std::tuple<int, int, bool>, TRowIndex> indexes_;
+  std::map<std::pair<int, int>, TTableState> states_;
+  std::map<std::pair<int, int>, TKeySet> keys_;
+};
+
+}  // namespace vellicor::check

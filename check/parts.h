@@ -1,0 +1,90 @@
+// The parts of the checker, one file each, in the order the check runs them (checker.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/context.h"
+#include "check/model.h"
+#include "tableset/tableset.h"
+
+namespace vellicor::check {
+
+// ---- the declaration of a table the rules read (structure.cpp)
+
+// How the rules read a table.
+enum class TableAccess { kKeyed, kRolled, kCounted };
+// What a field must hold: a number, or a "yes" flag (exactly 1).
+enum class FieldKind { kNumber, kFlag };
+
+// Fields First to Last of every row hold one kind of value.
+struct TFieldDecl {
+  int First;
+  int Last;
+  FieldKind Kind;
+};
+
+// A table the rules read: where, how, what it holds (for messages) and its typed fields. The
+// keys a keyed table is asked for are worked out from the data (demands.cpp).
+struct TTableDecl {
+  TableFileId File;
+  int Table;
+  TableAccess Access;
+  std::string What;
+  std::vector<TFieldDecl> Fields;
+};
+
+// Checks a declared table: that it is there, that its keys or rolls reach rows or its list ends,
+// and the fields of the rows reached.
+void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl);
+// Checks one field of a row (or of a line of table 503: `text` is then the whole line).
+void CheckField(TContext& ctx, TableFileId f, int line, int table, std::string_view value, int n,
+                FieldKind kind);
+
+// ---- files and lines (lines.cpp)
+
+// Reads the eight files of a folder into the set: a file that is missing or cannot be read is
+// a problem of that file; what only the bytes show (line ends, lines over 127 characters, a
+// byte 26 before the end) is checked as each one is read.
+void ReadFolder(TContext& ctx, TTableSet& set, const std::string& dir);
+// For a set that was loaded elsewhere: its loaded files are present, and their lines are
+// checked for the line ends that the bytes would show.
+void CheckLoadedLines(TContext& ctx);
+// Header lines that read as table 0, and second headers of one number.
+void CheckHeaders(TContext& ctx);
+
+// ---- the catalogue (catalogue.cpp)
+
+TCatalogue ReadCatalogue(TContext& ctx);
+// Table 115: alignments, magic-item columns, levels.
+void CheckClasses(TContext& ctx, const TCatalogue& cat);
+// Table 503: 27 lines in the layout the level rule and the dialog read.
+void CheckCombinations(TContext& ctx, const TCatalogue& cat);
+// Table 502: level limits that wrap round.
+void CheckRaceLimits(TContext& ctx, const TCatalogue& cat);
+
+// ---- what the rules can ask for (demands.cpp), and its tables' structure (declarations.cpp)
+
+TDemands WorkOutDemands(TContext& ctx, const TCatalogue& cat);
+void CheckStructure(TContext& ctx, const TCatalogue& cat, TDemands& demands);
+
+// ---- the kinds of data
+
+// Memorised spells: the lists they draw on (spells.cpp, part of the demands).
+void NeedMemorisedSpells(TContext& ctx, const TCatalogue& cat, TDemands& demands);
+// Every spell list that spells and scrolls pick from has spells (spells.cpp).
+void CheckSpellLists(TContext& ctx, const TDemands& demands);
+// Table 116 (turning) and tables 153 to 155 (psionics) (abilities.cpp).
+void CheckTurning(TContext& ctx);
+void CheckPsionics(TContext& ctx);
+// Tables 603 and 604 (equipment.cpp).
+void CheckWeapons(TContext& ctx, const TCatalogue& cat);
+// MAGIC.TBL, and the item chances of GEAR.TBL table 611 (magic.cpp).
+void CheckMagicItems(TContext& ctx, const TCatalogue& cat, TDemands& demands);
+// SWORDS.TBL (swords.cpp).
+void CheckSwords(TContext& ctx, const TDemands& demands);
+// NAMES.TBL (names.cpp).
+void CheckNames(TContext& ctx);
+
+}  // namespace vellicor::check

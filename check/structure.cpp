@@ -1,0 +1,247 @@
+// The structure of a declared table: its header, the rows its keys or rolls reach, the end of
+// a list, the order of the thresholds and the typed fields of the rows reached.
+#include <algorithm>
+#include <set>
+
+#include "check/parts.h"
+#include "engine/numbers.h"
+
+namespace vellicor::check {
+
+namespace {
+
+// A key or roll that no row reaches: say where the search ends and why.
+void ReportUncovered(TContext& ctx, TableFileId f, int table, const TRowIndex& ix,
+                     const std::string& what) {
+  const TTableFile& file = ctx.File(f);
+  const int stop = ix.Stop;
+  if (stop < file.LineCount()) {
+    const std::string_view line = ctx.Line(f, stop);
+    if (!line.empty() && !IsHeaderLine(line) && !file.Row(stop).IsEnd) {
+      ctx.Error(f, stop, table,
+                what +
+                    ": the search reaches this line, which is not a row (a row needs two TABs: "
+                    "label TAB threshold TAB fields)");
+      return;
+    }
+  }
+  if (ix.Lines.empty()) {
+    ctx.Error(f, ix.Header, table, what + ": the table has no rows");
+    return;
+  }
+  const int max_threshold = *std::max_element(ix.Thresholds.begin(), ix.Thresholds.end());
+  ctx.Error(f, ix.Lines.back(), table,
+            what + ": the last row's threshold is " + Str(ix.Thresholds.back()) +
+                (max_threshold != ix.Thresholds.back()
+                     ? " (the highest, " + Str(max_threshold) + ", comes earlier)"
+                     : ""));
+}
+
+// A line right after the rows that is neither a row nor the end of the table.
+void CheckStopLine(TContext& ctx, TableFileId f, int table, const TRowIndex& ix) {
+  if (ix.Stop >= ctx.File(f).LineCount()) return;
+  const std::string_view line = ctx.Line(f, ix.Stop);
+  if (line.empty() || IsHeaderLine(line) || ctx.File(f).Row(ix.Stop).IsEnd) return;
+  ctx.Warn(f, ix.Stop, table,
+           "the line is not a row (a row needs two TABs): no lookup reaches it, but a key or roll "
+           "above " +
+               Str(ix.Thresholds.empty() ? 0 : ix.Thresholds.back()) + " would stop here");
+}
+
+// Rows that no key or roll can reach because their thresholds do not ascend; for rolled tables
+// also rows that no roll of the dice lands on.
+void CheckOrder(TContext& ctx, TableFileId f, int table, const TRowIndex& ix,
+                const TTableState* rolled) {
+  int highest = 0;
+  for (std::size_t i = 0; i < ix.Lines.size(); ++i) {
+    const int t = ix.Thresholds[i];
+    if (i > 0 && t <= highest) {
+      ctx.Warn(f, ix.Lines[i], table,
+               "the row is never reached: its threshold " + Str(t) +
+                   " is not above the threshold " + Str(highest) +
+                   " of an earlier row (thresholds must ascend)");
+    } else if (rolled != nullptr && std::find(rolled->Reached.begin(), rolled->Reached.end(),
+                                              ix.Lines[i]) == rolled->Reached.end()) {
+      ctx.Warn(f, ix.Lines[i], table,
+               "the row never comes up: no roll of the dice " +
+                   Quote(ctx.File(f).LineField(ix.Header + 1, 1)) + " (" + rolled->Dice.Describe() +
+                   ") lands on it");
+    }
+    highest = i == 0 ? t : std::max(highest, t);
+  }
+}
+
+void CheckThresholdText(TContext& ctx, TableFileId f, int table, bool rolled) {
+  const TRowIndex& ix = *ctx.Index(f, table, rolled);
+  for (const int line : ix.Lines) {
+    const std::string_view threshold = ctx.File(f).LineField(line, 2);
+    if (!IsCleanNumber(threshold)) {
+      ctx.Warn(f, line, table,
+               "the threshold " + Quote(threshold) + " is not a clean number and reads as 0");
+    }
+  }
+}
+
+void CheckKeyed(TContext& ctx, TableFileId f, int table, TTableState& state) {
+  const TRowIndex& ix = *ctx.Index(f, table, false);
+  CheckOrder(ctx, f, table, ix, nullptr);
+  std::set<int> reached;
+  int uncovered = 0, first_uncovered = 0, last_uncovered = 0;
+  std::string why;
+  for (const auto& [key, reason] : ctx.Keys(f, table)) {
+    const int line = ix.Find(key);
+    if (line >= 0) {
+      state.KeyRow[key] = line;
+      reached.insert(line);
+      continue;
+    }
+    if (uncovered++ == 0) first_uncovered = key;
+    last_uncovered = key;
+    why = reason;
+  }
+  state.Reached.assign(reached.begin(), reached.end());
+  if (uncovered > 0) {
+    const std::string keys = uncovered == 1
+                                 ? "key " + Str(last_uncovered)
+                                 : "keys " + Str(first_uncovered) + " to " + Str(last_uncovered);
+    ReportUncovered(ctx, f, table, ix,
+                    keys + (uncovered == 1 ? " is" : " are") + " not covered (" + why + ")");
+  } else {
+    CheckStopLine(ctx, f, table, ix);
+  }
+}
+
+void CheckRolled(TContext& ctx, TableFileId f, int table, TTableState& state) {
+  const TTableFile& file = ctx.File(f);
+  const int h = state.Header;
+  if (h + 1 >= file.LineCount() || IsHeaderLine(ctx.Line(f, h + 1)) || file.Row(h + 1).IsEnd) {
+    ctx.Error(f, h, table,
+              "the table has no roll line: a rolled table needs a dice expression such as d% on "
+              "the line after its header");
+    return;
+  }
+  // The roll line's dice: the text before its first TAB, as RollRow reads it.
+  const std::string_view dice_text = file.LineField(h + 1, 1);
+  state.Dice = DiceOutcomes(dice_text);
+  if (!state.Dice.IsExpression()) {
+    ctx.Error(f, h + 1, table,
+              "the roll line " + Quote(dice_text) +
+                  " is not a dice expression (such as d%, 1d20 or 2d6+1): every roll reads as 0" +
+                  (file.Row(h + 1).IsRow ? "; is the roll line missing?" : ""));
+    return;
+  }
+  if (!state.Dice.HasDie && file.Row(h + 1).IsRow) {
+    ctx.Error(f, h + 1, table,
+              "the line after the header is a row, not a roll line: a rolled table needs a dice "
+              "expression such as d% there (as it stands, every roll is " +
+                  Str(state.Dice.Min()) + ")");
+    return;
+  }
+  for (const auto& part : state.Dice.Unclean) {
+    ctx.Warn(f, h + 1, table,
+             "the dice " + Quote(dice_text) + " hold " + Quote(part) +
+                 ", which is not a clean number and reads as 0");
+  }
+  const TRowIndex& ix = *ctx.Index(f, table, true);
+  std::set<int> reached;
+  std::vector<int> uncovered;
+  for (const int v : state.Dice.Values) {
+    const int line = ix.Find(v);
+    if (line < 0) {
+      uncovered.push_back(v);
+      continue;
+    }
+    state.RollRow[v] = line;
+    reached.insert(line);
+  }
+  state.Reached.assign(reached.begin(), reached.end());
+  if (!uncovered.empty()) {
+    const std::string rolls = uncovered.size() == 1 ? "the roll " + Str(uncovered.back()) + " is"
+                                                    : "the rolls " + Str(uncovered.front()) +
+                                                          " to " + Str(uncovered.back()) + " are";
+    ReportUncovered(ctx, f, table, ix,
+                    rolls + " not covered (the dice " + Quote(dice_text) + " give " +
+                        state.Dice.Describe() + ")");
+  } else {
+    CheckStopLine(ctx, f, table, ix);
+  }
+  CheckOrder(ctx, f, table, ix, &state);
+}
+
+void CheckCounted(TContext& ctx, TableFileId f, int table, TTableState& state) {
+  const TTableFile& file = ctx.File(f);
+  const int h = state.Header;
+  int foreign = -1;
+  for (int i = h + 1; i < file.LineCount(); ++i) {
+    if (file.Row(i).IsEnd) {
+      state.Count = i - h - 1;
+      if (foreign >= 0) {
+        ctx.Warn(f, foreign, table,
+                 "the list of table " + Str(table) +
+                     " runs on past this header to its [END] at line " + Str(i + 1) +
+                     ": the lines of table " + Str(HeaderNumber(ctx.Line(f, foreign))) +
+                     " count as entries of table " + Str(table));
+      }
+      return;
+    }
+    if (foreign < 0 && IsHeaderLine(ctx.Line(f, i))) foreign = i;
+  }
+  ctx.Error(f, h, table,
+            "no [END] line ends the list: the program counts its lines up to a line that begins "
+            "with [END]");
+}
+
+void CheckFields(TContext& ctx, TableFileId f, int table, const TTableState& state,
+                 const std::vector<TFieldDecl>& fields) {
+  for (const int line : state.Reached) {
+    const TRow row = ctx.RowAt(f, line);
+    for (const auto& range : fields) {
+      for (int n = range.First; n <= range.Last; ++n) {
+        CheckField(ctx, f, line, table, row.Field(n), n, range.Kind);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CheckField(TContext& ctx, TableFileId f, int line, int table, std::string_view value, int n,
+                FieldKind kind) {
+  if (value.empty()) return;
+  if (kind == FieldKind::kNumber && !IsCleanNumber(value)) {
+    ctx.Warn(f, line, table,
+             "field " + Str(n) + " " + Quote(value) + " is not a clean number and reads as 0");
+  } else if (kind == FieldKind::kFlag && value != "1" && value != "0") {
+    ctx.Warn(f, line, table,
+             "field " + Str(n) + " " + Quote(value) +
+                 " is not exactly 1, so it reads as no (write 1 or 0)");
+  }
+}
+
+void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl) {
+  const TableFileId f = decl.File;
+  const int table = decl.Table;
+  if (!ctx.Present(f)) return;
+  const int h = ctx.HeaderOf(f, table);
+  if (h < 0) {
+    ctx.Error(f, -1, table, "the table is missing (" + decl.What + ")");
+    return;
+  }
+  TTableState& state = ctx.NewState(f, table);
+  state.Header = h;
+  switch (decl.Access) {
+    case TableAccess::kKeyed:
+      CheckKeyed(ctx, f, table, state);
+      break;
+    case TableAccess::kRolled:
+      CheckRolled(ctx, f, table, state);
+      break;
+    case TableAccess::kCounted:
+      CheckCounted(ctx, f, table, state);
+      return;
+  }
+  CheckThresholdText(ctx, f, table, decl.Access == TableAccess::kRolled);
+  CheckFields(ctx, f, table, state, decl.Fields);
+}
+
+}  // namespace vellicor::check
