@@ -7,6 +7,7 @@
 #include "check/parts.h"
 #include "engine/numbers.h"
 #include "rules/catalogue.h"
+#include "rules/levels.h"
 #include "tableset/fields.h"
 
 namespace vellicor::check {
@@ -251,8 +252,9 @@ void CheckCombinations(TContext& ctx, const TCatalogue& cat) {
     if (two.Count == 2 && three.Count == 3 &&
         (two.ClassNo(0) != three.ClassNo(0) || two.ClassNo(1) != three.ClassNo(1))) {
       ctx.Error(kFile, three.FileLine, 503,
-                "lines 24 and 25 both take their first two levels from fields 21 and 22 of table "
-                "501, so line 25 must begin with the classes of line 24 (" +
+                "lines 24 and 25 both take their first two levels from fields " +
+                    Str(FirstLevelField(24)) + " and " + Str(FirstLevelField(24) + 1) +
+                    " of table 501, so line 25 must begin with the classes of line 24 (" +
                     Str(two.ClassNo(0)) + ", " + Str(two.ClassNo(1)) + "), not (" +
                     Str(three.ClassNo(0)) + ", " + Str(three.ClassNo(1)) + ")");
     }
@@ -275,16 +277,18 @@ void CheckRaceLimits(TContext& ctx, const TCatalogue& cat) {
     const TRow row = ctx.RowAt(kMultiClsTbl, line);
     for (int c = 1; c <= kClassCount; ++c) {
       if (c == kDruid) continue;
-      // A class alone may go 2 levels above the limit, counted in one byte (ChooseLevels).
+      // A class alone may go above the limit, counted in one byte (ChooseLevels).
       const int field = fields::race_limits::Class(c);
       const int limit = LowByte(row.Int(field));
-      if (limit >= 254) {
+      const int highest = 255 - kLevelsAboveRaceLimit;
+      if (limit > highest) {
         ctx.Error(kMultiClsTbl, line, 502,
                   "the level limit of " + cat.ClassName(c) + " (field " + Str(field) + ") is " +
-                      Str(limit) +
-                      ": the 2 extra levels of a class alone are counted in one byte, so it "
-                      "wraps round to " +
-                      Str((limit + 2) & 0xFF) + "; keep limits below 254");
+                      Str(limit) + ": the " + Str(kLevelsAboveRaceLimit) +
+                      " extra levels of a class alone are counted in one byte, so it wraps round "
+                      "to " +
+                      Str(LowByte(limit + kLevelsAboveRaceLimit)) + "; keep limits below " +
+                      Str(highest + 1));
       }
     }
   }

@@ -46,7 +46,7 @@ void ChooseLevels(const TTableSet& set, std::uint8_t race, TClassLevels& classes
     const std::uint8_t lo = LowByte(limits.Int(fields::class_info::kMinLevel));
     std::uint8_t hi = LowByte(limits.Int(fields::class_info::kMaxLevel));
     auto cap = LowByte(LookupRow(set.MultiClsFile, 502, race).Int(fields::race_limits::Class(j)));
-    if (j != kDruid) cap = static_cast<std::uint8_t>(cap + 2);
+    if (j != kDruid) cap = static_cast<std::uint8_t>(cap + kLevelsAboveRaceLimit);
     if (cap < hi) hi = cap;
     std::uint8_t level = position;
     if (level < lo) level = lo;

@@ -13,6 +13,9 @@ namespace vellicor {
 
 // The positions of the level bar: 1 to 30.
 constexpr int kLevelPositions = 30;
+// The levels that a class alone may go above its race's limit (all classes but the druid),
+// counted in 8 bits.
+constexpr int kLevelsAboveRaceLimit = 2;
 
 // One level standing for all of a character's classes: the level of a single class; the sum of
 // two levels divided by 1.2 or of three divided by 1.8, the fraction dropped.
