@@ -79,13 +79,18 @@ std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
     }
     if (a != 0) return static_cast<std::uint8_t>(a);
   }
-  std::string names;
+  // The error names the row of the first class, and the rows of the others.
+  std::string names, lines;
+  int first_line = 0;
   for (int i = 0; i < n; ++i) {
-    if (i > 0) names += ", ";
-    names += std::to_string(classes[i].ClassNo);
+    const int line = LookupRow(set.AbilityFile, 115, classes[i].ClassNo).LineIndex() + 1;
+    if (i == 0) first_line = line;
+    names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
+    lines += (i > 0 ? ", " : "") + std::to_string(line);
   }
-  throw TableDataError(set.AbilityFile.Name(), 0, 115,
-                       "the classes " + names + " share no allowed alignment (fields " +
+  throw TableDataError(set.AbilityFile.Name(), first_line, 115,
+                       "the classes " + names + " (lines " + lines +
+                           ") share no allowed alignment (fields " +
                            std::to_string(fields::class_info::Alignment(1)) + " to " +
                            std::to_string(fields::class_info::Alignment(kAlignmentCount)) + ")");
 }

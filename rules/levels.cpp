@@ -30,7 +30,7 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes) {
       return j;
     }
   }
-  throw TableDataError(file.Name(), 0, 503,
+  throw TableDataError(file.Name(), header + 1, 503,
                        "no line has the classes " + std::to_string(classes[0].ClassNo) + ", " +
                            std::to_string(classes[1].ClassNo) + ", " +
                            std::to_string(classes[2].ClassNo));

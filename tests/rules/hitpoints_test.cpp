@@ -159,8 +159,8 @@ TEST_F(HitPoints, AlignmentAllowedByEveryClass) {
 TEST_F(HitPoints, ClassesWithoutACommonAlignmentAreReported) {
   SetRandomSeed(3);
   EXPECT_THROW_MSG(RollAlignment(tables, Classes(kPaladin, 1, kDruid, 1)), TableDataError,
-                   "ABILITY.TBL: table 115: the classes 2, 4 share no allowed alignment (fields "
-                   "8 to 16)");
+                   "ABILITY.TBL:51: table 115: the classes 2, 4 (lines 51, 53) share no allowed "
+                   "alignment (fields 8 to 16)");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(Levels, CombinationsTakeTheirLevelsFromTheirColumns) {
 TEST_F(Levels, ASelectionWithNoLineIsReported) {
   TClassLevels c = Classes(kPaladin, 0, kDruid, 0);
   EXPECT_THROW_MSG(ChooseLevels(tables, 18, c, 1), TableDataError,
-                   "MULTICLS.TBL: table 503: no line has the classes 2, 4, 0");
+                   "MULTICLS.TBL:10: table 503: no line has the classes 2, 4, 0");
 }
 
 TEST_F(Levels, LevelTexts) {

@@ -55,5 +55,28 @@ TEST(LoadTables, AFailedLoadKeepsTheInstalledSet) {
   EXPECT_EQ(Tables().Combinations.size(), 27u);
 }
 
+// A class number of table 503 that is no class is an error of its line when the set loads,
+// never later as an error of a file that never named it.
+TEST(LoadTableSet, AClassNumberOfTable503ThatIsNoClassIsAnErrorOfItsLine) {
+  TempDir dir;
+  const std::string tables = CopyOfFullFixture(dir);
+  const std::string original = ReadFile(tables + "/MULTICLS.TBL");
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"3\t0\t15\tCleric", "MULTICLS.TBL:15: table 503: field 3 of line 3 gives class 15"},
+      {"0\t0\t0\tCleric", "MULTICLS.TBL:15: table 503: field 1 of line 3 gives class 0"},
+      {"3\t299\t0\tCleric", "MULTICLS.TBL:15: table 503: field 2 of line 3 gives class 43"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = original;
+    bytes.replace(bytes.find("3\t0\t0\tCleric"), 14, c.line);
+    WriteFile(tables + "/MULTICLS.TBL", bytes);
+    EXPECT_THROW_MSG(LoadTableSet(tables), TableDataError,
+                     std::string(c.message) + ", which is not a class number (1 to 14)");
+  }
+}
+
 }  // namespace
 }  // namespace vellicor::test
