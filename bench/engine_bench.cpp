@@ -10,6 +10,7 @@
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "engine/tables.h"
+#include "tests/support/headerscan.h"
 
 namespace vellicor {
 namespace {
@@ -40,7 +41,7 @@ const TTableFile& RealisticFile() {
 }
 
 // The linear design: find the header by walking the lines, then read each row's threshold.
-int ScanHeader(const TTableFile& f, std::int16_t table) { return f.FindHeaderByScan(table); }
+int ScanHeader(const TTableFile& f, std::int16_t table) { return test::FindHeaderByScan(f, table); }
 
 Text ScanRow(const TTableFile& f, int first, std::int16_t value) {
   for (int i = first; i < f.LineCount(); ++i) {

@@ -120,14 +120,6 @@ int TTableFile::FindHeader(std::int16_t table) const {
   return it == headers_.end() ? -1 : it->second;
 }
 
-int TTableFile::FindHeaderByScan(std::int16_t table) const {
-  for (int i = 1; i < LineCount(); ++i) {
-    const LineText& line = Line(i);
-    if (!line.empty() && line[0] == '<' && HeaderNumber(line.view()) == table) return i;
-  }
-  return -1;
-}
-
 std::vector<std::int16_t> TTableFile::TableNumbers() const { return order_; }
 
 std::string_view TTableFile::LineField(int i, int k) const {

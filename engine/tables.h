@@ -54,9 +54,6 @@ class TTableFile {
   [[nodiscard]] std::string_view LineField(int i, int k) const;
   // The 0-based index of the header line of a table, or -1 when the file has no such table.
   [[nodiscard]] int FindHeader(std::int16_t table) const;
-  // The same by walking the lines from the second one, reading every header again; the two
-  // always agree (kept for tests and to measure what the index saves).
-  [[nodiscard]] int FindHeaderByScan(std::int16_t table) const;
   // The table numbers of the file's header lines, in file order, each once (the first header).
   [[nodiscard]] std::vector<std::int16_t> TableNumbers() const;
 

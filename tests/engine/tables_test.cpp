@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "engine/tables.h"
+#include "tests/support/headerscan.h"
 #include "tests/support/testsupport.h"
 
 namespace vellicor {
@@ -101,7 +102,7 @@ TEST(Headers, TheIndexAgreesWithTheLinearScan) {
     TTableFile f;
     f.LoadFromBytes("R.TBL", bytes);
     for (std::int16_t n = -2; n <= 6; ++n) {
-      ASSERT_EQ(f.FindHeader(n), f.FindHeaderByScan(n)) << "table " << n << " in " << bytes;
+      ASSERT_EQ(f.FindHeader(n), test::FindHeaderByScan(f, n)) << "table " << n << " in " << bytes;
     }
   }
 }
