@@ -101,8 +101,8 @@ struct TDemands {
   std::set<std::pair<int, int>> TooMany;  // (row, spell level) reported for too many spells
   std::vector<TParty> Parties;
 
-  void NeedSpells(int type, int level, TSpellNeed origin) {
-    SpellNeeds.try_emplace({type, level}, std::move(origin));
+  void NeedSpells(int type, int level, const TSpellNeed& origin) {
+    SpellNeeds.try_emplace({type, level}, origin);
   }
 };
 

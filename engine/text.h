@@ -27,7 +27,9 @@ class ShortString {
   constexpr ShortString() = default;
   // Both constructors cut the text at N characters.
   ShortString(std::string_view s) { assign(s); }  // NOLINT(google-explicit-constructor)
-  ShortString(const char* s) { assign(std::string_view(s)); }  // NOLINT
+  ShortString(const char* s) {  // NOLINT(google-explicit-constructor)
+    assign(std::string_view(s));
+  }
   template <std::size_t M>
   ShortString(const ShortString<M>& s) {  // NOLINT(google-explicit-constructor)
     assign(s.view());

@@ -13,7 +13,7 @@ std::string FullFixtureDir() { return FixtureDir("sheet") + "-full"; }
 
 // A copy of the block tests' eight files in a folder of its own.
 std::string CopyOfFullFixture(const TempDir& dir) {
-  const std::string copy = dir.File("tables");
+  std::string copy = dir.File("tables");
   std::filesystem::copy(FullFixtureDir(), copy);
   return copy;
 }
