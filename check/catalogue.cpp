@@ -55,7 +55,7 @@ TCatalogue ReadCatalogue(TContext& ctx) {
   for (int c = 1; c <= kClassCount; ++c) {
     const int line = ctx.LookupLine(kAbilityTbl, 115, c);
     if (line < 0) continue;
-    TClassRecord& d = cat.Classes[c];
+    TClassEntry& d = cat.Classes[c];
     d.Known = true;
     d.Line = line;
     const TRow row = ctx.RowAt(kAbilityTbl, line);
@@ -113,7 +113,7 @@ void CheckClasses(TContext& ctx, const TCatalogue& cat) {
   namespace f = fields::class_info;
   namespace m = fields::magic_item;
   for (int c = 1; c <= kClassCount; ++c) {
-    const TClassRecord& d = cat.Classes[c];
+    const TClassEntry& d = cat.Classes[c];
     if (!d.Known) continue;
     const TClassInfo& info = cat.Infos[c];
     if (d.AlignmentMask == 0) {
@@ -233,7 +233,7 @@ void CheckCombinations(TContext& ctx, const TCatalogue& cat) {
     int common = kAllAlignments;
     bool known = true;
     for (int k = 0; k < c.Count; ++k) {
-      const TClassRecord& d = cat.Classes[c.ClassNo(k)];
+      const TClassEntry& d = cat.Classes[c.ClassNo(k)];
       known = known && d.Known;
       common &= d.AlignmentMask;
     }

@@ -20,7 +20,7 @@
 namespace vellicor::check {
 
 // One class of ABILITY.TBL table 115.
-struct TClassRecord {
+struct TClassEntry {
   bool Known = false;     // the table has a row for it
   int Line = 0;           // 0-based line of its row
   int AlignmentMask = 0;  // bit k: alignment k allowed
@@ -43,7 +43,7 @@ struct TComboLine {
 
 struct TCatalogue {
   TClassInfos Infos{};  // as ReadClassInfo gives them; default records for unknown classes
-  std::array<TClassRecord, kClassCount + 1> Classes{};
+  std::array<TClassEntry, kClassCount + 1> Classes{};
   std::array<std::string, kRaceCount + 1> RaceNames{};
   std::vector<TComboLine> Combos;  // the lines of table 503 in order, up to 27
 

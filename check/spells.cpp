@@ -15,7 +15,7 @@ namespace {
 // A class with spells on one side needs a caster type of 1 to 4 there (ideally lo or hi).
 bool CasterTypeOk(TContext& ctx, const TCatalogue& cat, int cls, int type, int field, int lo,
                   int hi, const char* side) {
-  const TClassRecord& d = cat.Classes[cls];
+  const TClassEntry& d = cat.Classes[cls];
   if (!IsCasterType(type)) {
     ctx.Error(kAbilityTbl, d.Line, 115,
               cat.ClassLabel(cls) + " has " + side + "-side spells in CLASSES.TBL table " +

@@ -7,6 +7,7 @@
 set(layers
   "engine"            # table files, lookups, dice, the random source, number texts
   "tableset document" # the table set; the output document and its sinks
+  "record"            # the character as data, and its JSON and Markdown
   "rules"             # races and classes, abilities, levels, hit points, saves, turning
   "spells swords"     # spell lists and psionics; intelligent swords
   "items"             # magic items (spell scrolls pick spells)
