@@ -27,6 +27,14 @@ int AlignmentMask(const TClassInfo& info) {
 // The fields of table 501 that give the levels of line j (14 to 27) of table 503.
 int FirstLevelField(int j) { return fields::combination_levels::Level(j, 0); }
 
+// What field n of a line of table 503 holds.
+std::string CombinationField(int n) {
+  namespace f = fields::combination;
+  if (n >= f::Class(0) && n <= f::Class(2)) return "class " + Str(n - f::Class(0) + 1);
+  if (n == f::kName) return "the text the class list shows";
+  return "the flag of race " + Str(n - f::Race(1) + 1);
+}
+
 }  // namespace
 
 std::string TCatalogue::ClassName(int c) const {
@@ -176,6 +184,8 @@ void CheckCombinations(TContext& ctx, const TCatalogue& cat) {
   std::array<bool, kRaceCount + 1> race_has_line{};
   for (const auto& c : cat.Combos) {
     const TFields line(ctx.Line(kFile, c.FileLine));
+    CheckFieldCount(ctx, kFile, c.FileLine, 503, file.Row(c.FileLine).TabCount + 1,
+                    f::Race(kRaceCount), CombinationField);
     for (int k = 0; k < 3; ++k) {
       CheckField(ctx, kFile, c.FileLine, 503, line[f::Class(k)], f::Class(k), FieldKind::kNumber);
     }

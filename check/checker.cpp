@@ -4,6 +4,7 @@
 
 #include "check/context.h"
 #include "check/parts.h"
+#include "check/texts.h"
 
 namespace vellicor {
 
@@ -27,6 +28,7 @@ TCheckResult RunChecks(check::TContext& ctx) {
   CheckSpellLists(ctx, demands);  // after the magic items, which add the lists scrolls pick from
   CheckSwords(ctx, demands);
   CheckNames(ctx);
+  ReportNonAscii(ctx);
   return ctx.Result();
 }
 

@@ -22,6 +22,9 @@ struct TCheckProblem {
   int Table = 0;         // the table concerned; 0 when the problem is the file's as a whole
   std::string Message;   // what is wrong and what was expected, starting in lower case
   bool Warning = false;  // sound but suspicious data: never stops a character
+  // The last line of a run of rows with the same finding, reported once; Line when there is
+  // one line (or 0).
+  int LastLine = 0;
 };
 
 struct TCheckResult {

@@ -51,12 +51,23 @@ const TTableState* TContext::State(TableFileId f, int table) const {
   return it == states_.end() ? nullptr : &it->second;
 }
 
-void TContext::Report(TableFileId f, int line0, int table, std::string message, bool warning) {
+void TContext::NoteNonAscii(TableFileId f, int line0, int table, std::string_view text) {
+  TNonAscii& n = non_ascii_[f];
+  if (n.Lines.empty() || line0 < *n.Lines.begin()) {
+    n.Table = table;
+    n.Text = std::string(text);
+  }
+  n.Lines.insert(line0);
+}
+
+void TContext::Report(TableFileId f, int line0, int table, std::string message, bool warning,
+                      TFold fold) {
   const int line = line0 < 0 ? 0 : line0 + 1;
   auto key = std::make_tuple(static_cast<int>(f), line, table, message);
   if (!seen_.insert(key).second) return;
-  entries_.push_back(
-      {f, line, table, std::move(message), warning, static_cast<int>(entries_.size())});
+  if (fold.Key.empty()) fold.Key = message;
+  entries_.push_back({f, line, table, std::move(message), warning,
+                      static_cast<int>(entries_.size()), std::move(fold)});
 }
 
 TCheckResult TContext::Result() const {
@@ -65,9 +76,32 @@ TCheckResult TContext::Result() const {
     return std::tie(a.File, a.Line, a.Order) < std::tie(b.File, b.Line, b.Order);
   });
   TCheckResult r;
-  for (auto& e : entries) {
-    r.Problems.push_back(
-        {kTableFileNames[static_cast<std::size_t>(e.File)], e.Line, e.Table, e.Message, e.Warning});
+  // The open run of each kind: the index of its report.
+  std::map<std::tuple<int, int, bool, std::string>, std::size_t> runs;
+  std::vector<const Entry*> firsts;
+  for (const auto& e : entries) {
+    const auto kind = std::make_tuple(e.File, e.Table, e.Warning, e.Fold.Key);
+    if (auto it = runs.find(kind); it != runs.end() && r.Problems[it->second].Line > 0 &&
+                                   r.Problems[it->second].LastLine + 1 == e.Line) {
+      r.Problems[it->second].LastLine = e.Line;
+      continue;
+    }
+    runs[kind] = r.Problems.size();
+    firsts.push_back(&e);
+    r.Problems.push_back({kTableFileNames[static_cast<std::size_t>(e.File)], e.Line, e.Table,
+                          e.Message, e.Warning, e.Line});
+  }
+  for (std::size_t i = 0; i < r.Problems.size(); ++i) {
+    TCheckProblem& p = r.Problems[i];
+    if (p.LastLine == p.Line) continue;
+    const std::string lines = "lines " + Str(p.Line) + " to " + Str(p.LastLine);
+    const std::string& plural = firsts[i]->Fold.Plural;
+    if (plural.empty()) {
+      p.Message = lines + ": " + p.Message;
+    } else {
+      p.Message = plural;
+      p.Message.replace(p.Message.find("{lines}"), 7, lines);
+    }
   }
   r.FilesRead = static_cast<int>(std::count(present_.begin(), present_.end(), true));
   r.TablesChecked = static_cast<int>(states_.size());

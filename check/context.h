@@ -92,16 +92,35 @@ class TContext {
   // The keys that a keyed table is asked for.
   TKeySet& Keys(TableFileId f, int table) { return keys_[{f, table}]; }
 
+  // ---- notes kept for one report of a file
+
+  // The document texts of a file that hold bytes that are not ASCII: the lines, and the text
+  // and table of the first.
+  struct TNonAscii {
+    std::set<int> Lines;  // 0-based
+    int Table = 0;
+    std::string Text;
+  };
+  void NoteNonAscii(TableFileId f, int line0, int table, std::string_view text);
+  [[nodiscard]] const TNonAscii& NonAscii(TableFileId f) const { return non_ascii_[f]; }
+
   // ---- reporting (line0 is 0-based, -1 when no single line is concerned)
 
-  void Error(TableFileId f, int line0, int table, std::string message) {
-    Report(f, line0, table, std::move(message), false);
+  // Reports of one kind on consecutive lines fold into one: those with the same key (the
+  // message when it is empty), worded for the run by `plural`, in which "{lines}" stands for
+  // "lines 5 to 38" (the message after "lines 5 to 38: " when it is empty).
+  struct TFold {
+    std::string Key;
+    std::string Plural;
+  };
+  void Error(TableFileId f, int line0, int table, std::string message, TFold fold = {}) {
+    Report(f, line0, table, std::move(message), false, std::move(fold));
   }
-  void Warn(TableFileId f, int line0, int table, std::string message) {
-    Report(f, line0, table, std::move(message), true);
+  void Warn(TableFileId f, int line0, int table, std::string message, TFold fold = {}) {
+    Report(f, line0, table, std::move(message), true, std::move(fold));
   }
   // The problems file by file in the order of start-up, in line order, and in the order found
-  // within a line.
+  // within a line; runs of one kind on consecutive lines folded.
   [[nodiscard]] TCheckResult Result() const;
 
  private:
@@ -112,8 +131,9 @@ class TContext {
     std::string Message;
     bool Warning;
     int Order;
+    TFold Fold;
   };
-  void Report(TableFileId f, int line0, int table, std::string message, bool warning);
+  void Report(TableFileId f, int line0, int table, std::string message, bool warning, TFold fold);
 
   const TTableSet& set_;
   std::array<bool, kTableFileCount> present_{};
@@ -122,6 +142,7 @@ class TContext {
   std::map<std::tuple<int, int, bool>, TRowIndex> indexes_;
   std::map<std::pair<int, int>, TTableState> states_;
   std::map<std::pair<int, int>, TKeySet> keys_;
+  std::array<TNonAscii, kTableFileCount> non_ascii_{};
 };
 
 }  // namespace vellicor::check

@@ -1,8 +1,10 @@
 // The declarations of the tables the rules read: which tables, how they are read, what they
-// hold and which of their fields are numbers or "yes" flags, by the names of tableset/fields.h.
+// hold, and every field the rules read with its kind and its meaning, by the names of
+// tableset/fields.h.
 #include <map>
 
 #include "check/parts.h"
+#include "rules/catalogue.h"
 #include "spells/spells.h"
 #include "tableset/fields.h"
 
@@ -11,149 +13,308 @@ namespace vellicor::check {
 namespace {
 
 using Access = TableAccess;
-constexpr FieldKind kNumber = FieldKind::kNumber;
-constexpr FieldKind kFlag = FieldKind::kFlag;
+using Meaning = std::function<std::string(int)>;
 
-// One field of one kind.
-TFieldDecl One(int field, FieldKind kind = kNumber) { return {field, field, kind}; }
+constexpr std::array<const char*, 7> kScoreNames = {
+    "", "strength", "intelligence", "wisdom", "dexterity", "constitution", "charisma"};
 
-const std::vector<TTableDecl>& FixedTables() {
+TFieldDecl Field(int field, FieldKind kind, std::string meaning) {
+  return {field, field, kind, [meaning](int) { return meaning; }};
+}
+TFieldDecl Number(int field, std::string meaning) {
+  return Field(field, FieldKind::kNumber, std::move(meaning));
+}
+TFieldDecl Text(int field, std::string meaning) {
+  return Field(field, FieldKind::kText, std::move(meaning));
+}
+TFieldDecl Fields(int first, int last, FieldKind kind, Meaning meaning) {
+  return {first, last, kind, std::move(meaning)};
+}
+
+// "the adjustment of thief skill PP" for the fields from `first` on.
+Meaning ThiefSkills(std::string what, int first) {
+  return [what, first](int n) {
+    return what + " " + std::string(ThiefSkillLabels[static_cast<std::size_t>(n - first)]);
+  };
+}
+// "the bonus spells of level 3" for the fields from `first` on (level 1).
+Meaning Levels(std::string what, int first) {
+  return [what, first](int n) { return what + " " + Str(n - first + 1); };
+}
+// The adjustment, minimum and maximum of each score (tables 111 and 112).
+TFieldDecl ScoreLimits() {
+  namespace limits = fields::score_limits;
+  return Fields(limits::kFirst, limits::kLast, FieldKind::kNumber, [](int n) {
+    const int score = (n - limits::Adjustment(1)) / 3 + 1;
+    const char* what[] = {"the adjustment", "the minimum", "the maximum"};
+    return std::string(what[n - limits::Adjustment(score)]) + " of " +
+           kScoreNames[static_cast<std::size_t>(score)];
+  });
+}
+
+std::vector<TTableDecl> AbilityTables() {
   namespace f = fields;
-  namespace limits = f::score_limits;
-  static const std::vector<TTableDecl> decls = {
-      {kAbilityTbl,
-       100,
-       Access::kKeyed,
-       "exceptional strength",
-       {{f::strength::kHit, f::strength::kDamage, kNumber}}},
-      {kAbilityTbl,
-       101,
-       Access::kKeyed,
-       "strength",
-       {{f::strength::kHit, f::strength::kDamage, kNumber}}},
+  const TFieldDecl strength[] = {Number(f::strength::kHit, "the hit adjustment"),
+                                 Number(f::strength::kDamage, "the damage adjustment")};
+  return {
+      {kAbilityTbl, 100, Access::kKeyed, "exceptional strength", {strength[0], strength[1]}},
+      {kAbilityTbl, 101, Access::kKeyed, "strength", {strength[0], strength[1]}},
       {kAbilityTbl, 102, Access::kKeyed, "intelligence", {}},
       {kAbilityTbl,
        103,
        Access::kKeyed,
        "wisdom",
-       {One(f::wisdom::kMagicalAttack),
-        {f::wisdom::BonusSpells(1), f::wisdom::BonusSpells(7), kNumber}}},
+       {Number(f::wisdom::kMagicalAttack, "the magical attack adjustment"),
+        Fields(f::wisdom::BonusSpells(1), f::wisdom::BonusSpells(7), FieldKind::kNumber,
+               Levels("the bonus clerical spells of level", f::wisdom::BonusSpells(1)))}},
       {kAbilityTbl,
        104,
        Access::kKeyed,
        "dexterity",
-       {{f::dexterity::kReaction, f::dexterity::ThiefSkill(f::dexterity::kThiefSkills - 1),
-         kNumber}}},
+       {Number(f::dexterity::kReaction, "the reaction adjustment"),
+        Number(f::dexterity::kArmourClass, "the armour-class adjustment"),
+        Fields(f::dexterity::ThiefSkill(0),
+               f::dexterity::ThiefSkill(f::dexterity::kThiefSkills - 1), FieldKind::kNumber,
+               ThiefSkills("the adjustment of thief skill", f::dexterity::ThiefSkill(0)))}},
       {kAbilityTbl,
        105,
        Access::kKeyed,
        "constitution",
-       {{f::constitution::kHitPoints, f::constitution::kWarriorHitPoints, kNumber}}},
+       {Number(f::constitution::kHitPoints, "the hit points per die"),
+        Number(f::constitution::kWarriorHitPoints, "the hit points per die of a warrior")}},
       {kAbilityTbl,
        106,
        Access::kKeyed,
        "charisma",
-       {{f::charisma::kLoyalty, f::charisma::kComeliness, kNumber}}},
+       {Number(f::charisma::kLoyalty, "the loyalty adjustment"),
+        Number(f::charisma::kReaction, "the reaction adjustment"),
+        Number(f::charisma::kComeliness, "the comeliness adjustment")}},
       {kAbilityTbl,
        107,
        Access::kKeyed,
        "comeliness",
-       {{f::comeliness::kReaction, f::comeliness::kFascination, kNumber}}},
+       {Text(f::comeliness::kLooks, "the looks of the appearance"),
+        Number(f::comeliness::kReaction, "the reaction adjustment"),
+        Number(f::comeliness::kFascination, "the fascination")}},
       {kAbilityTbl,
        111,
        Access::kKeyed,
        "races",
-       {One(f::race::kArmour),
-        {f::race::kStrengthPercentCap, f::race::kComeliness, kNumber},  // and the score limits
-        {f::race::ThiefSkill(0), f::race::ThiefSkill(f::race::kThiefSkills - 1), kNumber}}},
+       {Text(f::race::kName, "the race's name"), Number(f::race::kArmour, "the armour bonus"),
+        Number(f::race::kStrengthPercentCap, "the highest exceptional strength"), ScoreLimits(),
+        Number(f::race::kComeliness, "the comeliness adjustment"),
+        Fields(f::race::ThiefSkill(0), f::race::ThiefSkill(f::race::kThiefSkills - 1),
+               FieldKind::kNumber,
+               ThiefSkills("the adjustment of thief skill", f::race::ThiefSkill(0)))}},
       {kAbilityTbl,
        112,
        Access::kKeyed,
        "class ability limits and armour",
-       {{f::class_limits::kLowestArmour, f::class_limits::kMostShields, kNumber},
-        {limits::kFirst, limits::kLast, kNumber}}},
+       {Number(f::class_limits::kLowestArmour, "the lowest armour value"),
+        Number(f::class_limits::kHighestArmour, "the highest armour value"),
+        Number(f::class_limits::kMostShields, "the most shields"), ScoreLimits()}},
       {kAbilityTbl,
        115,
        Access::kKeyed,
        "classes",
-       {{f::class_info::kSaveGroup, f::class_info::kWizardList, kNumber},
-        {f::class_info::Alignment(1), f::class_info::Alignment(kAlignmentCount), kFlag},
-        One(f::class_info::kMagicColumn)}},
-      {kAbilityTbl, 116, Access::kKeyed, "turning undead", {}},
-      {kAbilityTbl, 151, Access::kRolled, "psionic attack modes", {}},
-      {kAbilityTbl, 152, Access::kRolled, "psionic defense modes", {}},
+       {Text(f::class_info::kAbbrev, "the class's abbreviation"),
+        Number(f::class_info::kSaveGroup, "the save group"),
+        Number(f::class_info::kMinLevel, "the lowest level"),
+        Number(f::class_info::kMaxLevel, "the highest level"),
+        Number(f::class_info::kPriestList, "the caster type of the clerical side"),
+        Number(f::class_info::kWizardList, "the caster type of the magical side"),
+        Fields(f::class_info::Alignment(1), f::class_info::Alignment(kAlignmentCount),
+               FieldKind::kFlag,
+               [](int n) {
+                 return "the flag of alignment " + Str(n - f::class_info::Alignment(1) + 1);
+               }),
+        Number(f::class_info::kMagicColumn, "the magic-item column")}},
+      {kAbilityTbl,
+       116,
+       Access::kKeyed,
+       "turning undead",
+       {Fields(1, f::turning::kUndeadKinds, FieldKind::kText,
+               [](int n) {
+                 return "the turning of " +
+                        std::string(UndeadLabels[static_cast<std::size_t>(n - 1)]);
+               })}},
+      {kAbilityTbl,
+       151,
+       Access::kRolled,
+       "psionic attack modes",
+       {Text(f::psionics::kModes, "the attack modes")}},
+      {kAbilityTbl,
+       152,
+       Access::kRolled,
+       "psionic defense modes",
+       {Text(f::psionics::kModes, "the defense modes")}},
       {kAbilityTbl,
        153,
        Access::kRolled,
        "psionic discipline counts",
-       {{f::psionics::kDevotions, f::psionics::kSciences, kNumber}}},
-      {kAbilityTbl, 154, Access::kKeyed, "psionic devotions", {}},
-      {kAbilityTbl, 155, Access::kKeyed, "psionic sciences", {}},
+       {Number(f::psionics::kDevotions, "the number of devotions"),
+        Number(f::psionics::kSciences, "the number of sciences")}},
+      {kAbilityTbl,
+       154,
+       Access::kKeyed,
+       "psionic devotions",
+       {Text(f::psionics::kName, "the devotion's name")}},
+      {kAbilityTbl,
+       155,
+       Access::kKeyed,
+       "psionic sciences",
+       {Text(f::psionics::kName, "the science's name")}},
+  };
+}
+
+std::vector<TTableDecl> OtherTables() {
+  namespace f = fields;
+  const TFieldDecl rolled_text = Text(f::sword::kRolledText, "the text");
+  const std::vector<TFieldDecl> weapon = {
+      Text(f::gear::kWeaponName, "the weapon's name"),
+      Fields(f::gear::Permits(1), f::gear::Permits(kClassCount), FieldKind::kFlag,
+             [](int n) { return "the flag of class " + Str(n - f::gear::Permits(1) + 1); })};
+  return {
       {kMultiClsTbl,
        501,
        Access::kKeyed,
        "levels of the multi-class combinations",
-       {{f::combination_levels::Level(14, 0), f::combination_levels::kLast, kNumber}}},
+       {Fields(
+           f::combination_levels::Level(14, 0), f::combination_levels::kLast, FieldKind::kNumber,
+           [](int n) {
+             const int j = n <= f::combination_levels::Level(24, 1)
+                               ? 14 + (n - 1) / 2
+                               : 25 + (n - f::combination_levels::Level(25, 0)) / 3;
+             const int pair = n - f::combination_levels::Level(j, 0);
+             return "the level of class " + Str(pair + 1) + " of line " + Str(j) + " of table 503";
+           })}},
       {kMultiClsTbl,
        502,
        Access::kKeyed,
        "race level limits",
-       {{f::race_limits::Class(1), f::race_limits::Class(kClassCount), kNumber}}},
+       {Fields(f::race_limits::Class(1), f::race_limits::Class(kClassCount), FieldKind::kNumber,
+               [](int n) {
+                 return "the highest level of class " + Str(n - f::race_limits::Class(1) + 1);
+               })}},
       {kSwordsTbl,
        901,
        Access::kKeyed,
        "sword intelligence",
-       {{f::sword::kIntelligence, f::sword::kPowers, kNumber}, One(f::sword::kEgo)}},
+       {Number(f::sword::kIntelligence, "the intelligence"),
+        Number(f::sword::kPrimaries, "the number of primary abilities"),
+        Number(f::sword::kPowers, "the number of extraordinary powers"),
+        Number(f::sword::kEgo, "the ego")}},
       {kSwordsTbl,
        902,
        Access::kRolled,
        "sword alignment",
-       {One(f::sword::kAlignment), {f::sword::Owner(1), f::sword::Owner(kAlignmentCount), kFlag}}},
+       {Number(f::sword::kAlignment, "the sword's alignment"),
+        Fields(f::sword::Owner(1), f::sword::Owner(kAlignmentCount), FieldKind::kFlag,
+               [](int n) {
+                 return "the flag of an owner of alignment " + Str(n - f::sword::Owner(1) + 1);
+               })}},
       {kSwordsTbl,
        903,
        Access::kRolled,
        "sword primary abilities",
-       {One(f::sword::kNumber), One(f::sword::kAmount)}},
+       {Number(f::sword::kNumber, "the ability's number"),
+        Text(f::sword::kText, "the ability's text"), Number(f::sword::kAmount, "the range")}},
       {kSwordsTbl,
        904,
        Access::kRolled,
        "sword extraordinary powers",
-       {One(f::sword::kNumber), One(f::sword::kAmount)}},
-      {kSwordsTbl, 905, Access::kRolled, "sword special purposes", {}},
-      {kSwordsTbl, 906, Access::kRolled, "sword language counts", {One(f::sword::kRolledText)}},
-      {kSwordsTbl, 907, Access::kRolled, "sword special-purpose powers", {}},
-      {kSwordsTbl, 908, Access::kRolled, "sword languages", {}},
+       {Number(f::sword::kNumber, "the power's number"), Text(f::sword::kText, "the power's text"),
+        Number(f::sword::kAmount, "the uses per day")}},
+      {kSwordsTbl, 905, Access::kRolled, "sword special purposes", {rolled_text}},
+      {kSwordsTbl,
+       906,
+       Access::kRolled,
+       "sword language counts",
+       {Number(f::sword::kRolledText, "the number of languages")}},
+      {kSwordsTbl, 907, Access::kRolled, "sword special-purpose powers", {rolled_text}},
+      {kSwordsTbl, 908, Access::kRolled, "sword languages", {rolled_text}},
       {kGearTbl,
        601,
        Access::kKeyed,
        "gear values",
-       {{f::gear::Value(0), f::gear::Value(f::gear::kValues - 1), kNumber}}},
-      {kGearTbl, 602, Access::kKeyed, "armour", {One(f::gear::kMovement)}},
+       {Number(f::gear::Value(0), "the armour value"), Number(f::gear::Value(1), "the shields"),
+        Number(f::gear::Value(2), "the weapons"), Number(f::gear::Value(3), "the missile value")}},
       {kGearTbl,
-       603,
+       602,
        Access::kKeyed,
-       "weapons",
-       {{f::gear::Permits(1), f::gear::Permits(kClassCount), kFlag}}},
-      {kGearTbl,
-       604,
-       Access::kKeyed,
-       "missile weapons",
-       {{f::gear::Permits(1), f::gear::Permits(kClassCount), kFlag}}},
+       "armour",
+       {Text(f::gear::kArmourName, "the armour's name"),
+        Text(f::gear::kArmourName + 1, "the armour's second name"),
+        Number(f::gear::kMovement, "the movement rate")}},
+      {kGearTbl, 603, Access::kKeyed, "weapons", weapon},
+      {kGearTbl, 604, Access::kKeyed, "missile weapons", weapon},
       {kGearTbl,
        611,
        Access::kKeyed,
        "magic-item chances",
-       {{f::gear::ItemChance(1), f::gear::ItemChance(8), kNumber}}},
-      {kGearTbl, 701, Access::kRolled, "appearance: build", {}},
-      {kGearTbl, 702, Access::kRolled, "appearance: look", {}},
-      {kGearTbl, 703, Access::kRolled, "appearance: manner", {}},
-      {kGearTbl, 704, Access::kRolled, "appearance: habit", {}},
+       {Fields(
+           f::gear::ItemChance(1), f::gear::ItemChance(8), FieldKind::kNumber,
+           [](int n) { return "the chance of category " + Str(n - f::gear::ItemChance(1) + 1); })}},
+      {kGearTbl, 701, Access::kRolled, "appearance: build", {Text(f::gear::kWords, "the build")}},
+      {kGearTbl, 702, Access::kRolled, "appearance: look", {Text(f::gear::kWords, "the look")}},
+      {kGearTbl, 703, Access::kRolled, "appearance: manner", {Text(f::gear::kWords, "the manner")}},
+      {kGearTbl, 704, Access::kRolled, "appearance: habit", {Text(f::gear::kWords, "the habit")}},
       {kNamesTbl, 501, Access::kCounted, "names", {}},
   };
+}
+
+const std::vector<TTableDecl>& FixedTables() {
+  static const std::vector<TTableDecl> decls = [] {
+    std::vector<TTableDecl> all = AbilityTables();
+    for (auto& d : OtherTables()) all.push_back(std::move(d));
+    return all;
+  }();
   return decls;
 }
 
+TTableDecl SavesTable(int table, const std::string& names) {
+  namespace f = fields::saves;
+  static constexpr const char* kSaves[] = {"poison", "petrification", "wands", "breath", "spells"};
+  return {kAbilityTbl,
+          table,
+          Access::kKeyed,
+          "saving throws of " + names,
+          {Fields(f::Save(0), f::Save(f::kSaves - 1), FieldKind::kNumber, [](int n) {
+            return "the save against " + std::string(kSaves[n - f::Save(0)]);
+          })}};
+}
+
+TTableDecl LevelsTable(int table, const std::string& name) {
+  namespace f = fields::class_level;
+  return {kClassesTbl,
+          table,
+          Access::kKeyed,
+          "levels of " + name,
+          {Text(f::kTitle, "the level title"), Number(f::kHitDice, "the number of hit dice"),
+           Number(f::kHitDie, "the hit die"), Number(f::kFixedHitPoints, "the fixed hit points"),
+           Number(f::kThac0, "the attack value THAC0"),
+           Fields(f::ClericalSpells(1), f::ClericalSpells(7), FieldKind::kNumber,
+                  Levels("the clerical spells of level", f::ClericalSpells(1))),
+           Fields(f::MagicalSpells(1), f::MagicalSpells(9), FieldKind::kNumber,
+                  Levels("the magical spells of level", f::MagicalSpells(1))),
+           Fields(f::ThiefSkill(0), f::ThiefSkill(f::kThiefSkills - 1), FieldKind::kNumber,
+                  ThiefSkills("the base of thief skill", f::ThiefSkill(0)))}};
+}
+
 }  // namespace
+
+int TTableDecl::FieldCount() const {
+  int count = 0;
+  for (const auto& f : Fields) count = std::max(count, f.Last);
+  return count;
+}
+
+std::string TTableDecl::MeaningOf(int n) const {
+  for (const auto& f : Fields) {
+    if (n >= f.First && n <= f.Last) return f.Meaning(n);
+  }
+  return {};
+}
 
 void CheckStructure(TContext& ctx, const TCatalogue& cat, TDemands& d) {
   for (const auto& decl : FixedTables()) CheckDeclaredTable(ctx, decl);
@@ -171,23 +332,12 @@ void CheckStructure(TContext& ctx, const TCatalogue& cat, TDemands& d) {
     }
     std::string names;
     for (const int c : members) names += (names.empty() ? "" : ", ") + cat.ClassName(c);
-    CheckDeclaredTable(ctx, {kAbilityTbl,
-                             120 + group,
-                             Access::kKeyed,
-                             "saving throws of " + names,
-                             {{fields::saves::Save(0), fields::saves::Save(4), kNumber}}});
+    CheckDeclaredTable(ctx, SavesTable(120 + group, names));
   }
   // The levels of every class.
-  namespace level = fields::class_level;
   for (int c = 1; c <= kClassCount; ++c) {
     ctx.Keys(kClassesTbl, 300 + c) = d.LevelKeys[c];
-    CheckDeclaredTable(
-        ctx, {kClassesTbl,
-              300 + c,
-              Access::kKeyed,
-              "levels of " + cat.ClassName(c),
-              {{level::kHitDice, level::MagicalSpells(9), kNumber},
-               {level::ThiefSkill(0), level::ThiefSkill(level::kThiefSkills - 1), kNumber}}});
+    CheckDeclaredTable(ctx, LevelsTable(300 + c, cat.ClassName(c)));
   }
   // The spell lists.
   for (std::uint8_t type = kClerical; type <= kIllusionist; ++type) {

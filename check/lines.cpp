@@ -19,7 +19,10 @@ constexpr int kLineLimit = 127;
 void LongLine(TContext& ctx, TableFileId f, int line, std::size_t length) {
   ctx.Warn(f, line, 0,
            "the line has " + Str(static_cast<int>(length)) +
-               " characters: everything after the 127th is cut off");
+               " characters: everything after the 127th is cut off",
+           {"long line",
+            "{lines} have more than 127 characters: everything after the 127th of "
+            "each is cut off"});
 }
 
 // The line ends of a file: `crs` lines end in CR, `lone_lfs` LFs stand without a CR, the first
@@ -33,9 +36,10 @@ void LineEnds(TContext& ctx, TableFileId f, std::size_t crs, std::size_t lone_lf
               "line ends");
     ctx.SetPresent(f, false);  // its tables cannot be found; say so once, not once per table
   } else if (lone_lfs > 0) {
-    ctx.Error(f, first_lone_lf, 0,
-              "the line holds a LF without CR: the program does not end a line there, so this "
-              "line and the next are read as one");
+    ctx.Warn(f, first_lone_lf, 0,
+             "the line holds a LF without CR: the program does not end a line there, so this "
+             "line and the next are read as one line that holds the LF; if two lines are meant, "
+             "end the first with CR LF");
   }
 }
 

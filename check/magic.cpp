@@ -7,6 +7,7 @@
 #include <set>
 
 #include "check/parts.h"
+#include "check/texts.h"
 #include "engine/numbers.h"
 #include "items/magic.h"
 #include "spells/spells.h"
@@ -30,6 +31,11 @@ constexpr std::array<const char*, 9> kCategoryNames = {"",
 
 // The table of category m (1 to 8).
 int CategoryTable(int m) { return 300 + m; }
+
+// The name of an item row, or of a name prefix: a text the document writes.
+TFieldDecl ItemName() {
+  return {f::kName, f::kName, FieldKind::kText, [](int) { return std::string("the name"); }};
+}
 
 // Table -> (0-based line of a row, the table its field 12 leads on to).
 using Edges = std::map<int, std::vector<std::pair<int, int>>>;
@@ -61,9 +67,14 @@ void RowFields(TContext& ctx, const TCatalogue& cat, int line, int table) {
   for (const int n : {f::kXp, f::kGp}) {
     std::string_view v = row.Field(n);
     if (!v.empty() && v[0] == '*') v.remove_prefix(1);
-    if (!row.Field(n).empty() && !IsCleanNumber(v)) {
+    if (row.Field(n).empty() || IsCleanNumber(v)) continue;
+    if (const auto goes_on = NumberThatGoesOn(v)) {
+      ctx.Error(kMagicTbl, line, table,
+                "field " + Str(n) + " " + Quote(Shown(row.Field(n))) + " " + *goes_on +
+                    ", so it reads as 0; write the number alone (or * and the number)");
+    } else {
       ctx.Warn(kMagicTbl, line, table,
-               "field " + Str(n) + " " + Quote(row.Field(n)) +
+               "field " + Str(n) + " " + Quote(Shown(row.Field(n))) +
                    " is not a clean number (or * and a number) and reads as 0");
     }
   }
@@ -75,9 +86,7 @@ void RowFields(TContext& ctx, const TCatalogue& cat, int line, int table) {
     const std::string_view dice = row.Field(n);
     if (dice.empty()) continue;
     for (const auto& part : DiceOutcomes(dice).Unclean) {
-      ctx.Warn(kMagicTbl, line, table,
-               "the dice " + Quote(dice) + " of field " + Str(n) + " hold " + Quote(part) +
-                   ", which is not a clean number and reads as 0");
+      CheckDicePart(ctx, kMagicTbl, line, table, dice, " of field " + Str(n), part);
     }
   }
   CheckField(ctx, kMagicTbl, line, table, row.Field(f::kAcBonus), f::kAcBonus, FieldKind::kNumber);
@@ -302,7 +311,7 @@ void CheckMagicItems(TContext& ctx, const TCatalogue& cat, TDemands& d) {
   while (!work.empty()) {
     const int table = work.back();
     work.pop_back();
-    CheckDeclaredTable(ctx, {kMagicTbl, table, TableAccess::kRolled, "magic items", {}});
+    CheckDeclaredTable(ctx, {kMagicTbl, table, TableAccess::kRolled, "magic items", {ItemName()}});
     const TTableState* state = ctx.State(kMagicTbl, table);
     if (state == nullptr) continue;
     for (const int line : state->Reached) {
@@ -322,8 +331,8 @@ void CheckMagicItems(TContext& ctx, const TCatalogue& cat, TDemands& d) {
                     "field 12 " + Quote(field) + " names the prefix table " + Str(code.Table) +
                         ", which MAGIC.TBL does not have");
         } else if (prefix_tables.insert(code.Table).second) {
-          CheckDeclaredTable(ctx,
-                             {kMagicTbl, code.Table, TableAccess::kRolled, "name prefixes", {}});
+          CheckDeclaredTable(
+              ctx, {kMagicTbl, code.Table, TableAccess::kRolled, "name prefixes", {ItemName()}});
         }
         continue;
       }

@@ -1,6 +1,7 @@
 // The parts of the checker, one file each, in the order the check runs them (checker.cpp).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,32 +16,47 @@ namespace vellicor::check {
 
 // How the rules read a table.
 enum class TableAccess { kKeyed, kRolled, kCounted };
-// What a field must hold: a number, or a "yes" flag (exactly 1).
-enum class FieldKind { kNumber, kFlag };
+// What a field holds: a number, a "yes" flag (exactly 1), or a text that the document writes.
+enum class FieldKind { kNumber, kFlag, kText };
 
-// Fields First to Last of every row hold one kind of value.
+// Fields First to Last of every row hold one kind of value; Meaning(n) says what field n holds,
+// e.g. "the movement rate".
 struct TFieldDecl {
   int First;
   int Last;
   FieldKind Kind;
+  std::function<std::string(int)> Meaning;
 };
 
-// A table the rules read: where, how, what it holds (for messages) and its typed fields. The
-// keys a keyed table is asked for are worked out from the data (demands.cpp).
+// A table the rules read: where, how, what it holds (for messages) and every field the rules
+// read. The keys a keyed table is asked for are worked out from the data (demands.cpp).
 struct TTableDecl {
   TableFileId File;
   int Table;
   TableAccess Access;
   std::string What;
   std::vector<TFieldDecl> Fields;
+
+  // The fields a row must have: up to the last one the rules read.
+  [[nodiscard]] int FieldCount() const;
+  // What field n holds, or "" when the rules do not read it.
+  [[nodiscard]] std::string MeaningOf(int n) const;
 };
 
 // Checks a declared table: that it is there, that its keys or rolls reach rows or its list ends,
 // and the fields of the rows reached.
 void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl);
-// Checks one field of a row (or of a line of table 503: `text` is then the whole line).
+// Checks field n of a row (or of a line of table 503), whose text is `value`.
 void CheckField(TContext& ctx, TableFileId f, int line, int table, std::string_view value, int n,
                 FieldKind kind);
+// A part of a dice expression that is not a clean number (`where` says which field holds the
+// dice, e.g. " of field 15"): a problem when it starts as a number and goes on.
+void CheckDicePart(TContext& ctx, TableFileId f, int line, int table, std::string_view dice,
+                   const std::string& where, const std::string& part);
+// A row (or a line of table 503) with fewer fields than `need`, the fields that `meaning` names:
+// reported, and true.
+bool CheckFieldCount(TContext& ctx, TableFileId f, int line, int table, int have, int need,
+                     const std::function<std::string(int)>& meaning);
 
 // ---- files and lines (lines.cpp)
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "check/parts.h"
+#include "check/texts.h"
 #include "engine/numbers.h"
 #include "spells/spells.h"
 #include "tableset/fields.h"
@@ -147,10 +148,16 @@ void CheckSpellLists(TContext& ctx, const TDemands& d) {
                       Str(LowByte(state->Count)) + " are ever picked");
       }
       for (int i = 1; i <= state->Count; ++i) {
-        if (ctx.Line(kSpellsTbl, state->Header + i).empty()) {
-          ctx.Warn(kSpellsTbl, state->Header + i, table,
+        const int line = state->Header + i;
+        if (ctx.Line(kSpellsTbl, line).empty()) {
+          ctx.Warn(kSpellsTbl, line, table,
                    "an empty line in the list counts as a spell with no name");
         }
+        const TFields spell(ctx.Line(kSpellsTbl, line));
+        CheckDocumentText(ctx, kSpellsTbl, line, table, spell[fields::spell::kName],
+                          "the spell's name");
+        CheckDocumentText(ctx, kSpellsTbl, line, table, spell[fields::spell::kReversed],
+                          "the name of the reversed spell");
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "check/parts.h"
+#include "check/texts.h"
 #include "engine/numbers.h"
 
 namespace vellicor::check {
@@ -62,10 +63,11 @@ void CheckOrder(TContext& ctx, TableFileId f, int table, const TRowIndex& ix,
                    " of an earlier row (thresholds must ascend)");
     } else if (rolled != nullptr && std::find(rolled->Reached.begin(), rolled->Reached.end(),
                                               ix.Lines[i]) == rolled->Reached.end()) {
-      ctx.Warn(f, ix.Lines[i], table,
-               "the row never comes up: no roll of the dice " +
-                   Quote(ctx.File(f).LineField(ix.Header + 1, 1)) + " (" + rolled->Dice.Describe() +
-                   ") lands on it");
+      const std::string dice = "no roll of the dice " +
+                               Quote(ctx.File(f).LineField(ix.Header + 1, 1)) + " (" +
+                               rolled->Dice.Describe() + ") lands on ";
+      ctx.Warn(f, ix.Lines[i], table, "the row never comes up: " + dice + "it",
+               {"", "the rows of {lines} never come up: " + dice + "them"});
     }
     highest = i == 0 ? t : std::max(highest, t);
   }
@@ -75,7 +77,11 @@ void CheckThresholdText(TContext& ctx, TableFileId f, int table, bool rolled) {
   const TRowIndex& ix = *ctx.Index(f, table, rolled);
   for (const int line : ix.Lines) {
     const std::string_view threshold = ctx.File(f).LineField(line, 2);
-    if (!IsCleanNumber(threshold)) {
+    if (const auto goes_on = NumberThatGoesOn(threshold)) {
+      ctx.Error(f, line, table,
+                "the threshold " + Quote(Shown(threshold)) + " " + *goes_on +
+                    ", so it reads as 0; write the number alone");
+    } else if (!IsCleanNumber(threshold)) {
       ctx.Warn(f, line, table,
                "the threshold " + Quote(threshold) + " is not a clean number and reads as 0");
     }
@@ -138,9 +144,7 @@ void CheckRolled(TContext& ctx, TableFileId f, int table, TTableState& state) {
     return;
   }
   for (const auto& part : state.Dice.Unclean) {
-    ctx.Warn(f, h + 1, table,
-             "the dice " + Quote(dice_text) + " hold " + Quote(part) +
-                 ", which is not a clean number and reads as 0");
+    CheckDicePart(ctx, f, h + 1, table, dice_text, "", part);
   }
   const TRowIndex& ix = *ctx.Index(f, table, true);
   std::set<int> reached;
@@ -191,13 +195,23 @@ void CheckCounted(TContext& ctx, TableFileId f, int table, TTableState& state) {
             "with [END]");
 }
 
-void CheckFields(TContext& ctx, TableFileId f, int table, const TTableState& state,
-                 const std::vector<TFieldDecl>& fields) {
+void CheckFields(TContext& ctx, const TTableDecl& decl, const TTableState& state) {
+  const TableFileId f = decl.File;
+  const int need = decl.FieldCount();
+  const auto meaning = [&decl](int n) { return decl.MeaningOf(n); };
   for (const int line : state.Reached) {
+    // The fields after the threshold.
+    const int have = ctx.File(f).Row(line).TabCount - 1;
+    if (CheckFieldCount(ctx, f, line, decl.Table, have, need, meaning)) continue;
     const TRow row = ctx.RowAt(f, line);
-    for (const auto& range : fields) {
+    for (const auto& range : decl.Fields) {
       for (int n = range.First; n <= range.Last; ++n) {
-        CheckField(ctx, f, line, table, row.Field(n), n, range.Kind);
+        if (range.Kind == FieldKind::kText) {
+          CheckDocumentText(ctx, f, line, decl.Table, row.Field(n),
+                            "field " + Str(n) + " (" + range.Meaning(n) + ")");
+        } else {
+          CheckField(ctx, f, line, decl.Table, row.Field(n), n, range.Kind);
+        }
       }
     }
   }
@@ -209,13 +223,52 @@ void CheckField(TContext& ctx, TableFileId f, int line, int table, std::string_v
                 FieldKind kind) {
   if (value.empty()) return;
   if (kind == FieldKind::kNumber && !IsCleanNumber(value)) {
-    ctx.Warn(f, line, table,
-             "field " + Str(n) + " " + Quote(value) + " is not a clean number and reads as 0");
+    if (const auto goes_on = NumberThatGoesOn(value)) {
+      ctx.Error(f, line, table,
+                "field " + Str(n) + " " + Quote(Shown(value)) + " " + *goes_on +
+                    ", so it reads as 0; write the number alone");
+    } else {
+      ctx.Warn(
+          f, line, table,
+          "field " + Str(n) + " " + Quote(Shown(value)) + " is not a clean number and reads as 0");
+    }
   } else if (kind == FieldKind::kFlag && value != "1" && value != "0") {
     ctx.Warn(f, line, table,
-             "field " + Str(n) + " " + Quote(value) +
+             "field " + Str(n) + " " + Quote(Shown(value)) +
                  " is not exactly 1, so it reads as no (write 1 or 0)");
   }
+}
+
+void CheckDicePart(TContext& ctx, TableFileId f, int line, int table, std::string_view dice,
+                   const std::string& where, const std::string& part) {
+  const std::string start =
+      "the dice " + Quote(Shown(dice)) + where + " hold " + Quote(Shown(part)) + ", which ";
+  if (const auto goes_on = NumberThatGoesOn(part)) {
+    ctx.Error(f, line, table, start + *goes_on + ", so it reads as 0; write the number alone");
+  } else {
+    ctx.Warn(f, line, table, start + "is not a clean number and reads as 0");
+  }
+}
+
+bool CheckFieldCount(TContext& ctx, TableFileId f, int line, int table, int have, int need,
+                     const std::function<std::string(int)>& meaning) {
+  if (have >= need) return false;
+  auto named = [&](int n) {
+    const std::string m = meaning(n);
+    return Str(n) + (m.empty() ? "" : " (" + m + ")");
+  };
+  const std::string missing =
+      have + 1 == need ? "field " + named(need) + " is missing"
+                       : "fields " + named(have + 1) + " to " + named(need) + " are missing";
+  const std::string rest =
+      Str(have) + (have == 1 ? " field" : " fields") + ", but the rows of the table have " +
+      Str(need) + ": " + missing +
+      (have + 1 == need ? "; a field deleted anywhere in the row moves the ones after it one "
+                          "place to the left, so put the missing one back"
+                        : "; put the missing ones back") +
+      " (an empty field is two TABs side by side)";
+  ctx.Error(f, line, table, "the row has " + rest, {"", "the rows of {lines} have " + rest});
+  return true;
 }
 
 void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl) {
@@ -241,7 +294,7 @@ void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl) {
       return;
   }
   CheckThresholdText(ctx, f, table, decl.Access == TableAccess::kRolled);
-  CheckFields(ctx, f, table, state, decl.Fields);
+  CheckFields(ctx, decl, state);
 }
 
 }  // namespace vellicor::check

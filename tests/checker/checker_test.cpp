@@ -63,6 +63,18 @@ class TableSet {
   int SetField(const std::string& file, int table, int k, int field, const std::string& value) {
     return SetColumn(file, table, k, field + 1, value);
   }
+  // Deletes one TAB-separated piece of a line, so that the pieces after it move one place left.
+  int DeleteColumn(const std::string& file, int table, int k, int column) {
+    auto lines = Lines(file);
+    const int i = Header(lines, table) + k;
+    std::vector<std::string> parts = Split(lines[i]);
+    parts.erase(parts.begin() + column);
+    std::string joined;
+    for (std::size_t p = 0; p < parts.size(); ++p) joined += (p > 0 ? "\t" : "") + parts[p];
+    lines[i] = joined;
+    Store(file, lines);
+    return i + 1;
+  }
   int SetLine(const std::string& file, int table, int k, const std::string& text) {
     auto lines = Lines(file);
     const int i = Header(lines, table) + k;
@@ -165,8 +177,9 @@ const std::vector<FaultCase>& FaultCases() {
        }},
       {"LoneLfInsideALine",
        [](TableSet& t) {
+         // The line reads as one, LF and all: a warning; a file of LF line ends is a problem.
          const int line = t.SetField("GEAR.TBL", 702, 3, 1, "neat\nand tidy");
-         return std::vector{Problem("GEAR.TBL", line, 0, "the line holds a LF without CR")};
+         return std::vector{Warning("GEAR.TBL", line, 0, "the line holds a LF without CR")};
        }},
       {"LineLongerThan127",
        [](TableSet& t) {
@@ -268,11 +281,65 @@ const std::vector<FaultCase>& FaultCases() {
              Warning("ABILITY.TBL", line, 154, "the row is never reached: its threshold 2"),
              Warning("ABILITY.TBL", line + 1, 154, "the numbers 3 and 4 both reach this row")};
        }},
+      // ---- numbers that read as 0
       {"NumberWithATrailingBlank",
        [](TableSet& t) {
          const int line = t.SetField("GEAR.TBL", 601, 2, 3, "2 ");
+         return std::vector{Problem("GEAR.TBL", line, 601,
+                                    "field 3 \"2 \" starts as the number 2 but goes on with a "
+                                    "blank, so it reads as 0; write the number alone")};
+       }},
+      {"NumberWithALetterO",
+       [](TableSet& t) {
+         const int line = t.SetField("CLASSES.TBL", 301, 2, 6, "1O");
+         return std::vector{Problem("CLASSES.TBL", line, 301,
+                                    "field 6 \"1O\" starts as the number 1 but goes on with \"O\" "
+                                    "(a letter O for the digit 0?)")};
+       }},
+      {"PlainlyNotANumber",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 601, 2, 3, "-");
          return std::vector{
-             Warning("GEAR.TBL", line, 601, "field 3 \"2 \" is not a clean number and reads as 0")};
+             Warning("GEAR.TBL", line, 601, "field 3 \"-\" is not a clean number and reads as 0")};
+       }},
+      {"ThresholdWithATrailingBlank",
+       [](TableSet& t) {
+         const int line = t.SetColumn("GEAR.TBL", 602, 10, 1, "9 ");
+         return std::vector{
+             Problem("GEAR.TBL", line, 602,
+                     "the threshold \"9 \" starts as the number 9 but goes on with a blank"),
+             Warning("GEAR.TBL", line, 602, "the row is never reached: its threshold 0")};
+       }},
+      // ---- rows that lost a field
+      {"FieldDeletedFromAClassLevelRow",
+       // THAC0 deleted: the fields after it move left, and the row is one short.
+       [](TableSet& t) {
+         const int line = t.DeleteColumn("CLASSES.TBL", 301, 2, 7);
+         return std::vector{Problem("CLASSES.TBL", line, 301,
+                                    "the row has 29 fields, but the rows of the table have 30: "
+                                    "field 30 (the base of thief skill RL) is missing")};
+       }},
+      {"MovementDeletedFromChainMail",
+       [](TableSet& t) {
+         const int line = t.DeleteColumn("GEAR.TBL", 602, 6, 4);
+         return std::vector{Problem("GEAR.TBL", line, 602,
+                                    "the row has 2 fields, but the rows of the table have 3: "
+                                    "field 3 (the movement rate) is missing")};
+       }},
+      {"ColumnDeletedFromAWholeTable",
+       // One mistake, one report: the rows of lines 3 to 5 are folded into one.
+       [](TableSet& t) {
+         for (int k = 1; k <= 3; ++k) t.DeleteColumn("GEAR.TBL", 601, k, 5);
+         return std::vector{Problem("GEAR.TBL", t.Line("GEAR.TBL", 601, 1), 601,
+                                    "the rows of lines 3 to 5 have 3 fields, but the rows of the "
+                                    "table have 4: field 4 (the missile value) is missing")};
+       }},
+      {"RaceFlagsCutShort",
+       [](TableSet& t) {
+         const int line = t.DeleteColumn("MULTICLS.TBL", 503, 2, 21);
+         return std::vector{Problem("MULTICLS.TBL", line, 503,
+                                    "the row has 21 fields, but the rows of the table have 22: "
+                                    "field 22 (the flag of race 18) is missing")};
        }},
       // ---- rolled tables
       {"RollLineMissing",
@@ -306,8 +373,17 @@ const std::vector<FaultCase>& FaultCases() {
       {"DiceWithABlank",
        [](TableSet& t) {
          const int line = t.SetLine("GEAR.TBL", 704, 1, "1d2 ");
-         return std::vector{Warning("GEAR.TBL", line, 704, "the dice \"1d2 \" hold \"2 \""),
+         return std::vector{Problem("GEAR.TBL", line, 704,
+                                    "the dice \"1d2 \" hold \"2 \", which starts as the number 2 "
+                                    "but goes on with a blank"),
                             Warning("GEAR.TBL", line + 2, 704, "the row never comes up")};
+       }},
+      {"RowsThatNeverComeUpFoldIntoOne",
+       [](TableSet& t) {
+         t.SetLine("GEAR.TBL", 701, 1, "1d1");
+         return std::vector{Warning("GEAR.TBL", t.Line("GEAR.TBL", 701, 3), 701,
+                                    "the rows of lines 44 to 46 never come up: no roll of the "
+                                    "dice \"1d1\" (always 1) lands on them")};
        }},
       // ---- lists
       {"ListWithoutEnd",
@@ -322,6 +398,17 @@ const std::vector<FaultCase>& FaultCases() {
          return std::vector{Warning("SPELLS.TBL", t.Line("SPELLS.TBL", 102), 101,
                                     "the list of table 101 runs on past this header")};
        }},
+      {"NamesBeyondASigned16BitCount",
+       [](TableSet& t) {
+         std::string names = "names\r\n<501> Names\r\n";
+         for (int i = 1; i <= 71900; ++i) names += "Name " + std::to_string(i) + "\r\n";
+         t.Write("NAMES.TBL", names + "[END]\r\n");
+         return std::vector{
+             Problem("NAMES.TBL", 2, 501,
+                     "the list holds 71900 names, but the program counts them in a signed "
+                     "16-bit number, which holds at most 32767: the count wraps round to 6364, so "
+                     "only the first 6364 are ever drawn")};
+       }},
       {"NoName",
        [](TableSet& t) {
          for (int i = 0; i < 4; ++i) t.DeleteLine("NAMES.TBL", 501, 1);
@@ -334,6 +421,60 @@ const std::vector<FaultCase>& FaultCases() {
          t.DeleteLine("SPELLS.TBL", 105, 1);
          return std::vector{Problem("SPELLS.TBL", t.Line("SPELLS.TBL", 105), 105,
                                     "the list holds no spell, but Cleric level 6")};
+       }},
+      // ---- texts that the document writes
+      {"UnbalancedBraces",
+       [](TableSet& t) {
+         const int name = t.SetLine("NAMES.TBL", 501, 2, "Ilvenna {the Fair");
+         const int weapon = t.SetField("GEAR.TBL", 603, 1, 1, "long} sword");
+         t.SetLine("NAMES.TBL", 501, 3, "Brannoc \\{the Tall\\}");  // written as RTF asks: sound
+         return std::vector{
+             Problem("NAMES.TBL", name, 501,
+                     "the name \"Ilvenna {the Fair\" has a \"{\" that no \"}\" closes"),
+             Problem("GEAR.TBL", weapon, 603,
+                     "field 1 (the weapon's name) \"long} sword\" has a \"}\" with no \"{\" "
+                     "before it")};
+       }},
+      {"ControlBytes",
+       [](TableSet& t) {
+         const int spell = t.SetLine("SPELLS.TBL", 101, 2, std::string("Bless\0ing", 9));
+         const int look = t.SetField("GEAR.TBL", 702, 2, 1, "\x1b[1mgrim");
+         return std::vector{
+             Problem("SPELLS.TBL", spell, 101,
+                     "the spell's name \"Bless<00>ing\" holds the control byte 00 (NUL)"),
+             Problem("GEAR.TBL", look, 702, "holds the control byte 1B (ESC)")};
+       }},
+      {"Backslashes",
+       [](TableSet& t) {
+         const int build = t.SetField("GEAR.TBL", 701, 2, 1, "Back\\slash");
+         const int title = t.SetField("CLASSES.TBL", 301, 1, 1, "Veteran\\par");
+         return std::vector{
+             Warning("GEAR.TBL", build, 701,
+                     "field 1 (the build) \"Back\\slash\" holds a backslash, which starts the "
+                     "RTF control word \"\\slash\""),
+             Warning("CLASSES.TBL", title, 301, "control word \"\\par\"")};
+       }},
+      {"Utf8Names",
+       // One warning for the file, at its first line with such bytes.
+       [](TableSet& t) {
+         const int first = t.SetLine("NAMES.TBL", 501, 1, "Jos\xc3\xa9");
+         t.SetLine("NAMES.TBL", 501, 3, "Bj\xc3\xb6rn");
+         return std::vector{Warning(
+             "NAMES.TBL", first, 501,
+             "the text \"Jos\xc3\xa9\" holds bytes that are not ASCII (C3 A9): the document "
+             "declares the Windows-1252 code page, where they show as \"Jos\xc3\x83\xc2\xa9\"; "
+             "they look like UTF-8, so convert the file from UTF-8 to Windows-1252, for example "
+             "with: iconv -f UTF-8 -t WINDOWS-1252 NAMES.TBL > converted.TBL (2 lines of the file "
+             "hold such bytes)")};
+       }},
+      {"Windows1252Text",
+       [](TableSet& t) {
+         const int line = t.SetField("ABILITY.TBL", 154, 1, 1, "Caf\xe9 trance");
+         return std::vector{Warning(
+             "ABILITY.TBL", line, 154,
+             "holds bytes that are not ASCII (E9): the document declares the Windows-1252 code "
+             "page, where they show as \"Caf\xc3\xa9 trance\"; a file saved as UTF-8 must be "
+             "converted")};
        }},
       // ---- classes and combinations
       {"ClassWithoutAlignment",
@@ -537,7 +678,7 @@ const std::vector<FaultCase>& FaultCases() {
        }},
       {"TurningRowWithoutUndead",
        [](TableSet& t) {
-         const int line = t.SetLine("ABILITY.TBL", 116, 2, "3-5\t5\t\t\t");
+         const int line = t.SetLine("ABILITY.TBL", 116, 2, "3-5\t5" + std::string(13, '\t'));
          return std::vector{
              Warning("ABILITY.TBL", line, 116,
                      "the row lists no kind of undead (fields 1 to 13 are empty), so "
@@ -628,7 +769,7 @@ TEST(Checker, ALoadedSetGetsTheReportOfItsFolder) {
     ++loaded;
     std::vector<TCheckProblem> expected;
     for (const auto& p : CheckTableFiles(tables.Dir()).Problems) {
-      if (p.Message.rfind("the line has ", 0) != 0) expected.push_back(p);
+      if (p.Message.find("after the 127th") == std::string::npos) expected.push_back(p);
     }
     const TCheckResult result = CheckTables(set);
     EXPECT_EQ(Listing(result.Problems), Listing(expected)) << c.Name;

@@ -43,12 +43,12 @@ class CheckCommand : public ::testing::Test {
       std::filesystem::copy_file(e.path(), dir_.Path() / e.path().filename());
     }
   }
-  // Gives table 603 a last threshold of 3000 (a problem) and a field with a trailing blank to
-  // table 601 (a warning).
+  // Gives table 603 a last threshold of 3000 (a problem) and a field that is no number to table
+  // 601 (a warning).
   void Break(bool problem, bool warning) {
     std::string gear = ReadFile(dir_.File("GEAR.TBL"));
     if (problem) gear.replace(gear.find("2501-3002\t3002"), 14, "2501-3000\t3000");
-    if (warning) gear.replace(gear.find("2-10\t10\t5\t1\t2"), 13, "2-10\t10\t5\t1\t2 ");
+    if (warning) gear.replace(gear.find("2-10\t10\t5\t1\t2"), 13, "2-10\t10\t5\t1\t-");
     WriteFile(dir_.File("GEAR.TBL"), gear);
   }
   TempDir dir_;
@@ -69,7 +69,7 @@ TEST_F(CheckCommand, ProblemsComeFirstThenWarningsThenTheSummary) {
   ASSERT_EQ(lines.size(), 3u) << r.Out;
   EXPECT_EQ(lines[0].rfind("GEAR.TBL:", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(": table 603: keys 3001 to 3002 are not covered"), std::string::npos);
-  EXPECT_NE(lines[1].find(": table 601: warning: field 3 \"2 \""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find(": table 601: warning: field 3 \"-\""), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], "8 files, 99 tables checked: 1 problem, 1 warning.");
 }
 
