@@ -107,6 +107,15 @@ TRow FindRow(const TTableFile& file, std::int16_t table, int first, const Reques
                        "no row reaches " + asked.Reach() + " before the end of the file");
 }
 
+// The header of a rolled table, which must be followed by its roll line.
+int RolledHeaderOrThrow(const TTableFile& file, std::int16_t table) {
+  const int h = HeaderOrThrow(file, table, {Request::kRoll});
+  if (h + 1 >= file.LineCount()) {
+    throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
+  }
+  return h;
+}
+
 }  // namespace
 
 std::int16_t HeaderNumber(std::string_view line) {
@@ -253,14 +262,16 @@ void LoadTableFile(const std::string& path, TTableFile& table) {
 
 void FreeTableFile(TTableFile& table) { table.Clear(); }
 
+
 TRow RollRow(const TTableFile& file, std::int16_t table) {
-  const int h = HeaderOrThrow(file, table, {Request::kRoll});
-  if (h + 1 >= file.LineCount()) {
-    throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
-  }
+  const int h = RolledHeaderOrThrow(file, table);
   // The roll line's first field: the text before its first TAB.
   const std::int16_t roll = EvalDice(file.Line(h + 1).view().substr(0, file.Row(h + 1).FirstTab));
   return FindRow(file, table, h + 2, {Request::kRoll, roll});
+}
+
+TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll) {
+  return FindRow(file, table, RolledHeaderOrThrow(file, table) + 2, {Request::kRoll, roll});
 }
 
 TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {

@@ -107,6 +107,8 @@ class TRow {
 // the key: what RollOnTable and LookupTable return, without copying it.
 TRow RollRow(const TTableFile& file, std::int16_t table);
 TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
+// The row that a given roll of the table reaches: RollRow without the dice.
+TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll);
 // The k-th line after the header, in place (TableLine without the copy).
 std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k);
 
