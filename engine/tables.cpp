@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,20 +21,69 @@ constexpr char kTab = '\t';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEof = 26;
+constexpr std::size_t kMaxLine = 127;
 
-TTableFile::RowInfo ReadRowInfo(std::string_view line) {
-  TTableFile::RowInfo info;
-  info.IsEnd = line.substr(0, 5) == "[END]";
-  const std::size_t t = line.find(kTab);
-  info.FirstTab = static_cast<std::uint8_t>(t == std::string_view::npos ? line.size() : t);
-  if (t == std::string_view::npos) return info;
-  const std::size_t u = line.find(kTab, t + 1);
-  if (u == std::string_view::npos) return info;
-  info.IsRow = true;
-  info.Threshold = TextToInt(line.substr(t + 1, u - t - 1));
-  info.ResultStart = static_cast<std::uint8_t>(u + 1);
-  return info;
-}
+bool IsEndLine(std::string_view line) { return line.substr(0, 5) == "[END]"; }
+
+// Splits the bytes of a table file into its lines, fed piece by piece: a line runs up to a CR, a
+// byte 26 or the physical end of the file, and is cut at 127 characters; after the CR one LF is
+// skipped; the file ends at its physical end or at a byte 26 where a line would begin or within
+// one. The first line is there even in an empty file.
+template <typename OnLine>
+class LineSplitter {
+ public:
+  explicit LineSplitter(OnLine& on_line) : on_line_(on_line) {}
+
+  void Feed(std::string_view piece) {
+    std::size_t i = 0;
+    const std::size_t n = piece.size();
+    while (i < n) {
+      switch (state_) {
+        case kDone:
+          return;
+        case kAfterCr:
+          if (piece[i] == kLf) ++i;
+          state_ = kLineStart;
+          break;
+        case kLineStart:
+          if (piece[i] == kEof) {
+            state_ = kDone;
+            return;
+          }
+          state_ = kText;
+          length_ = 0;
+          break;
+        case kText: {
+          std::size_t j = i;
+          while (j < n && piece[j] != kCr && piece[j] != kEof) ++j;
+          const std::size_t keep = std::min(j - i, kMaxLine - length_);
+          if (keep > 0) std::memcpy(line_ + length_, piece.data() + i, keep);
+          length_ += keep;
+          i = j;
+          if (j < n) {
+            on_line_(std::string_view(line_, length_));
+            state_ = piece[j] == kCr ? kAfterCr : kDone;
+            ++i;
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  // The physical end of the file.
+  void Finish() {
+    if (state_ == kText) on_line_(std::string_view(line_, length_));
+    state_ = kDone;
+  }
+
+ private:
+  enum State { kText, kAfterCr, kLineStart, kDone };
+  OnLine& on_line_;
+  State state_ = kText;
+  std::size_t length_ = 0;
+  char line_[kMaxLine];
+};
 
 std::string Quote(std::string_view s) {
   std::string q = "\"";
@@ -65,58 +115,283 @@ struct Request {
   }
 };
 
-int HeaderOrThrow(const TTableFile& file, std::int16_t table, const Request& asked) {
-  const int h = file.FindHeader(table);
-  if (h < 0) {
-    throw TableDataError(file.Name(), 0, table,
-                         "the table is missing (asked for " + asked.Asked() + ")");
-  }
-  return h;
-}
+}  // namespace
 
-// Scans the rows from line `first` for the first threshold that reaches the request's value.
-//
-// The result is exactly that of a scan row by row; within a run of rows whose thresholds never
-// fall, the first one that reaches the value is found by halving the run.
-TRow FindRow(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
-  int i = first;
-  while (i < file.LineCount()) {
-    const auto& row = file.Row(i);
-    if (!row.IsRow) {
-      throw TableDataError(file.Name(), i + 1, table,
-                           asked.Reach() +
-                               " reaches a line that is not a row (fewer than two TABs): " +
-                               Quote(file.Line(i).view()));
-    }
-    int lo = i, hi = row.AscendingEnd;
-    if (file.Row(hi - 1).Threshold >= asked.value) {
-      while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (file.Row(mid).Threshold >= asked.value) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      return TRow(file, lo);
-    }
-    i = row.AscendingEnd;
-  }
-  // The search ended at the last line of the file.
-  throw TableDataError(file.Name(), file.LineCount(), table,
-                       "no row reaches " + asked.Reach() + " before the end of the file");
-}
+// The bytes of a file, in pieces, as often as the loader reads them.
+class TTableFile::Source {
+ public:
+  virtual ~Source() = default;
+  virtual void Rewind() = 0;
+  // The next piece; empty at the end of the bytes.
+  virtual std::string_view Next() = 0;
+};
 
-// The header of a rolled table, which must be followed by its roll line.
-int RolledHeaderOrThrow(const TTableFile& file, std::int16_t table) {
-  const int h = HeaderOrThrow(file, table, {Request::kRoll});
-  if (h + 1 >= file.LineCount()) {
-    throw TableDataError(file.Name(), h + 1, table, "the table has no roll line");
+namespace {
+
+class BytesSource final : public TTableFile::Source {
+ public:
+  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  void Rewind() override { done_ = false; }
+  std::string_view Next() override {
+    if (done_) return {};
+    done_ = true;
+    return bytes_;
   }
-  return h;
-}
+
+ private:
+  std::string_view bytes_;
+  bool done_ = false;
+};
 
 }  // namespace
+
+// Builds a table file from its lines: a first pass counts them, so that the second one keeps
+// them in storage of the exact size.
+class TTableFile::Builder {
+ public:
+  explicit Builder(TTableFile& file) : f_(file) {}
+
+  void operator()(std::string_view line) {
+    if (counting_) {
+      ++lines_;
+      text_ += line.size();
+      const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), kTab));
+      if (tabs > 0) {
+        ++tabbed_;
+        parts_ += tabs + 1;
+      }
+      return;
+    }
+    if (f_.lines_.size() % kBlock == 0) {
+      f_.blocks_.push_back({static_cast<std::uint32_t>(f_.text_.size()),
+                            static_cast<std::uint32_t>(f_.fields_.size())});
+    }
+    f_.text_.append(line);
+    std::uint8_t flags = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != kTab) continue;
+      if (flags == 0) {
+        flags = kHasTab;
+        f_.fields_.push_back(static_cast<std::uint32_t>(f_.ends_.size()));
+      }
+      f_.ends_.push_back(static_cast<std::uint8_t>(i));
+    }
+    if (flags != 0) f_.ends_.push_back(static_cast<std::uint8_t>(line.size()));
+    f_.lines_.push_back(static_cast<std::uint8_t>(line.size() | flags));
+  }
+
+  // Ends the first pass: makes room for what it counted.
+  void Reserve() {
+    counting_ = false;
+    f_.text_.reserve(text_);
+    f_.lines_.reserve(lines_);
+    f_.blocks_.reserve(lines_ / kBlock + 1);
+    f_.fields_.reserve(tabbed_ + 1);
+    f_.ends_.reserve(parts_);
+  }
+
+  void Finish() {
+    f_.fields_.push_back(static_cast<std::uint32_t>(f_.ends_.size()));
+    FindTables();
+    FindEnds();
+    FindSteps();
+  }
+
+ private:
+  // The first header line of every table number; the first line is never a header.
+  void FindTables() {
+    Place at;
+    for (int i = 0; i < f_.LineCount(); ++i) {
+      const std::string_view line(f_.text_.data() + at.Text, f_.LengthOf(i));
+      if (i > 0 && !line.empty() && line[0] == '<') {
+        const std::int16_t n = HeaderNumber(line);
+        if (f_.headers_.emplace(n, static_cast<std::int32_t>(f_.tables_.size())).second) {
+          f_.order_.push_back(n);
+          f_.tables_.push_back({});
+          f_.tables_.back().Header = i;
+        }
+      }
+      at.Text += static_cast<std::uint32_t>(line.size());
+    }
+  }
+
+  // The end line of every table: the first line after its header that begins with "[END]".
+  void FindEnds() {
+    std::vector<std::size_t> open;
+    std::size_t next = 0;
+    std::uint32_t text = 0;
+    for (int i = 0; i < f_.LineCount(); ++i) {
+      const std::string_view line(f_.text_.data() + text, f_.LengthOf(i));
+      text += static_cast<std::uint32_t>(line.size());
+      if (IsEndLine(line)) {
+        for (const std::size_t t : open) f_.tables_[t].End = i;
+        open.clear();
+      }
+      while (next < f_.tables_.size() && f_.tables_[next].Header == i) open.push_back(next++);
+    }
+  }
+
+  // The steps of every table's rows after its roll line. A file whose tables share long runs
+  // of rows (headers with two TABs are rows too) would make this quadratic; past a budget of
+  // lines the remaining tables are left to the walk.
+  void FindSteps() {
+    std::size_t budget = 2 * static_cast<std::size_t>(f_.LineCount()) + 4096;
+    for (auto& t : f_.tables_) {
+      if (t.Header + 1 < f_.LineCount()) {
+        const RowInfo row = f_.Row(t.Header + 1);
+        t.FirstIsRow = row.IsRow;
+        t.FirstThreshold = row.Threshold;
+        t.FirstRow = {t.Header + 1, f_.PlaceOf(t.Header + 1)};
+      }
+      const int first = t.Header + 2;
+      const auto begin = static_cast<std::uint32_t>(f_.steps_.size());
+      int i = first;
+      bool within = true;
+      if (i < f_.LineCount()) {
+        Place at = f_.PlaceOf(i);
+        for (; i < f_.LineCount() && f_.HasTab(i); ++i) {
+          if (budget == 0) {
+            within = false;
+            break;
+          }
+          --budget;
+          const std::uint32_t part = f_.fields_[at.Tabbed];
+          if (f_.fields_[at.Tabbed + 1] - part < 3) break;  // fewer than two TABs: no row
+          const std::string_view line(f_.text_.data() + at.Text, f_.LengthOf(i));
+          const std::size_t from = f_.ends_[part] + 1u;
+          const std::int16_t threshold = TextToInt(line.substr(from, f_.ends_[part + 1] - from));
+          if (f_.steps_.size() == begin || threshold > f_.step_thresholds_.back()) {
+            f_.steps_.push_back({i, at});
+            f_.step_thresholds_.push_back(threshold);
+          }
+          at.Text += static_cast<std::uint32_t>(line.size());
+          ++at.Tabbed;
+        }
+      }
+      if (!within) {
+        f_.steps_.resize(begin);
+        f_.step_thresholds_.resize(begin);
+        continue;
+      }
+      t.Stepped = true;
+      t.First = begin;
+      t.Count = static_cast<std::uint32_t>(f_.steps_.size()) - begin;
+      t.RunEnd = std::min(i, f_.LineCount());
+    }
+    f_.steps_.shrink_to_fit();
+    f_.step_thresholds_.shrink_to_fit();
+  }
+
+  TTableFile& f_;
+  bool counting_ = true;
+  std::size_t lines_ = 0, text_ = 0, tabbed_ = 0, parts_ = 0;
+};
+
+// The lookups: what they share, with access to what the file worked out at load.
+struct TLookups {
+  static const TTableFile::TableInfo& TableOrThrow(const TTableFile& file, std::int16_t table,
+                                                   const Request& asked) {
+    const TTableFile::TableInfo* t = file.Table(table);
+    if (t == nullptr) {
+      throw TableDataError(file.Name(), 0, table,
+                           "the table is missing (asked for " + asked.Asked() + ")");
+    }
+    return *t;
+  }
+
+  // The header of a rolled table, which must be followed by its roll line.
+  static const TTableFile::TableInfo& RolledOrThrow(const TTableFile& file, std::int16_t table) {
+    const auto& t = TableOrThrow(file, table, {Request::kRoll});
+    if (t.Header + 1 >= file.LineCount()) {
+      throw TableDataError(file.Name(), t.Header + 1, table, "the table has no roll line");
+    }
+    return t;
+  }
+
+  [[noreturn]] static void NotARow(const TTableFile& file, std::int16_t table, int line,
+                                   const Request& asked) {
+    throw TableDataError(file.Name(), line + 1, table,
+                         asked.Reach() +
+                             " reaches a line that is not a row (fewer than two TABs): " +
+                             Quote(file.Line(line).view()));
+  }
+
+  [[noreturn]] static void PastTheEnd(const TTableFile& file, std::int16_t table,
+                                      const Request& asked) {
+    // The search ended at the last line of the file.
+    throw TableDataError(file.Name(), file.LineCount(), table,
+                         "no row reaches " + asked.Reach() + " before the end of the file");
+  }
+
+  // The first row from the line after the roll line on whose threshold reaches the value.
+  static TRow AfterRollLine(const TTableFile& file, std::int16_t table,
+                            const TTableFile::TableInfo& t, const Request& asked) {
+    if (!t.Stepped) return Walk(file, table, t.Header + 2, asked);
+    // The first step that reaches the value is the first row that does.
+    const std::int16_t* thresholds = file.step_thresholds_.data() + t.First;
+    const std::int16_t* found =
+        std::lower_bound(thresholds, thresholds + t.Count, asked.value,
+                         [](std::int16_t threshold, std::int32_t v) { return threshold < v; });
+    if (found != thresholds + t.Count) {
+      const auto& step = file.steps_[t.First + static_cast<std::size_t>(found - thresholds)];
+      return TRow(file, step.Line, step.At);
+    }
+    if (t.RunEnd < file.LineCount()) NotARow(file, table, t.RunEnd, asked);
+    PastTheEnd(file, table, asked);
+  }
+
+  // The same by reading the rows one by one from line `first` on.
+  static TRow Walk(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
+    for (int i = first; i < file.LineCount(); ++i) {
+      const auto row = file.Row(i);
+      if (!row.IsRow) NotARow(file, table, i, asked);
+      if (row.Threshold >= asked.value) return TRow(file, i);
+    }
+    PastTheEnd(file, table, asked);
+  }
+
+  static TRow Lookup(const TTableFile& file, std::int16_t table, std::int16_t key) {
+    const Request asked{Request::kKey, key};
+    const auto& t = TableOrThrow(file, table, asked);
+    // The rows begin on the line after the header, which a rolled table holds its roll on.
+    const int first = t.Header + 1;
+    if (first >= file.LineCount()) PastTheEnd(file, table, asked);
+    if (!t.FirstIsRow) NotARow(file, table, first, asked);
+    if (t.FirstThreshold >= key) return TRow(file, first, t.FirstRow.At);
+    return AfterRollLine(file, table, t, asked);
+  }
+
+  static TRow Roll(const TTableFile& file, std::int16_t table) {
+    const auto& t = RolledOrThrow(file, table);
+    // The roll line's first field: the text before its first TAB.
+    const TRow line(file, t.FirstRow.Line, t.FirstRow.At);
+    const std::int16_t roll =
+        EvalDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_) : line.Part(0));
+    return AfterRollLine(file, table, t, {Request::kRoll, roll});
+  }
+
+  static TRow RollFor(const TTableFile& file, std::int16_t table, std::int16_t roll) {
+    return AfterRollLine(file, table, RolledOrThrow(file, table), {Request::kRoll, roll});
+  }
+
+  static std::string_view Line(const TTableFile& file, std::int16_t table, std::int16_t k) {
+    const auto& t = TableOrThrow(file, table, {Request::kLine, k});
+    if (k < 0 || t.Header + k >= file.LineCount()) {
+      throw TableDataError(file.Name(), t.Header + 1, table,
+                           "line " + std::to_string(k) + " of the table " +
+                               (k < 0 ? "comes before its header" : "is past the end of the file"));
+    }
+    return file.Line(t.Header + k).view();
+  }
+
+  static std::int16_t Count(const TTableFile& file, std::int16_t table) {
+    const auto& t = TableOrThrow(file, table, {Request::kCount});
+    if (t.End < 0) {
+      throw TableDataError(file.Name(), t.Header + 1, table, "no [END] line ends the table");
+    }
+    return Wrap16(t.End - t.Header - 1);
+  }
+};
 
 std::int16_t HeaderNumber(std::string_view line) {
   const std::size_t close = line.find('>');
@@ -124,104 +399,126 @@ std::int16_t HeaderNumber(std::string_view line) {
   return TextToInt(line.substr(1, close - 1));
 }
 
-int TTableFile::FindHeader(std::int16_t table) const {
+TTableFile::Place TTableFile::PlaceOf(int i) const {
+  const auto block = static_cast<std::size_t>(i / kBlock);
+  Place at = blocks_[block];
+  for (int j = static_cast<int>(block) * kBlock; j < i; ++j) {
+    at.Text += static_cast<std::uint32_t>(LengthOf(j));
+    at.Tabbed += HasTab(j) ? 1u : 0u;
+  }
+  return at;
+}
+
+TLineView TTableFile::Line(int i) const {
+  return TLineView(std::string_view(text_.data() + PlaceOf(i).Text, LengthOf(i)));
+}
+
+TTableFile::RowInfo TTableFile::Row(int i) const {
+  const Place at = PlaceOf(i);
+  const std::string_view line(text_.data() + at.Text, LengthOf(i));
+  RowInfo info;
+  info.IsEnd = IsEndLine(line);
+  info.FirstTab = static_cast<std::uint8_t>(line.size());
+  if (!HasTab(i)) return info;
+  const std::uint32_t part = fields_[at.Tabbed];
+  const std::uint32_t parts = fields_[at.Tabbed + 1] - part;
+  info.FirstTab = ends_[part];
+  info.TabCount = static_cast<std::uint8_t>(parts - 1);
+  if (parts < 3) return info;
+  info.IsRow = true;
+  const std::size_t from = ends_[part] + 1u;
+  info.Threshold = TextToInt(line.substr(from, ends_[part + 1] - from));
+  info.ResultStart = static_cast<std::uint8_t>(ends_[part + 1] + 1u);
+  return info;
+}
+
+const TTableFile::TableInfo* TTableFile::Table(std::int16_t table) const {
   const auto it = headers_.find(table);
-  return it == headers_.end() ? -1 : it->second;
+  return it == headers_.end() ? nullptr : &tables_[static_cast<std::size_t>(it->second)];
+}
+
+int TTableFile::FindHeader(std::int16_t table) const {
+  const TableInfo* t = Table(table);
+  return t == nullptr ? -1 : t->Header;
 }
 
 std::vector<std::int16_t> TTableFile::TableNumbers() const { return order_; }
 
 std::string_view TTableFile::LineField(int i, int k) const {
-  const std::string_view line = Line(i).view();
-  const RowInfo& row = Row(i);
-  const int t = row.TabCount;
-  if (t == 0) return k == 1 ? line : std::string_view();
+  const TRow row(*this, i);
+  if (row.parts_ == 0) return k == 1 ? std::string_view(row.text_, row.length_) : std::string_view();
   if (k == 0) k = 1;
-  if (k < 0 || k > t + 1) return {};
-  const std::uint8_t* p = tabs_.data() + row.TabsBegin;
-  const std::size_t begin = k == 1 ? 0 : p[k - 2] + 1u;
-  const std::size_t end = k == t + 1 ? line.size() : p[k - 1];
-  return line.substr(begin, end - begin);
+  return k < 1 || k > row.parts_ ? std::string_view() : row.Part(k - 1);
 }
 
-std::string_view TRow::Field(int n) const {
-  // Field n of the result is field n + 2 of the line; field 0 of a result is its field 1 when
-  // the result holds a TAB.
-  if (n == 0) return file_->Row(line_).TabCount > 2 ? Field(1) : std::string_view();
-  if (n < 0) return {};
-  return file_->LineField(line_, n + 2);
+TRow::TRow(const TTableFile& file, int line) : TRow(file, line, file.PlaceOf(line)) {}
+
+TRow::TRow(const TTableFile& file, int line, TTableFile::Place at) : line_(line) {
+  text_ = file.text_.data() + at.Text;
+  length_ = static_cast<std::uint8_t>(file.LengthOf(line));
+  if (file.HasTab(line)) {
+    const std::uint32_t part = file.fields_[at.Tabbed];
+    ends_ = file.ends_.data() + part;
+    parts_ = static_cast<std::uint8_t>(file.fields_[at.Tabbed + 1] - part);
+  }
 }
 
 std::int16_t TRow::Int(int n) const { return TextToInt(Field(n)); }
 
-void TTableFile::Clear() {
-  name_.clear();
-  lines_.clear();
-  lines_.shrink_to_fit();
-  rows_.clear();
-  rows_.shrink_to_fit();
-  tabs_.clear();
-  tabs_.shrink_to_fit();
-  headers_.clear();
-  order_.clear();
+void TTableFile::Clear() { *this = TTableFile(); }
+
+void TTableFile::Load(std::string name, Source& source) {
+  TTableFile loaded;
+  loaded.name_ = std::move(name);
+  Builder builder(loaded);
+  for (int pass = 0; pass < 2; ++pass) {
+    source.Rewind();
+    LineSplitter<Builder> lines(builder);
+    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
+      lines.Feed(piece);
+    }
+    lines.Finish();
+    if (pass == 0) builder.Reserve();
+  }
+  builder.Finish();
+  *this = std::move(loaded);
 }
 
 void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
-  Clear();
-  name_ = std::move(name);
-  std::size_t pos = 0;
-  const std::size_t size = bytes.size();
-  // The first line is read even from an empty file; reading ends at the physical end of the
-  // file or at a byte 26.
-  do {
-    TLineNode node;
-    std::size_t start = pos;
-    while (pos < size && bytes[pos] != kCr && bytes[pos] != kEof) ++pos;
-    node.Text = bytes.substr(start, pos - start);  // cut at 127 characters
-    bool eof = pos >= size || bytes[pos] == kEof;
-    if (!eof) {
-      ++pos;  // the CR
-      if (pos < size && bytes[pos] == kLf) ++pos;
-      eof = pos >= size || bytes[pos] == kEof;
-    }
-    lines_.push_back(node);
-    if (eof) break;
-  } while (true);
-
-  rows_.reserve(lines_.size());
-  for (const auto& node : lines_) {
-    RowInfo info = ReadRowInfo(node.Text.view());
-    info.TabsBegin = static_cast<std::uint32_t>(tabs_.size());
-    const std::string_view line = node.Text.view();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == kTab) tabs_.push_back(static_cast<std::uint8_t>(i));
-    }
-    info.TabCount = static_cast<std::uint8_t>(tabs_.size() - info.TabsBegin);
-    rows_.push_back(info);
-  }
-  for (int i = LineCount() - 1; i >= 0; --i) {
-    RowInfo& row = rows_[static_cast<std::size_t>(i)];
-    if (!row.IsRow) {
-      row.AscendingEnd = i;
-    } else if (i + 1 < LineCount() && Row(i + 1).IsRow && Row(i + 1).Threshold >= row.Threshold) {
-      row.AscendingEnd = Row(i + 1).AscendingEnd;
-    } else {
-      row.AscendingEnd = i + 1;
-    }
-  }
-  // The first line is never a header; the first header of a number is the table.
-  for (int i = 1; i < LineCount(); ++i) {
-    const LineText& line = Line(i);
-    if (line.empty() || line[0] != '<') continue;
-    const std::int16_t n = HeaderNumber(line.view());
-    if (headers_.emplace(n, i).second) order_.push_back(n);
-  }
+  BytesSource source(bytes);
+  Load(std::move(name), source);
 }
 
 std::string TablePath(const std::string& dir, const std::string& file) {
   if (dir.empty() || dir == ".") return file;
   return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
+
+namespace {
+
+// A file read in pieces of 64 KiB; a failed read raises RunError.
+class FileSource final : public TTableFile::Source {
+ public:
+  FileSource(std::FILE* file, const std::string& path)
+      : file_(file), path_(path), buffer_(kPiece) {}
+  void Rewind() override { std::rewind(file_); }
+  std::string_view Next() override {
+    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (n == 0 && std::ferror(file_)) {
+      const int err = errno;
+      throw RunError(RunErrorCodeFromErrno(err, false), path_ + ": " + std::strerror(err));
+    }
+    return {buffer_.data(), n};
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 65536;
+  std::FILE* file_;
+  const std::string& path_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace
 
 void LoadTableFile(const std::string& path, TTableFile& table) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -244,49 +541,30 @@ void LoadTableFile(const std::string& path, TTableFile& table) {
   if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
     throw RunError(kAccessDenied, path + ": " + std::strerror(EISDIR));
   }
-  std::string bytes;
+  const std::size_t slash = path.find_last_of('/');
   try {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
+    FileSource source(f.get(), path);
+    table.Load(slash == std::string::npos ? path : path.substr(slash + 1), source);
   } catch (const std::bad_alloc&) {
     throw RunError(kOutOfMemory, path + ": out of memory");
   }
-  if (std::ferror(f.get())) {
-    const int err = errno;
-    throw RunError(RunErrorCodeFromErrno(err, false), path + ": " + std::strerror(err));
-  }
-  const std::size_t slash = path.find_last_of('/');
-  table.LoadFromBytes(slash == std::string::npos ? path : path.substr(slash + 1), bytes);
 }
 
 void FreeTableFile(TTableFile& table) { table.Clear(); }
 
 
-TRow RollRow(const TTableFile& file, std::int16_t table) {
-  const int h = RolledHeaderOrThrow(file, table);
-  // The roll line's first field: the text before its first TAB.
-  const std::int16_t roll = EvalDice(file.Line(h + 1).view().substr(0, file.Row(h + 1).FirstTab));
-  return FindRow(file, table, h + 2, {Request::kRoll, roll});
-}
+TRow RollRow(const TTableFile& file, std::int16_t table) { return TLookups::Roll(file, table); }
 
 TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll) {
-  return FindRow(file, table, RolledHeaderOrThrow(file, table) + 2, {Request::kRoll, roll});
+  return TLookups::RollFor(file, table, roll);
 }
 
 TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
-  const Request asked{Request::kKey, key};
-  return FindRow(file, table, HeaderOrThrow(file, table, asked) + 1, asked);
+  return TLookups::Lookup(file, table, key);
 }
 
 std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k) {
-  const int h = HeaderOrThrow(file, table, {Request::kLine, k});
-  if (k < 0 || h + k >= file.LineCount()) {
-    throw TableDataError(file.Name(), h + 1, table,
-                         "line " + std::to_string(k) + " of the table " +
-                             (k < 0 ? "comes before its header" : "is past the end of the file"));
-  }
-  return file.Line(h + k).view();
+  return TLookups::Line(file, table, k);
 }
 
 Text RollOnTable(const TTableFile& file, std::int16_t table) {
@@ -302,11 +580,7 @@ Text TableLine(const TTableFile& file, std::int16_t table, std::int16_t k) {
 }
 
 std::int16_t CountTableRows(const TTableFile& file, std::int16_t table) {
-  const int h = HeaderOrThrow(file, table, {Request::kCount});
-  for (int i = h + 1; i < file.LineCount(); ++i) {
-    if (file.Row(i).IsEnd) return Wrap16(i - h - 1);
-  }
-  throw TableDataError(file.Name(), h + 1, table, "no [END] line ends the table");
+  return TLookups::Count(file, table);
 }
 
 Text GetField(std::string_view text, std::uint8_t n) {

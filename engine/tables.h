@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,27 +21,49 @@
 
 namespace vellicor {
 
-// One stored line of a table file, without its line end, cut at 127 characters.
-struct TLineNode {
-  LineText Text;
+// One stored line of a table file, as a view of the loaded file: its text without the line
+// end, at most 127 characters. Valid while the file is loaded.
+class TLineView {
+ public:
+  constexpr TLineView() = default;
+  constexpr explicit TLineView(std::string_view text) : text_(text) {}
+
+  [[nodiscard]] constexpr std::string_view view() const { return text_; }
+  [[nodiscard]] constexpr std::size_t size() const { return text_.size(); }
+  [[nodiscard]] constexpr bool empty() const { return text_.empty(); }
+  [[nodiscard]] constexpr const char* data() const { return text_.data(); }
+  [[nodiscard]] constexpr char operator[](std::size_t i) const { return text_[i]; }
+  [[nodiscard]] std::string str() const { return std::string(text_); }
+  [[nodiscard]] constexpr bool starts_with(std::string_view prefix) const {
+    return text_.starts_with(prefix);
+  }
+  constexpr operator std::string_view() const { return text_; }  // NOLINT(google-explicit-constructor)
+
+  friend constexpr bool operator==(TLineView a, std::string_view b) { return a.text_ == b; }
+  friend std::ostream& operator<<(std::ostream& os, TLineView line) { return os << line.text_; }
+
+ private:
+  std::string_view text_;
 };
 
+class TRow;
+
 // One loaded table file: its lines in file order, and what was worked out from them once at
-// load (the first header line of every table number, each line's threshold and result).
+// load (the fields of every line that holds a TAB, the first header line of every table number,
+// where each table's rows begin and end).
+//
+// The lines are kept back to back in one text, without their line ends; a line costs one byte
+// beyond its text, and a line with TABs a further 4 bytes and 3 bytes for each of its fields.
 class TTableFile {
  public:
-  // What a line is, as a row, worked out once at load.
+  // What a line is, as a row.
   struct RowInfo {
     std::int16_t Threshold = 0;    // TextToInt of the text between the first two TABs
     std::uint8_t ResultStart = 0;  // position after the second TAB
     bool IsRow = false;            // the line has at least two TABs
     bool IsEnd = false;            // the line begins with "[END]"
     std::uint8_t FirstTab = 0;     // position of the first TAB, or the length of the line
-    std::uint8_t TabCount = 0;     // the TABs of the line, found once: TabCount positions
-    std::uint32_t TabsBegin = 0;   // from TabsBegin on in the file's list of TAB positions
-    // The end of the run of rows from this line on whose thresholds never fall: within it the
-    // first row that reaches a value can be found by halving.
-    std::int32_t AscendingEnd = 0;
+    std::uint8_t TabCount = 0;     // the number of TABs in the line
   };
 
   // The file's name as given to LoadTableFile, for messages.
@@ -48,8 +71,8 @@ class TTableFile {
   [[nodiscard]] bool Empty() const { return lines_.empty(); }
   [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
   // Line i, 0-based (line 0 is the file's first line).
-  [[nodiscard]] const LineText& Line(int i) const { return lines_[static_cast<size_t>(i)].Text; }
-  [[nodiscard]] const RowInfo& Row(int i) const { return rows_[static_cast<size_t>(i)]; }
+  [[nodiscard]] TLineView Line(int i) const;
+  [[nodiscard]] RowInfo Row(int i) const;
   // Field k of line i, counted from the start of the line as GetField counts it.
   [[nodiscard]] std::string_view LineField(int i, int k) const;
   // The 0-based index of the header line of a table, or -1 when the file has no such table.
@@ -61,13 +84,67 @@ class TTableFile {
   void LoadFromBytes(std::string name, std::string_view bytes);
   void Clear();
 
+  // The bytes of a file, read in pieces (internal to loading).
+  class Source;
+
  private:
+  friend class TRow;
+  friend struct TLookups;
+  friend void LoadTableFile(const std::string& path, TTableFile& table);
+  class Builder;
+
+  // Where a line begins in text_, and how many lines before it hold a TAB.
+  struct Place {
+    std::uint32_t Text = 0;
+    std::uint32_t Tabbed = 0;
+  };
+  // A row that a lookup may reach, found at load.
+  struct Step {
+    std::int32_t Line = 0;
+    Place At;
+  };
+  // What is worked out at load for one table number.
+  struct TableInfo {
+    std::int32_t Header = 0;
+    std::int32_t End = -1;  // the first line after the header that begins with "[END]", or -1
+    // The line after the header, which a lookup by key reads as its first row.
+    bool FirstIsRow = false;
+    std::int16_t FirstThreshold = 0;
+    Step FirstRow;
+    // The rows from the line after the roll line on, until the first line that is no row
+    // (RunEnd): of them, the lines whose threshold is higher than all before them, Count of
+    // them from First on in steps_. Without them (Stepped false) lookups walk the lines.
+    bool Stepped = false;
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+    std::int32_t RunEnd = 0;
+  };
+
+  [[nodiscard]] Place PlaceOf(int i) const;
+  [[nodiscard]] bool HasTab(int i) const {
+    return (lines_[static_cast<std::size_t>(i)] & kHasTab) != 0;
+  }
+  [[nodiscard]] int LengthOf(int i) const {
+    return lines_[static_cast<std::size_t>(i)] & kLengthMask;
+  }
+  [[nodiscard]] const TableInfo* Table(std::int16_t table) const;
+  void Load(std::string name, Source& source);
+
+  static constexpr std::uint8_t kHasTab = 0x80;
+  static constexpr std::uint8_t kLengthMask = 0x7F;
+  static constexpr int kBlock = 8;  // a Place is kept for every kBlock-th line
+
   std::string name_;
-  std::vector<TLineNode> lines_;
-  std::vector<RowInfo> rows_;
-  std::vector<std::uint8_t> tabs_;
-  std::unordered_map<std::int16_t, int> headers_;
-  std::vector<std::int16_t> order_;
+  std::string text_;                   // the lines back to back, without line ends
+  std::vector<std::uint8_t> lines_;    // per line: its length, and kHasTab when it has a TAB
+  std::vector<Place> blocks_;          // the Place of lines 0, kBlock, 2 kBlock, ...
+  std::vector<std::uint32_t> fields_;  // per line with a TAB, and one more: its first part
+  std::vector<std::uint8_t> ends_;     // per part of such a line: where it ends
+  std::unordered_map<std::int16_t, std::int32_t> headers_;  // table number -> index in tables_
+  std::vector<std::int16_t> order_;    // the table numbers in file order
+  std::vector<TableInfo> tables_;      // in the same order
+  std::vector<Step> steps_;            // the steps of all tables, table after table
+  std::vector<std::int16_t> step_thresholds_;  // and their thresholds
 };
 
 // The table number of a header line: TextToInt of the text between "<" and the first ">"; 0
@@ -88,19 +165,37 @@ void FreeTableFile(TTableFile& table);
 class TRow {
  public:
   TRow() = default;
-  TRow(const TTableFile& file, int line) : file_(&file), line_(line) {}
+  TRow(const TTableFile& file, int line);
   [[nodiscard]] std::string_view Result() const {
-    return file_->Line(line_).view().substr(file_->Row(line_).ResultStart);
+    const std::size_t start = parts_ >= 3 ? ends_[1] + 1u : 0u;
+    return {text_ + start, length_ - start};
   }
-  [[nodiscard]] std::string_view Field(int n) const;
+  [[nodiscard]] std::string_view Field(int n) const {
+    // Field n of the result is field n + 2 of the line; field 0 of a result is its field 1
+    // when the result holds a TAB.
+    if (n <= 0) return n == 0 && parts_ > 3 ? Part(2) : std::string_view();
+    return n + 1 < parts_ ? Part(n + 1) : std::string_view();
+  }
   // The field read with the number rule.
   [[nodiscard]] std::int16_t Int(int n) const;
   // The 0-based index of the row's line in the file.
   [[nodiscard]] int LineIndex() const { return line_; }
 
  private:
-  const TTableFile* file_ = nullptr;
+  friend class TTableFile;
+  friend struct TLookups;
+  TRow(const TTableFile& file, int line, TTableFile::Place at);
+  // The k-th TAB-separated part of the line, from 0.
+  [[nodiscard]] std::string_view Part(int k) const {
+    const std::size_t begin = k == 0 ? 0u : ends_[k - 1] + 1u;
+    return {text_ + begin, ends_[k] - begin};
+  }
+
+  const char* text_ = nullptr;
+  const std::uint8_t* ends_ = nullptr;  // where each part ends; none when the line has no TAB
   int line_ = 0;
+  std::uint8_t length_ = 0;
+  std::uint8_t parts_ = 0;  // the number of parts when the line has a TAB, else 0
 };
 
 // The row that the table's own dice roll reaches, and the first row whose threshold is at least

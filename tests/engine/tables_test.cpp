@@ -259,6 +259,16 @@ int ScanForRow(const TTableFile& f, int first, int value) {
   return -1;
 }
 
+// The outcome of a lookup: the line of the row found, or -1 when the data fail it.
+template <typename Lookup>
+int LineOrFailure(Lookup lookup) {
+  try {
+    return lookup().LineIndex();
+  } catch (const TableDataError&) {
+    return -1;
+  }
+}
+
 TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
   std::mt19937 gen(5);
   for (int round = 0; round < 500; ++round) {
@@ -266,10 +276,14 @@ TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
     const int rows = static_cast<int>(gen() % 12) + 1;
     for (int r = 0; r < rows; ++r) {
       // Mostly rising thresholds, some falling ones, repeats, and now and then a line that is
-      // no row.
-      const int kind = static_cast<int>(gen() % 10);
+      // no row, a header that is a row too, or an end line.
+      const int kind = static_cast<int>(gen() % 14);
       if (kind == 0) {
         bytes += "no row\r\n";
+      } else if (kind == 1) {
+        bytes += "<2>\t" + std::to_string(static_cast<int>(gen() % 40) - 5) + "\theader row\r\n";
+      } else if (kind == 2) {
+        bytes += "[END]\r\n";
       } else {
         bytes += "x\t" + std::to_string(static_cast<int>(gen() % 40) - 5) + "\tr" +
                  std::to_string(r) + "\r\n";
@@ -277,14 +291,38 @@ TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
     }
     TTableFile f;
     f.LoadFromBytes("A.TBL", bytes);
-    for (int key = -8; key <= 40; ++key) {
-      const int expected = ScanForRow(f, 2, key);
-      try {
-        const TRow row = LookupRow(f, 1, static_cast<std::int16_t>(key));
-        ASSERT_EQ(row.LineIndex(), expected) << "key " << key << " in\n" << bytes;
-      } catch (const TableDataError&) {
-        ASSERT_EQ(expected, -1) << "key " << key << " in\n" << bytes;
+    for (const std::int16_t table : f.TableNumbers()) {
+      const int h = f.FindHeader(table);
+      for (int key = -8; key <= 40; ++key) {
+        const auto k = static_cast<std::int16_t>(key);
+        ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, table, k); }), ScanForRow(f, h + 1, key))
+            << "table " << table << " key " << key << " in\n" << bytes;
+        ASSERT_EQ(LineOrFailure([&] { return RollRowFor(f, table, k); }),
+                  h + 1 < f.LineCount() ? ScanForRow(f, h + 2, key) : -1)
+            << "table " << table << " roll " << key << " in\n" << bytes;
       }
+    }
+  }
+}
+
+TEST(LookupTable, TablesThatShareOneLongRunOfRowsAgreeWithTheScan) {
+  // Headers with two TABs are rows too: here every table's rows run on to the end of the file,
+  // more than the engine works out at load, so that some tables are searched row by row.
+  std::string bytes = "comment\r\n";
+  constexpr int kCount = 400;
+  for (int n = 1; n <= kCount; ++n) {
+    bytes += "<" + std::to_string(n) + ">\t" + std::to_string((n * 37) % 500) + "\tt\r\n";
+  }
+  TTableFile f;
+  f.LoadFromBytes("S.TBL", bytes);
+  for (int n = 1; n <= kCount; n += 7) {
+    const auto table = static_cast<std::int16_t>(n);
+    for (int key = 0; key <= 500; key += 13) {
+      const auto k = static_cast<std::int16_t>(key);
+      ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, table, k); }), ScanForRow(f, n + 1, key))
+          << "table " << n << " key " << key;
+      ASSERT_EQ(LineOrFailure([&] { return RollRowFor(f, table, k); }), ScanForRow(f, n + 2, key))
+          << "table " << n << " roll " << key;
     }
   }
 }
@@ -358,6 +396,51 @@ TEST(LoadTableFile, ReadsAFileAndNamesItByItsFileName) {
   FreeTableFile(f);
   EXPECT_TRUE(f.Empty());
   EXPECT_EQ(f.FindHeader(1), -1);
+}
+
+TEST(LoadTableFile, LinesAcrossTheReadingPiecesAreReadAsInOnePiece) {
+  // A file is read in pieces of 64 KiB; each case puts the point marked | on the first byte of
+  // the second piece.
+  constexpr std::size_t kPiece = 65536;
+  const char* cases[] = {
+      "a\r|\nb\r\n",     "a\r|b\r\n",       "ab|cd\tef\tgh\r\n", "\r\n|\x1a" "after the end\r\n",
+      "ab|\x1a" "cd\r\n", "\r|\n\r\n",       "x\t|\ty\r\n",
+  };
+  test::TempDir dir;
+  for (const std::string c : cases) {
+    const std::size_t mark = c.find('|');
+    const std::string tail = c.substr(0, mark) + c.substr(mark + 1);
+    // A first line that ends where the case must begin.
+    std::string bytes = "comment\r\n";
+    bytes += std::string(kPiece - mark - bytes.size() - 2, 'c') + "\r\n";
+    bytes += tail;
+    ASSERT_EQ(bytes.substr(kPiece - mark, tail.size()), tail);
+    test::WriteFile(dir.File("P.TBL"), bytes);
+    TTableFile read, whole;
+    LoadTableFile(dir.File("P.TBL"), read);
+    whole.LoadFromBytes("P.TBL", bytes);
+    ASSERT_EQ(read.LineCount(), whole.LineCount()) << c;
+    for (int i = 0; i < whole.LineCount(); ++i) {
+      ASSERT_EQ(read.Line(i).view(), whole.Line(i).view()) << c;
+      for (int k = 1; k <= 3; ++k) ASSERT_EQ(read.LineField(i, k), whole.LineField(i, k)) << c;
+    }
+  }
+  // A long line cut across two pieces, and every line of a file of many pieces.
+  std::string bytes = "x\r\n";
+  bytes += std::string(kPiece - bytes.size() - 60, 'y') + std::string(200, 'z') + "\r\nnext\r\n<1>\r\n";
+  for (int i = 0; bytes.size() < 3 * kPiece; ++i) {
+    bytes += "r\t" + std::to_string(i) + "\t" + std::string(static_cast<std::size_t>(i % 150), 'v') +
+             (i % 7 == 0 ? "\r" : "\r\n");
+  }
+  test::WriteFile(dir.File("L.TBL"), bytes);
+  TTableFile read, whole;
+  LoadTableFile(dir.File("L.TBL"), read);
+  whole.LoadFromBytes("L.TBL", bytes);
+  ASSERT_EQ(read.LineCount(), whole.LineCount());
+  EXPECT_EQ(read.Line(1).view(), std::string(127, 'y'));
+  EXPECT_EQ(read.Line(2).view(), "next");
+  for (int i = 0; i < whole.LineCount(); ++i) ASSERT_EQ(read.Line(i).view(), whole.Line(i).view());
+  EXPECT_EQ(LookupTable(read, 1, 1000), LookupTable(whole, 1, 1000));
 }
 
 TEST(LoadTableFile, MissingOrUnreadableFilesAreRunErrors) {

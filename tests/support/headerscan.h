@@ -12,7 +12,7 @@ namespace vellicor::test {
 // The 0-based index of the first header line of the table, or -1.
 inline int FindHeaderByScan(const TTableFile& file, std::int16_t table) {
   for (int i = 1; i < file.LineCount(); ++i) {
-    const LineText& line = file.Line(i);
+    const TLineView line = file.Line(i);
     if (!line.empty() && line[0] == '<' && HeaderNumber(line.view()) == table) return i;
   }
   return -1;
