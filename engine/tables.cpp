@@ -177,6 +177,11 @@ class TTableFile::Builder {
       f_.ends_.push_back(static_cast<std::uint8_t>(i));
     }
     if (flags != 0) f_.ends_.push_back(static_cast<std::uint8_t>(line.size()));
+    // The number of every part, once.
+    for (std::size_t k = f_.ints_.size(); k < f_.ends_.size(); ++k) {
+      const std::size_t from = k == f_.fields_.back() ? 0u : f_.ends_[k - 1] + 1u;
+      f_.ints_.push_back(TextToInt(line.substr(from, f_.ends_[k] - from)));
+    }
     f_.lines_.push_back(static_cast<std::uint8_t>(line.size() | flags));
   }
 
@@ -188,6 +193,7 @@ class TTableFile::Builder {
     f_.blocks_.reserve(lines_ / kBlock + 1);
     f_.fields_.reserve(tabbed_ + 1);
     f_.ends_.reserve(parts_);
+    f_.ints_.reserve(parts_);
   }
 
   void Finish() {
@@ -257,14 +263,12 @@ class TTableFile::Builder {
           --budget;
           const std::uint32_t part = f_.fields_[at.Tabbed];
           if (f_.fields_[at.Tabbed + 1] - part < 3) break;  // fewer than two TABs: no row
-          const std::string_view line(f_.text_.data() + at.Text, f_.LengthOf(i));
-          const std::size_t from = f_.ends_[part] + 1u;
-          const std::int16_t threshold = TextToInt(line.substr(from, f_.ends_[part + 1] - from));
+          const std::int16_t threshold = f_.ints_[part + 1];
           if (f_.steps_.size() == begin || threshold > f_.step_thresholds_.back()) {
             f_.steps_.push_back({i, at});
             f_.step_thresholds_.push_back(threshold);
           }
-          at.Text += static_cast<std::uint32_t>(line.size());
+          at.Text += static_cast<std::uint32_t>(f_.LengthOf(i));
           ++at.Tabbed;
         }
       }
@@ -426,8 +430,7 @@ TTableFile::RowInfo TTableFile::Row(int i) const {
   info.TabCount = static_cast<std::uint8_t>(parts - 1);
   if (parts < 3) return info;
   info.IsRow = true;
-  const std::size_t from = ends_[part] + 1u;
-  info.Threshold = TextToInt(line.substr(from, ends_[part + 1] - from));
+  info.Threshold = ints_[part + 1];
   info.ResultStart = static_cast<std::uint8_t>(ends_[part + 1] + 1u);
   return info;
 }
@@ -451,6 +454,13 @@ std::string_view TTableFile::LineField(int i, int k) const {
   return k < 1 || k > row.parts_ ? std::string_view() : row.Part(k - 1);
 }
 
+std::int16_t TTableFile::LineInt(int i, int k) const {
+  const TRow row(*this, i);
+  if (row.parts_ == 0) return k == 1 ? TextToInt(std::string_view(row.text_, row.length_)) : 0;
+  if (k == 0) k = 1;
+  return k < 1 || k > row.parts_ ? std::int16_t{0} : row.ints_[k - 1];
+}
+
 TRow::TRow(const TTableFile& file, int line) : TRow(file, line, file.PlaceOf(line)) {}
 
 TRow::TRow(const TTableFile& file, int line, TTableFile::Place at) : line_(line) {
@@ -459,11 +469,10 @@ TRow::TRow(const TTableFile& file, int line, TTableFile::Place at) : line_(line)
   if (file.HasTab(line)) {
     const std::uint32_t part = file.fields_[at.Tabbed];
     ends_ = file.ends_.data() + part;
+    ints_ = file.ints_.data() + part;
     parts_ = static_cast<std::uint8_t>(file.fields_[at.Tabbed + 1] - part);
   }
 }
-
-std::int16_t TRow::Int(int n) const { return TextToInt(Field(n)); }
 
 void TTableFile::Clear() { *this = TTableFile(); }
 

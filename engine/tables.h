@@ -53,7 +53,8 @@ class TRow;
 // where each table's rows begin and end).
 //
 // The lines are kept back to back in one text, without their line ends; a line costs one byte
-// beyond its text, and a line with TABs a further 4 bytes and 3 bytes for each of its fields.
+// beyond its text, and a line with TABs a further 4 bytes and 3 bytes for each of its fields
+// (where the field ends, and its number, read once at load).
 class TTableFile {
  public:
   // What a line is, as a row.
@@ -75,6 +76,8 @@ class TTableFile {
   [[nodiscard]] RowInfo Row(int i) const;
   // Field k of line i, counted from the start of the line as GetField counts it.
   [[nodiscard]] std::string_view LineField(int i, int k) const;
+  // The same read with the number rule (read once, at load).
+  [[nodiscard]] std::int16_t LineInt(int i, int k) const;
   // The 0-based index of the header line of a table, or -1 when the file has no such table.
   [[nodiscard]] int FindHeader(std::int16_t table) const;
   // The table numbers of the file's header lines, in file order, each once (the first header).
@@ -140,6 +143,7 @@ class TTableFile {
   std::vector<Place> blocks_;          // the Place of lines 0, kBlock, 2 kBlock, ...
   std::vector<std::uint32_t> fields_;  // per line with a TAB, and one more: its first part
   std::vector<std::uint8_t> ends_;     // per part of such a line: where it ends
+  std::vector<std::int16_t> ints_;     // and the part read with the number rule
   std::unordered_map<std::int16_t, std::int32_t> headers_;  // table number -> index in tables_
   std::vector<std::int16_t> order_;    // the table numbers in file order
   std::vector<TableInfo> tables_;      // in the same order
@@ -176,8 +180,11 @@ class TRow {
     if (n <= 0) return n == 0 && parts_ > 3 ? Part(2) : std::string_view();
     return n + 1 < parts_ ? Part(n + 1) : std::string_view();
   }
-  // The field read with the number rule.
-  [[nodiscard]] std::int16_t Int(int n) const;
+  // The field read with the number rule (read once, at load).
+  [[nodiscard]] std::int16_t Int(int n) const {
+    if (n <= 0) return n == 0 && parts_ > 3 ? ints_[2] : std::int16_t{0};
+    return n + 1 < parts_ ? ints_[n + 1] : std::int16_t{0};
+  }
   // The 0-based index of the row's line in the file.
   [[nodiscard]] int LineIndex() const { return line_; }
 
@@ -193,6 +200,7 @@ class TRow {
 
   const char* text_ = nullptr;
   const std::uint8_t* ends_ = nullptr;  // where each part ends; none when the line has no TAB
+  const std::int16_t* ints_ = nullptr;  // and each part read with the number rule
   int line_ = 0;
   std::uint8_t length_ = 0;
   std::uint8_t parts_ = 0;  // the number of parts when the line has a TAB, else 0

@@ -183,6 +183,7 @@ TEST_P(ShippedTable, EveryLineAndCountOfEveryTable) {
     for (int k = 0; k <= 64; ++k) {
       const Text field = GetField(line, static_cast<std::uint8_t>(k));
       ASSERT_EQ(file_.LineField(i, k), field.view()) << GetParam() << ":" << i + 1 << " field " << k;
+      ASSERT_EQ(file_.LineInt(i, k), TextToInt(field.view())) << GetParam() << ":" << i + 1 << " field " << k;
     }
   }
 }

@@ -329,7 +329,7 @@ TEST(LookupTable, TablesThatShareOneLongRunOfRowsAgreeWithTheScan) {
 
 TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
   std::mt19937 gen(11);
-  const char alphabet[] = {'\t', '\t', 'a', '1', ' ', '-'};
+  const char alphabet[] = {'\t', '\t', 'a', '1', '9', ' ', '-', '$'};
   for (int round = 0; round < 300; ++round) {
     std::string bytes = "comment\r\n<1>\r\n";
     const int rows = static_cast<int>(gen() % 6) + 1;
@@ -346,12 +346,15 @@ TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
       const TRow row = LookupRow(f, 1, key);
       ASSERT_EQ(row.Result(), copied.view());
       for (int n = 0; n <= 20; ++n) {
-        ASSERT_EQ(row.Field(n), GetField(copied.view(), static_cast<std::uint8_t>(n)).view())
-            << "field " << n << " of \"" << copied << '"';
+        const Text field = GetField(copied.view(), static_cast<std::uint8_t>(n));
+        ASSERT_EQ(row.Field(n), field.view()) << "field " << n << " of \"" << copied << '"';
+        ASSERT_EQ(row.Int(n), TextToInt(field.view())) << "field " << n << " of \"" << copied << '"';
       }
       const std::string_view line = TableLineView(f, 1, key);
       for (int k = 0; k <= 20; ++k) {
-        ASSERT_EQ(f.LineField(row.LineIndex(), k), GetField(line, static_cast<std::uint8_t>(k)).view());
+        const Text field = GetField(line, static_cast<std::uint8_t>(k));
+        ASSERT_EQ(f.LineField(row.LineIndex(), k), field.view());
+        ASSERT_EQ(f.LineInt(row.LineIndex(), k), TextToInt(field.view()));
       }
     }
   }
