@@ -206,18 +206,25 @@ class TTableFile::Builder {
  private:
   // The first header line of every table number; the first line is never a header.
   void FindTables() {
-    Place at;
+    std::vector<std::pair<std::int16_t, int>> headers;
+    std::uint32_t text = 0;
     for (int i = 0; i < f_.LineCount(); ++i) {
-      const std::string_view line(f_.text_.data() + at.Text, f_.LengthOf(i));
-      if (i > 0 && !line.empty() && line[0] == '<') {
-        const std::int16_t n = HeaderNumber(line);
-        if (f_.headers_.emplace(n, static_cast<std::int32_t>(f_.tables_.size())).second) {
-          f_.order_.push_back(n);
-          f_.tables_.push_back({});
-          f_.tables_.back().Header = i;
-        }
-      }
-      at.Text += static_cast<std::uint32_t>(line.size());
+      const std::string_view line(f_.text_.data() + text, f_.LengthOf(i));
+      if (i > 0 && !line.empty() && line[0] == '<') headers.emplace_back(HeaderNumber(line), i);
+      text += static_cast<std::uint32_t>(line.size());
+    }
+    if (headers.empty()) return;
+    const auto [low, high] = std::minmax_element(
+        headers.begin(), headers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    f_.low_ = low->first;
+    f_.slots_.assign(static_cast<std::size_t>(high->first - low->first + 1), -1);
+    for (const auto& [n, line] : headers) {
+      std::int32_t& slot = f_.slots_[static_cast<std::size_t>(n - f_.low_)];
+      if (slot >= 0) continue;
+      slot = static_cast<std::int32_t>(f_.tables_.size());
+      f_.order_.push_back(n);
+      f_.tables_.push_back({});
+      f_.tables_.back().Header = line;
     }
   }
 
@@ -436,8 +443,9 @@ TTableFile::RowInfo TTableFile::Row(int i) const {
 }
 
 const TTableFile::TableInfo* TTableFile::Table(std::int16_t table) const {
-  const auto it = headers_.find(table);
-  return it == headers_.end() ? nullptr : &tables_[static_cast<std::size_t>(it->second)];
+  const auto slot = static_cast<std::size_t>(table - low_);
+  if (slot >= slots_.size() || slots_[slot] < 0) return nullptr;
+  return &tables_[static_cast<std::size_t>(slots_[slot])];
 }
 
 int TTableFile::FindHeader(std::int16_t table) const {

@@ -14,7 +14,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/text.h"
@@ -144,7 +143,9 @@ class TTableFile {
   std::vector<std::uint32_t> fields_;  // per line with a TAB, and one more: its first part
   std::vector<std::uint8_t> ends_;     // per part of such a line: where it ends
   std::vector<std::int16_t> ints_;     // and the part read with the number rule
-  std::unordered_map<std::int16_t, std::int32_t> headers_;  // table number -> index in tables_
+  // The index in tables_ of every table number from low_ on, or -1.
+  std::int32_t low_ = 0;
+  std::vector<std::int32_t> slots_;
   std::vector<std::int16_t> order_;    // the table numbers in file order
   std::vector<TableInfo> tables_;      // in the same order
   std::vector<Step> steps_;            // the steps of all tables, table after table
