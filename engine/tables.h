@@ -240,7 +240,8 @@ class TFields {
  private:
   std::string_view text_;
   int tabs_ = 0;
-  std::array<std::uint8_t, 256> tab_{};  // positions of the TABs (texts hold at most 255)
+  std::array<std::uint8_t, 256> tab_;  // positions of the TABs (texts hold at most 255); the
+                                       // first tabs_ of them are set
 };
 
 }  // namespace vellicor

@@ -3,7 +3,8 @@
 // Every text of the system holds at most 255 characters, and a concatenation that would be
 // longer is cut at 255; a line of a table file holds at most 127. ShortString<N> keeps its
 // bytes inline (no allocation) and cuts every assignment and append at N, so no caller needs
-// a length check of its own.
+// a length check of its own. Only its first size() bytes are ever written or read: a new
+// string does not clear the rest (unsigned char storage, which may be copied unset).
 #pragma once
 
 #include <algorithm>
@@ -62,7 +63,7 @@ class ShortString {
     return *this;
   }
   ShortString& append(char c) {
-    if (len_ < N) data_[len_++] = c;
+    if (len_ < N) data_[len_++] = static_cast<unsigned char>(c);
     return *this;
   }
   ShortString& operator+=(std::string_view s) { return append(s); }
@@ -79,9 +80,9 @@ class ShortString {
 
   [[nodiscard]] std::size_t size() const { return len_; }
   [[nodiscard]] bool empty() const { return len_ == 0; }
-  [[nodiscard]] const char* data() const { return data_.data(); }
-  [[nodiscard]] char operator[](std::size_t i) const { return data_[i]; }
-  [[nodiscard]] std::string_view view() const { return {data_.data(), len_}; }
+  [[nodiscard]] const char* data() const { return reinterpret_cast<const char*>(data_.data()); }
+  [[nodiscard]] char operator[](std::size_t i) const { return static_cast<char>(data_[i]); }
+  [[nodiscard]] std::string_view view() const { return {data(), len_}; }
   [[nodiscard]] std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
 
@@ -102,7 +103,7 @@ class ShortString {
   }
 
  private:
-  std::array<char, N> data_{};
+  std::array<unsigned char, N> data_;
   std::uint8_t len_ = 0;
 };
 
