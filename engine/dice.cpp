@@ -53,6 +53,29 @@ TDiceParts ReadDiceParts(std::string_view s) {
   return parts;
 }
 
+namespace {
+
+// One operator of an expression applied to the running total.
+std::int16_t ApplyDiceStep(std::int16_t total, char op, std::int16_t operand, std::int16_t count) {
+  switch (op) {
+    case '+':
+      return Wrap16(total + operand);
+    case '*':
+    case 'x':
+      return Wrap16(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(total)) *
+          static_cast<std::uint16_t>(operand)));
+    case '-':
+      total = Wrap16(total - operand);
+      // The floor is the count as read, not the count of dice rolled.
+      return total < count ? count : total;
+    default:  // the % of d%: nothing
+      return total;
+  }
+}
+
+}  // namespace
+
 std::int16_t EvalDice(std::string_view s) {
   const TDiceParts parts = ReadDiceParts(s);
   if (!parts.HasDie) return TextToInt(s);
@@ -60,26 +83,45 @@ std::int16_t EvalDice(std::string_view s) {
   const std::int16_t sides = parts.Percent ? std::int16_t{100} : TextToInt(parts.SidesText);
   auto total = static_cast<std::int16_t>(RollDice(LowByte(count), sides));
   ForEachDiceStep(parts, [&](char op, std::string_view operand_text) {
-    const std::int16_t operand = TextToInt(operand_text);
-    switch (op) {
-      case '+':
-        total = Wrap16(total + operand);
-        break;
-      case '*':
-      case 'x':
-        total = Wrap16(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(static_cast<std::uint16_t>(total)) *
-            static_cast<std::uint16_t>(operand)));
-        break;
-      case '-':
-        total = Wrap16(total - operand);
-        // The floor is the count as read, not the count of dice rolled.
-        if (total < count) total = count;
-        break;
-      default:  // the % of d%: nothing
-        break;
-    }
+    total = ApplyDiceStep(total, op, TextToInt(operand_text), count);
   });
+  return total;
+}
+
+TDice CompileDice(std::string_view s) {
+  TDice dice;
+  dice.Text = s;
+  const TDiceParts parts = ReadDiceParts(s);
+  dice.HasDie = parts.HasDie;
+  if (!parts.HasDie) {
+    dice.Count = TextToInt(s);
+    dice.Compiled = true;
+    return dice;
+  }
+  dice.Count = parts.CountText.empty() ? std::int16_t{1} : TextToInt(parts.CountText);
+  dice.Sides = parts.Percent ? std::int16_t{100} : TextToInt(parts.SidesText);
+  bool fits = true;
+  ForEachDiceStep(parts, [&](char op, std::string_view operand_text) {
+    if (op == '%') return;
+    if (dice.StepCount == TDice::kMaxSteps) {
+      fits = false;
+      return;
+    }
+    dice.Ops[dice.StepCount] = op;
+    dice.Operands[dice.StepCount] = TextToInt(operand_text);
+    ++dice.StepCount;
+  });
+  dice.Compiled = fits;
+  return dice;
+}
+
+std::int16_t EvalDice(const TDice& dice) {
+  if (!dice.Compiled) return EvalDice(dice.Text);
+  if (!dice.HasDie) return dice.Count;
+  auto total = static_cast<std::int16_t>(RollDice(LowByte(dice.Count), dice.Sides));
+  for (int i = 0; i < dice.StepCount; ++i) {
+    total = ApplyDiceStep(total, dice.Ops[i], dice.Operands[i], dice.Count);
+  }
   return total;
 }
 

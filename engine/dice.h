@@ -4,6 +4,7 @@
 // generator below, so a seed always yields the same character.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,23 @@ inline bool IsDiceOperator(char c) { return c == '+' || c == '-' || c == '*' || 
 // Evaluates a dice expression such as "3d6+1", "d%", "2d4x10" or a plain number, strictly from
 // left to right; a subtraction never takes the total below the number of dice.
 std::int16_t EvalDice(std::string_view text);
+
+// A dice expression read once, to be rolled many times: EvalDice(dice) draws the same numbers
+// and gives the same total as EvalDice(text). An expression with more steps than it holds is
+// not Compiled; EvalDice(dice) then reads its text again.
+struct TDice {
+  static constexpr int kMaxSteps = 4;
+  bool Compiled = false;
+  bool HasDie = false;
+  std::int16_t Count = 0;  // the count as read (the number itself without a die)
+  std::int16_t Sides = 0;
+  std::uint8_t StepCount = 0;
+  std::array<char, kMaxSteps> Ops{};  // + - * x (the % of d% does nothing and is left out)
+  std::array<std::int16_t, kMaxSteps> Operands{};
+  std::string_view Text;  // the expression, for one that is not Compiled
+};
+TDice CompileDice(std::string_view text);
+std::int16_t EvalDice(const TDice& dice);
 
 // The parts of a dice expression as EvalDice reads them: an optional count, the first "d" (or
 // "D" when there is no "d"), then "%" or the sides, then operator-operand pairs.

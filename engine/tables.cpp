@@ -254,7 +254,10 @@ class TTableFile::Builder {
         const RowInfo row = f_.Row(t.Header + 1);
         t.FirstIsRow = row.IsRow;
         t.FirstThreshold = row.Threshold;
-        t.FirstRow = {t.Header + 1, f_.PlaceOf(t.Header + 1)};
+        t.FirstRow = f_.StepOf(t.Header + 1, f_.PlaceOf(t.Header + 1));
+        const TRow line(f_, t.FirstRow);
+        t.Roll = CompileDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_)
+                                              : line.Part(0));
       }
       const int first = t.Header + 2;
       const auto begin = static_cast<std::uint32_t>(f_.steps_.size());
@@ -272,7 +275,7 @@ class TTableFile::Builder {
           if (f_.fields_[at.Tabbed + 1] - part < 3) break;  // fewer than two TABs: no row
           const std::int16_t threshold = f_.ints_[part + 1];
           if (f_.steps_.size() == begin || threshold > f_.step_thresholds_.back()) {
-            f_.steps_.push_back({i, at});
+            f_.steps_.push_back(f_.StepOf(i, at));
             f_.step_thresholds_.push_back(threshold);
           }
           at.Text += static_cast<std::uint32_t>(f_.LengthOf(i));
@@ -291,6 +294,30 @@ class TTableFile::Builder {
     }
     f_.steps_.shrink_to_fit();
     f_.step_thresholds_.shrink_to_fit();
+    FindKeys();
+  }
+
+  // The key-to-row tables: for a table whose thresholds span few values for its rows, and
+  // within a budget for the file (two bytes a value, about as much as the file's text and a
+  // small constant), every value gets the step it reaches.
+  void FindKeys() {
+    std::size_t budget = f_.text_.size() + 65536;
+    for (auto& t : f_.tables_) {
+      if (!t.Stepped || t.Count == 0 || t.Count > 65535) continue;
+      const std::int16_t* thresholds = f_.step_thresholds_.data() + t.First;
+      const auto span = static_cast<std::size_t>(thresholds[t.Count - 1] - thresholds[0]) + 1;
+      if (span > 64 * static_cast<std::size_t>(t.Count) + 256 || span > budget) continue;
+      budget -= span;
+      t.Keys = static_cast<std::uint32_t>(f_.keys_.size());
+      t.KeyCount = static_cast<std::uint32_t>(span);
+      std::uint16_t step = 0;
+      for (std::size_t d = 0; d < span; ++d) {
+        const int value = thresholds[0] + static_cast<int>(d);
+        while (thresholds[step] < value) ++step;
+        f_.keys_.push_back(step);
+      }
+    }
+    f_.keys_.shrink_to_fit();
   }
 
   TTableFile& f_;
@@ -303,11 +330,15 @@ struct TLookups {
   static const TTableFile::TableInfo& TableOrThrow(const TTableFile& file, std::int16_t table,
                                                    const Request& asked) {
     const TTableFile::TableInfo* t = file.Table(table);
-    if (t == nullptr) {
-      throw TableDataError(file.Name(), 0, table,
-                           "the table is missing (asked for " + asked.Asked() + ")");
-    }
+    if (t == nullptr) Missing(file, table, asked);
     return *t;
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] static void Missing(const TTableFile& file,
+                                                             std::int16_t table,
+                                                             const Request& asked) {
+    throw TableDataError(file.Name(), 0, table,
+                         "the table is missing (asked for " + asked.Asked() + ")");
   }
 
   // The header of a rolled table, which must be followed by its roll line.
@@ -319,7 +350,7 @@ struct TLookups {
     return t;
   }
 
-  [[noreturn]] static void NotARow(const TTableFile& file, std::int16_t table, int line,
+  [[noreturn, gnu::cold, gnu::noinline]] static void NotARow(const TTableFile& file, std::int16_t table, int line,
                                    const Request& asked) {
     throw TableDataError(file.Name(), line + 1, table,
                          asked.Reach() +
@@ -327,7 +358,7 @@ struct TLookups {
                              Quote(file.Line(line).view()));
   }
 
-  [[noreturn]] static void PastTheEnd(const TTableFile& file, std::int16_t table,
+  [[noreturn, gnu::cold, gnu::noinline]] static void PastTheEnd(const TTableFile& file, std::int16_t table,
                                       const Request& asked) {
     // The search ended at the last line of the file.
     throw TableDataError(file.Name(), file.LineCount(), table,
@@ -340,12 +371,19 @@ struct TLookups {
     if (!t.Stepped) return Walk(file, table, t.Header + 2, asked);
     // The first step that reaches the value is the first row that does.
     const std::int16_t* thresholds = file.step_thresholds_.data() + t.First;
+    if (t.KeyCount != 0) {
+      const std::int32_t d = asked.value - thresholds[0];
+      if (d < static_cast<std::int32_t>(t.KeyCount)) {
+        const std::uint32_t step = d <= 0 ? 0u : file.keys_[t.Keys + static_cast<std::uint32_t>(d)];
+        return TRow(file, file.steps_[t.First + step]);
+      }
+    }
     const std::int16_t* found =
         std::lower_bound(thresholds, thresholds + t.Count, asked.value,
                          [](std::int16_t threshold, std::int32_t v) { return threshold < v; });
     if (found != thresholds + t.Count) {
       const auto& step = file.steps_[t.First + static_cast<std::size_t>(found - thresholds)];
-      return TRow(file, step.Line, step.At);
+      return TRow(file, step);
     }
     if (t.RunEnd < file.LineCount()) NotARow(file, table, t.RunEnd, asked);
     PastTheEnd(file, table, asked);
@@ -368,17 +406,13 @@ struct TLookups {
     const int first = t.Header + 1;
     if (first >= file.LineCount()) PastTheEnd(file, table, asked);
     if (!t.FirstIsRow) NotARow(file, table, first, asked);
-    if (t.FirstThreshold >= key) return TRow(file, first, t.FirstRow.At);
+    if (t.FirstThreshold >= key) return TRow(file, t.FirstRow);
     return AfterRollLine(file, table, t, asked);
   }
 
   static TRow Roll(const TTableFile& file, std::int16_t table) {
     const auto& t = RolledOrThrow(file, table);
-    // The roll line's first field: the text before its first TAB.
-    const TRow line(file, t.FirstRow.Line, t.FirstRow.At);
-    const std::int16_t roll =
-        EvalDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_) : line.Part(0));
-    return AfterRollLine(file, table, t, {Request::kRoll, roll});
+    return AfterRollLine(file, table, t, {Request::kRoll, EvalDice(t.Roll)});
   }
 
   static TRow RollFor(const TTableFile& file, std::int16_t table, std::int16_t roll) {
@@ -442,12 +476,6 @@ TTableFile::RowInfo TTableFile::Row(int i) const {
   return info;
 }
 
-const TTableFile::TableInfo* TTableFile::Table(std::int16_t table) const {
-  const auto slot = static_cast<std::size_t>(table - low_);
-  if (slot >= slots_.size() || slots_[slot] < 0) return nullptr;
-  return &tables_[static_cast<std::size_t>(slots_[slot])];
-}
-
 int TTableFile::FindHeader(std::int16_t table) const {
   const TableInfo* t = Table(table);
   return t == nullptr ? -1 : t->Header;
@@ -469,18 +497,19 @@ std::int16_t TTableFile::LineInt(int i, int k) const {
   return k < 1 || k > row.parts_ ? std::int16_t{0} : row.ints_[k - 1];
 }
 
-TRow::TRow(const TTableFile& file, int line) : TRow(file, line, file.PlaceOf(line)) {}
-
-TRow::TRow(const TTableFile& file, int line, TTableFile::Place at) : line_(line) {
-  text_ = file.text_.data() + at.Text;
-  length_ = static_cast<std::uint8_t>(file.LengthOf(line));
-  if (file.HasTab(line)) {
-    const std::uint32_t part = file.fields_[at.Tabbed];
-    ends_ = file.ends_.data() + part;
-    ints_ = file.ints_.data() + part;
-    parts_ = static_cast<std::uint8_t>(file.fields_[at.Tabbed + 1] - part);
+TTableFile::Step TTableFile::StepOf(int i, Place at) const {
+  Step step;
+  step.Line = i;
+  step.Text = at.Text;
+  step.Length = static_cast<std::uint8_t>(LengthOf(i));
+  if (HasTab(i)) {
+    step.Part = fields_[at.Tabbed];
+    step.Parts = static_cast<std::uint8_t>(fields_[at.Tabbed + 1] - step.Part);
   }
+  return step;
 }
+
+TRow::TRow(const TTableFile& file, int line) : TRow(file, file.StepOf(line, file.PlaceOf(line))) {}
 
 void TTableFile::Clear() { *this = TTableFile(); }
 

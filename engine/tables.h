@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dice.h"
 #include "engine/text.h"
 
 namespace vellicor {
@@ -100,19 +101,24 @@ class TTableFile {
     std::uint32_t Text = 0;
     std::uint32_t Tabbed = 0;
   };
-  // A row that a lookup may reach, found at load.
+  // A row that a lookup may reach, found at load, with what a TRow of it holds.
   struct Step {
     std::int32_t Line = 0;
-    Place At;
+    std::uint32_t Text = 0;  // where it begins in text_
+    std::uint32_t Part = 0;  // its first part in ends_ and ints_
+    std::uint8_t Length = 0;
+    std::uint8_t Parts = 0;  // 0 when the line has no TAB
   };
   // What is worked out at load for one table number.
   struct TableInfo {
     std::int32_t Header = 0;
     std::int32_t End = -1;  // the first line after the header that begins with "[END]", or -1
-    // The line after the header, which a lookup by key reads as its first row.
+    // The line after the header, which a lookup by key reads as its first row, and a rolled
+    // table holds its roll on (the text before its first TAB, read as dice).
     bool FirstIsRow = false;
     std::int16_t FirstThreshold = 0;
     Step FirstRow;
+    TDice Roll;
     // The rows from the line after the roll line on, until the first line that is no row
     // (RunEnd): of them, the lines whose threshold is higher than all before them, Count of
     // them from First on in steps_. Without them (Stepped false) lookups walk the lines.
@@ -120,16 +126,26 @@ class TTableFile {
     std::uint32_t First = 0;
     std::uint32_t Count = 0;
     std::int32_t RunEnd = 0;
+    // The key-to-row table: for every value from the first step's threshold up to the last
+    // one's, the index of the step it reaches (from Keys on in keys_). Without it (KeyCount 0)
+    // the steps are halved.
+    std::uint32_t Keys = 0;
+    std::uint32_t KeyCount = 0;
   };
 
   [[nodiscard]] Place PlaceOf(int i) const;
+  [[nodiscard]] Step StepOf(int i, Place at) const;
   [[nodiscard]] bool HasTab(int i) const {
     return (lines_[static_cast<std::size_t>(i)] & kHasTab) != 0;
   }
   [[nodiscard]] int LengthOf(int i) const {
     return lines_[static_cast<std::size_t>(i)] & kLengthMask;
   }
-  [[nodiscard]] const TableInfo* Table(std::int16_t table) const;
+  [[nodiscard]] const TableInfo* Table(std::int16_t table) const {
+    const auto slot = static_cast<std::size_t>(table - low_);
+    if (slot >= slots_.size() || slots_[slot] < 0) return nullptr;
+    return &tables_[static_cast<std::size_t>(slots_[slot])];
+  }
   void Load(std::string name, Source& source);
 
   static constexpr std::uint8_t kHasTab = 0x80;
@@ -150,6 +166,7 @@ class TTableFile {
   std::vector<TableInfo> tables_;      // in the same order
   std::vector<Step> steps_;            // the steps of all tables, table after table
   std::vector<std::int16_t> step_thresholds_;  // and their thresholds
+  std::vector<std::uint16_t> keys_;            // the key-to-row tables, table after table
 };
 
 // The table number of a header line: TextToInt of the text between "<" and the first ">"; 0
@@ -192,7 +209,13 @@ class TRow {
  private:
   friend class TTableFile;
   friend struct TLookups;
-  TRow(const TTableFile& file, int line, TTableFile::Place at);
+  TRow(const TTableFile& file, const TTableFile::Step& step)
+      : text_(file.text_.data() + step.Text),
+        ends_(step.Parts == 0 ? nullptr : file.ends_.data() + step.Part),
+        ints_(step.Parts == 0 ? nullptr : file.ints_.data() + step.Part),
+        line_(step.Line),
+        length_(step.Length),
+        parts_(step.Parts) {}
   // The k-th TAB-separated part of the line, from 0.
   [[nodiscard]] std::string_view Part(int k) const {
     const std::size_t begin = k == 0 ? 0u : ends_[k - 1] + 1u;

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <random>
+#include <set>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
@@ -274,6 +276,15 @@ TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
   for (int round = 0; round < 500; ++round) {
     std::string bytes = "comment\r\n<1>\r\n";
     const int rows = static_cast<int>(gen() % 12) + 1;
+    // Every third file spreads its thresholds too widely for a key-to-row table.
+    const int spread = round % 3 == 0 ? 30000 : 40;
+    std::set<int> keys = {SHRT_MIN, SHRT_MAX};
+    for (int key = -8; key <= 40; ++key) keys.insert(key);
+    const auto threshold = [&] {
+      const int t = static_cast<int>(gen() % static_cast<unsigned>(spread)) - 5;
+      for (const int k : {t - 1, t, t + 1}) keys.insert(k);
+      return std::to_string(t);
+    };
     for (int r = 0; r < rows; ++r) {
       // Mostly rising thresholds, some falling ones, repeats, and now and then a line that is
       // no row, a header that is a row too, or an end line.
@@ -281,19 +292,18 @@ TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
       if (kind == 0) {
         bytes += "no row\r\n";
       } else if (kind == 1) {
-        bytes += "<2>\t" + std::to_string(static_cast<int>(gen() % 40) - 5) + "\theader row\r\n";
+        bytes += "<2>\t" + threshold() + "\theader row\r\n";
       } else if (kind == 2) {
         bytes += "[END]\r\n";
       } else {
-        bytes += "x\t" + std::to_string(static_cast<int>(gen() % 40) - 5) + "\tr" +
-                 std::to_string(r) + "\r\n";
+        bytes += "x\t" + threshold() + "\tr" + std::to_string(r) + "\r\n";
       }
     }
     TTableFile f;
     f.LoadFromBytes("A.TBL", bytes);
     for (const std::int16_t table : f.TableNumbers()) {
       const int h = f.FindHeader(table);
-      for (int key = -8; key <= 40; ++key) {
+      for (const int key : keys) {
         const auto k = static_cast<std::int16_t>(key);
         ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, table, k); }), ScanForRow(f, h + 1, key))
             << "table " << table << " key " << key << " in\n" << bytes;
