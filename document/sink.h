@@ -32,6 +32,9 @@ void EndLine(TTextSink& out);
 // A sink that keeps what is written, and the notices, in memory.
 class TMemorySink final : public TTextSink {
  public:
+  // Room for a character block from the start, so that writing one does not grow the text
+  // piece by piece.
+  TMemorySink() { bytes_.reserve(kBlockBytes); }
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
   void Notice(std::string_view line) override { notices_.emplace_back(line); }
   bool CutBack(std::uint64_t size) noexcept override;
@@ -45,6 +48,7 @@ class TMemorySink final : public TTextSink {
   }
 
  private:
+  static constexpr std::size_t kBlockBytes = 2048;  // a block is about 900 bytes
   std::string bytes_;
   std::vector<std::string> notices_;
 };
