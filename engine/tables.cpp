@@ -310,6 +310,7 @@ class TTableFile::Builder {
       budget -= span;
       t.Keys = static_cast<std::uint32_t>(f_.keys_.size());
       t.KeyCount = static_cast<std::uint32_t>(span);
+      t.KeyLow = thresholds[0];
       std::uint16_t step = 0;
       for (std::size_t d = 0; d < span; ++d) {
         const int value = thresholds[0] + static_cast<int>(d);
@@ -370,14 +371,8 @@ struct TLookups {
                             const TTableFile::TableInfo& t, const Request& asked) {
     if (!t.Stepped) return Walk(file, table, t.Header + 2, asked);
     // The first step that reaches the value is the first row that does.
+    if (const TTableFile::Step* step = file.KeyedStep(t, asked.value)) return TRow(file, *step);
     const std::int16_t* thresholds = file.step_thresholds_.data() + t.First;
-    if (t.KeyCount != 0) {
-      const std::int32_t d = asked.value - thresholds[0];
-      if (d < static_cast<std::int32_t>(t.KeyCount)) {
-        const std::uint32_t step = d <= 0 ? 0u : file.keys_[t.Keys + static_cast<std::uint32_t>(d)];
-        return TRow(file, file.steps_[t.First + step]);
-      }
-    }
     const std::int16_t* found =
         std::lower_bound(thresholds, thresholds + t.Count, asked.value,
                          [](std::int16_t threshold, std::int32_t v) { return threshold < v; });
@@ -599,13 +594,15 @@ void LoadTableFile(const std::string& path, TTableFile& table) {
 void FreeTableFile(TTableFile& table) { table.Clear(); }
 
 
-TRow RollRow(const TTableFile& file, std::int16_t table) { return TLookups::Roll(file, table); }
+TRow SearchRolledRow(const TTableFile& file, std::int16_t table) {
+  return TLookups::Roll(file, table);
+}
 
 TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll) {
   return TLookups::RollFor(file, table, roll);
 }
 
-TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
+TRow SearchRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
   return TLookups::Lookup(file, table, key);
 }
 

@@ -93,6 +93,8 @@ class TTableFile {
  private:
   friend class TRow;
   friend struct TLookups;
+  friend TRow RollRow(const TTableFile& file, std::int16_t table);
+  friend TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
   friend void LoadTableFile(const std::string& path, TTableFile& table);
   class Builder;
 
@@ -131,6 +133,7 @@ class TTableFile {
     // the steps are halved.
     std::uint32_t Keys = 0;
     std::uint32_t KeyCount = 0;
+    std::int16_t KeyLow = 0;  // the first step's threshold
   };
 
   [[nodiscard]] Place PlaceOf(int i) const;
@@ -140,6 +143,14 @@ class TTableFile {
   }
   [[nodiscard]] int LengthOf(int i) const {
     return lines_[static_cast<std::size_t>(i)] & kLengthMask;
+  }
+  // The step that the key-to-row table gives for a value, or nullptr where it gives none (no
+  // table, or a value above every threshold: the search decides).
+  [[nodiscard]] const Step* KeyedStep(const TableInfo& t, std::int32_t value) const {
+    const std::int32_t d = value - t.KeyLow;
+    if (t.KeyCount == 0 || d >= static_cast<std::int32_t>(t.KeyCount)) return nullptr;
+    const std::uint32_t step = d <= 0 ? 0u : keys_[t.Keys + static_cast<std::uint32_t>(d)];
+    return &steps_[t.First + step];
   }
   [[nodiscard]] const TableInfo* Table(std::int16_t table) const {
     const auto slot = static_cast<std::size_t>(table - low_);
@@ -209,6 +220,8 @@ class TRow {
  private:
   friend class TTableFile;
   friend struct TLookups;
+  friend TRow RollRow(const TTableFile& file, std::int16_t table);
+  friend TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
   TRow(const TTableFile& file, const TTableFile::Step& step)
       : text_(file.text_.data() + step.Text),
         ends_(step.Parts == 0 ? nullptr : file.ends_.data() + step.Part),
@@ -230,12 +243,31 @@ class TRow {
   std::uint8_t parts_ = 0;  // the number of parts when the line has a TAB, else 0
 };
 
-// The row that the table's own dice roll reaches, and the first row whose threshold is at least
-// the key: what RollOnTable and LookupTable return, without copying it.
-TRow RollRow(const TTableFile& file, std::int16_t table);
-TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
 // The row that a given roll of the table reaches: RollRow without the dice.
 TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll);
+// LookupRow and RollRow by searching the rows, for what the key-to-row tables do not answer,
+// and with every error of the data.
+TRow SearchRow(const TTableFile& file, std::int16_t table, std::int16_t key);
+TRow SearchRolledRow(const TTableFile& file, std::int16_t table);
+
+// The row that the table's own dice roll reaches, and the first row whose threshold is at least
+// the key: what RollOnTable and LookupTable return, without copying it. Answered here from the
+// key-to-row tables where they can; the same as the search in every case.
+inline TRow RollRow(const TTableFile& file, std::int16_t table) {
+  const TTableFile::TableInfo* t = file.Table(table);
+  if (t == nullptr || t->Header + 1 >= file.LineCount()) return SearchRolledRow(file, table);
+  const std::int16_t roll = EvalDice(t->Roll);
+  if (const TTableFile::Step* step = file.KeyedStep(*t, roll)) return TRow(file, *step);
+  return RollRowFor(file, table, roll);
+}
+inline TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
+  const TTableFile::TableInfo* t = file.Table(table);
+  if (t != nullptr && t->FirstIsRow) {
+    if (t->FirstThreshold >= key) return TRow(file, t->FirstRow);
+    if (const TTableFile::Step* step = file.KeyedStep(*t, key)) return TRow(file, *step);
+  }
+  return SearchRow(file, table, key);
+}
 // The k-th line after the header, in place (TableLine without the copy).
 std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k);
 
