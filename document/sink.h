@@ -48,7 +48,9 @@ class TMemorySink final : public TTextSink {
   }
 
  private:
-  static constexpr std::size_t kBlockBytes = 2048;  // a block is about 900 bytes
+  // A block is about 540 bytes, seldom more than 1000; a request of this size is served from
+  // the allocator's per-thread cache.
+  static constexpr std::size_t kBlockBytes = 1000;
   std::string bytes_;
   std::vector<std::string> notices_;
 };
