@@ -54,13 +54,11 @@ TItemCode ReadItemCode(std::string_view code) {
 }
 
 bool NeverGiven(const TRow& row) {
-  const std::string_view never = row.Field(fields::magic_item::kNeverGiven);
-  return !never.empty() && TextToInt(never) > 0;
+  return row.Int(fields::magic_item::kNeverGiven) > 0;
 }
 
 bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
-  const std::string_view column = row.Field(info.MagicColumn);
-  return column.empty() || TextToInt(column) > 0;
+  return row.Field(info.MagicColumn).empty() || row.Int(info.MagicColumn) > 0;
 }
 
 bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row) {

@@ -125,8 +125,8 @@ Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels
     const TRow row =
         LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     for (int k = 0; k < fields::class_level::kThiefSkills; ++k) {
-      const std::string_view base = row.Field(fields::class_level::ThiefSkill(k));
-      if (!base.empty() && TextToInt(base) > skills[k]) skills[k] = TextToInt(base);
+      const int field = fields::class_level::ThiefSkill(k);
+      if (!row.Field(field).empty() && row.Int(field) > skills[k]) skills[k] = row.Int(field);
     }
   }
   const TRow dex_row = LookupRow(set.AbilityFile, 104, dex);
