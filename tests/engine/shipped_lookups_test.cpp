@@ -1,10 +1,10 @@
 // The lookups of the engine against a plain search, on every table of the eight shipped files.
 //
 // The engine answers from what it works out at load (the header of every table number, the
-// numbers of the fields, the rows a key or roll reaches); the plain search reads the stored
-// lines again, from the file's second line, as a table file is defined. Both must agree on every
-// table number, on every key and roll that can make a difference, and on every field of every
-// row found.
+// numbers of the fields, the rows a key or roll reaches, the key-to-row tables, the dice of the
+// roll lines); the plain search reads the stored lines again, from the file's second line, as a
+// table file is defined. Both must agree on every table number, on every key and roll that can
+// make a difference, and on every field of every row found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "engine/tables.h"
@@ -158,6 +159,27 @@ TEST_P(ShippedTable, EveryKeyAndEveryRollReachesTheRowOfThePlainSearch) {
   const std::string name = GetParam();
   if (name != "NAMES.TBL" && name != "SPELLS.TBL") {
     EXPECT_GT(rows_checked, 0);
+  }
+}
+
+TEST_P(ShippedTable, EveryRollReachesTheRowOfItsDice) {
+  // RollRow rolls the dice of the roll line, as read at load, and takes the row that roll
+  // reaches: the same row, and the same numbers drawn, as rolling the line's text.
+  for (const std::int16_t table : file_.TableNumbers()) {
+    const int h = file_.FindHeader(table);
+    if (h + 1 >= file_.LineCount()) continue;
+    const std::string_view roll_line = file_.Line(h + 1).view();
+    const std::string_view dice = roll_line.substr(0, roll_line.find('\t'));
+    for (std::uint32_t seed = 0; seed < 200; ++seed) {
+      SetRandomSeed(seed * 7919u);
+      const std::int16_t roll = EvalDice(dice);
+      const int expected = Outcome([&] { return RollRowFor(file_, table, roll); });
+      const std::uint32_t after = RandSeed;
+      SetRandomSeed(seed * 7919u);
+      ASSERT_EQ(Outcome([&] { return RollRow(file_, table); }), expected)
+          << GetParam() << " table " << table << " seed " << seed;
+      ASSERT_EQ(RandSeed, after) << GetParam() << " table " << table << " seed " << seed;
+    }
   }
 }
 
