@@ -606,7 +606,7 @@ TRow SearchRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
   return TLookups::Lookup(file, table, key);
 }
 
-std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k) {
+std::string_view CheckedTableLine(const TTableFile& file, std::int16_t table, std::int16_t k) {
   return TLookups::Line(file, table, k);
 }
 

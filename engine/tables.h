@@ -95,6 +95,8 @@ class TTableFile {
   friend struct TLookups;
   friend TRow RollRow(const TTableFile& file, std::int16_t table);
   friend TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
+  friend std::string_view TableLineView(const TTableFile& file, std::int16_t table,
+                                        std::int16_t k);
   friend void LoadTableFile(const std::string& path, TTableFile& table);
   class Builder;
 
@@ -249,6 +251,8 @@ TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll);
 // and with every error of the data.
 TRow SearchRow(const TTableFile& file, std::int16_t table, std::int16_t key);
 TRow SearchRolledRow(const TTableFile& file, std::int16_t table);
+// TableLineView with every error of the data.
+std::string_view CheckedTableLine(const TTableFile& file, std::int16_t table, std::int16_t k);
 
 // The row that the table's own dice roll reaches, and the first row whose threshold is at least
 // the key: what RollOnTable and LookupTable return, without copying it. Answered here from the
@@ -269,7 +273,13 @@ inline TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t k
   return SearchRow(file, table, key);
 }
 // The k-th line after the header, in place (TableLine without the copy).
-std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k);
+inline std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k) {
+  const TTableFile::TableInfo* t = file.Table(table);
+  if (t != nullptr && k >= 0 && t->Header + k < file.LineCount()) {
+    return file.Line(t->Header + k).view();
+  }
+  return CheckedTableLine(file, table, k);
+}
 
 // The result part of the row that the table's own dice roll reaches.
 Text RollOnTable(const TTableFile& file, std::int16_t table);
