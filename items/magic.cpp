@@ -79,7 +79,10 @@ std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled) {
 
 void LoadMagicTable(TTableSet& set, const std::string& dir) { LoadSetFile(set, kMagicTbl, dir); }
 
-void ClearMagicItem(TMagicItem& item) { item = TMagicItem{}; }
+void ClearMagicItem(TMagicItem& item) {
+  static const TMagicItem kNone{};
+  item = kNone;
+}
 
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target) { target = source; }
 
