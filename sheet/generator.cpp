@@ -1,5 +1,6 @@
 #include "sheet/generator.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -169,18 +170,20 @@ void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels cla
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
-  TCharacterRecord filled;  // the record, like the block, is handed over whole
-  TCharacterRecord* r = record != nullptr ? &filled : nullptr;
+  // The record, like the block, is handed over whole; made only when asked for.
+  std::optional<TCharacterRecord> filled;
+  if (record != nullptr) filled.emplace();
+  TCharacterRecord* r = filled ? &*filled : nullptr;
   ChooseEquipment(set, c.Classes, c.Equip, r != nullptr ? &r->Equipment : nullptr);
 
   TMemorySink block;  // the block is held until it is whole
   WriteBlock(set, c, block, r);
   block.CommitTo(out);
   if (record != nullptr) {
-    filled.Lines = RtfToPlainLines(block.Bytes());
-    filled.Lines.erase(filled.Lines.begin());  // the empty line between blocks
-    filled.Choices = record->Choices;
-    *record = std::move(filled);
+    filled->Lines = RtfToPlainLines(block.Bytes());
+    filled->Lines.erase(filled->Lines.begin());  // the empty line between blocks
+    filled->Choices = record->Choices;
+    *record = std::move(*filled);
   }
 }
 
