@@ -3,8 +3,8 @@
 // Every text of the system holds at most 255 characters, and a concatenation that would be
 // longer is cut at 255; a line of a table file holds at most 127. ShortString<N> keeps its
 // bytes inline (no allocation) and cuts every assignment and append at N, so no caller needs
-// a length check of its own. Only its first size() bytes are ever written or read: a new
-// string does not clear the rest (unsigned char storage, which may be copied unset).
+// a length check of its own. Only its first size() bytes are ever written, read or copied: a
+// new string does not clear the rest, and a copy takes only the bytes in use.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +26,15 @@ class ShortString {
   static constexpr std::size_t Capacity = N;
 
   constexpr ShortString() = default;
+  // Copies only the bytes in use.
+  ShortString(const ShortString& s) noexcept : len_(s.len_) {
+    if (len_ > 0) std::memcpy(data_.data(), s.data_.data(), len_);
+  }
+  ShortString& operator=(const ShortString& s) noexcept {
+    len_ = s.len_;
+    if (len_ > 0) std::memmove(data_.data(), s.data_.data(), len_);
+    return *this;
+  }
   // Both constructors cut the text at N characters.
   ShortString(std::string_view s) { assign(s); }  // NOLINT(google-explicit-constructor)
   ShortString(const char* s) {  // NOLINT(google-explicit-constructor)
