@@ -101,7 +101,8 @@ void MeasureLoads(benchmark::State& state, const std::vector<std::string>& paths
 
 void BM_LoadShippedTables(benchmark::State& state) {
   std::vector<std::string> paths;
-  for (const char* name : kShipped) paths.push_back(std::string(VELLICOR_SOURCE_DIR "/data/") + name);
+  for (const char* name : kShipped)
+    paths.push_back(std::string(VELLICOR_SOURCE_DIR "/data/") + name);
   MeasureLoads(state, paths);
 }
 

@@ -62,9 +62,9 @@ std::int16_t ApplyDiceStep(std::int16_t total, char op, std::int16_t operand, st
       return Wrap16(total + operand);
     case '*':
     case 'x':
-      return Wrap16(static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(static_cast<std::uint16_t>(total)) *
-          static_cast<std::uint16_t>(operand)));
+      return Wrap16(
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(total)) *
+                                    static_cast<std::uint16_t>(operand)));
     case '-':
       total = Wrap16(total - operand);
       // The floor is the count as read, not the count of dice rolled.

@@ -214,8 +214,9 @@ class TTableFile::Builder {
       text += static_cast<std::uint32_t>(line.size());
     }
     if (headers.empty()) return;
-    const auto [low, high] = std::minmax_element(
-        headers.begin(), headers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto [low, high] =
+        std::minmax_element(headers.begin(), headers.end(),
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
     f_.low_ = low->first;
     f_.slots_.assign(static_cast<std::size_t>(high->first - low->first + 1), -1);
     for (const auto& [n, line] : headers) {
@@ -351,16 +352,18 @@ struct TLookups {
     return t;
   }
 
-  [[noreturn, gnu::cold, gnu::noinline]] static void NotARow(const TTableFile& file, std::int16_t table, int line,
-                                   const Request& asked) {
+  [[noreturn, gnu::cold, gnu::noinline]] static void NotARow(const TTableFile& file,
+                                                             std::int16_t table, int line,
+                                                             const Request& asked) {
     throw TableDataError(file.Name(), line + 1, table,
                          asked.Reach() +
                              " reaches a line that is not a row (fewer than two TABs): " +
                              Quote(file.Line(line).view()));
   }
 
-  [[noreturn, gnu::cold, gnu::noinline]] static void PastTheEnd(const TTableFile& file, std::int16_t table,
-                                      const Request& asked) {
+  [[noreturn, gnu::cold, gnu::noinline]] static void PastTheEnd(const TTableFile& file,
+                                                                std::int16_t table,
+                                                                const Request& asked) {
     // The search ended at the last line of the file.
     throw TableDataError(file.Name(), file.LineCount(), table,
                          "no row reaches " + asked.Reach() + " before the end of the file");
@@ -480,7 +483,8 @@ std::vector<std::int16_t> TTableFile::TableNumbers() const { return order_; }
 
 std::string_view TTableFile::LineField(int i, int k) const {
   const TRow row(*this, i);
-  if (row.parts_ == 0) return k == 1 ? std::string_view(row.text_, row.length_) : std::string_view();
+  if (row.parts_ == 0)
+    return k == 1 ? std::string_view(row.text_, row.length_) : std::string_view();
   if (k == 0) k = 1;
   return k < 1 || k > row.parts_ ? std::string_view() : row.Part(k - 1);
 }
@@ -592,7 +596,6 @@ void LoadTableFile(const std::string& path, TTableFile& table) {
 }
 
 void FreeTableFile(TTableFile& table) { table.Clear(); }
-
 
 TRow SearchRolledRow(const TTableFile& file, std::int16_t table) {
   return TLookups::Roll(file, table);

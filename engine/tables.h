@@ -95,8 +95,7 @@ class TTableFile {
   friend struct TLookups;
   friend TRow RollRow(const TTableFile& file, std::int16_t table);
   friend TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
-  friend std::string_view TableLineView(const TTableFile& file, std::int16_t table,
-                                        std::int16_t k);
+  friend std::string_view TableLineView(const TTableFile& file, std::int16_t table, std::int16_t k);
   friend void LoadTableFile(const std::string& path, TTableFile& table);
   class Builder;
 
@@ -175,9 +174,9 @@ class TTableFile {
   // The index in tables_ of every table number from low_ on, or -1.
   std::int32_t low_ = 0;
   std::vector<std::int32_t> slots_;
-  std::vector<std::int16_t> order_;    // the table numbers in file order
-  std::vector<TableInfo> tables_;      // in the same order
-  std::vector<Step> steps_;            // the steps of all tables, table after table
+  std::vector<std::int16_t> order_;            // the table numbers in file order
+  std::vector<TableInfo> tables_;              // in the same order
+  std::vector<Step> steps_;                    // the steps of all tables, table after table
   std::vector<std::int16_t> step_thresholds_;  // and their thresholds
   std::vector<std::uint16_t> keys_;            // the key-to-row tables, table after table
 };

@@ -53,9 +53,7 @@ TItemCode ReadItemCode(std::string_view code) {
   return {TItemCode::kNext, code, TextToInt(code)};
 }
 
-bool NeverGiven(const TRow& row) {
-  return row.Int(fields::magic_item::kNeverGiven) > 0;
-}
+bool NeverGiven(const TRow& row) { return row.Int(fields::magic_item::kNeverGiven) > 0; }
 
 bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
   return row.Field(info.MagicColumn).empty() || row.Int(info.MagicColumn) > 0;

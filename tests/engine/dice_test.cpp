@@ -137,11 +137,32 @@ TEST(EvalDice, SixteenBitArithmetic) {
 TEST(EvalDice, CompiledExpressionsDrawAndGiveWhatTheirTextDoes) {
   // Plain numbers, every operator, d%, the floor, 16-bit wrapping, stray text, and more steps
   // than a compiled expression holds (evaluated from the text).
-  const char* const cases[] = {"7",        "-3",         "7+1",        "d%",         "d%+5",
-                               "3d6+1",    "1d4-2",      "3d6-5",      "2d4x10",     "2d4*10",
-                               "3d",       "1d6+",       "D8",         "2d4+1x10",   "3d6 + 1",
-                               "",         "d",          "300d1-1000", "1d1x40000",  "3d1+2D",
-                               "d%%+1",    "2d6+1+2+3+4", "1d8+1-1+1-1x2", "1d3+1+1+1+1+1+1"};
+  const char* const cases[] = {
+      "7",
+      "-3",
+      "7+1",
+      "d%",
+      "d%+5",
+      "3d6+1",
+      "1d4-2",
+      "3d6-5",
+      "2d4x10",
+      "2d4*10",
+      "3d",
+      "1d6+",
+      "D8",
+      "2d4+1x10",
+      "3d6 + 1",
+      "",
+      "d",
+      "300d1-1000",
+      "1d1x40000",
+      "3d1+2D",
+      "d%%+1",
+      "2d6+1+2+3+4",
+      "1d8+1-1+1-1x2",
+      "1d3+1+1+1+1+1+1",
+  };
   for (const char* text : cases) {
     const TDice dice = CompileDice(text);
     for (std::uint32_t seed = 0; seed < 300; ++seed) {

@@ -195,7 +195,8 @@ TEST_P(ShippedTable, EveryLineAndCountOfEveryTable) {
     }
     for (int k = 0; h + k < file_.LineCount() && k <= SHRT_MAX; ++k) {
       ASSERT_EQ(TableLine(file_, table, static_cast<std::int16_t>(k)), file_.Line(h + k).view());
-      ASSERT_EQ(TableLineView(file_, table, static_cast<std::int16_t>(k)), file_.Line(h + k).view());
+      ASSERT_EQ(TableLineView(file_, table, static_cast<std::int16_t>(k)),
+                file_.Line(h + k).view());
       if (k > count + 1) break;
     }
   }
@@ -204,8 +205,10 @@ TEST_P(ShippedTable, EveryLineAndCountOfEveryTable) {
     const std::string_view line = file_.Line(i).view();
     for (int k = 0; k <= 64; ++k) {
       const Text field = GetField(line, static_cast<std::uint8_t>(k));
-      ASSERT_EQ(file_.LineField(i, k), field.view()) << GetParam() << ":" << i + 1 << " field " << k;
-      ASSERT_EQ(file_.LineInt(i, k), TextToInt(field.view())) << GetParam() << ":" << i + 1 << " field " << k;
+      ASSERT_EQ(file_.LineField(i, k), field.view())
+          << GetParam() << ":" << i + 1 << " field " << k;
+      ASSERT_EQ(file_.LineInt(i, k), TextToInt(field.view()))
+          << GetParam() << ":" << i + 1 << " field " << k;
     }
   }
 }

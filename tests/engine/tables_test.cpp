@@ -306,10 +306,12 @@ TEST(LookupTable, AgreesWithAScanRowByRowWhateverTheThresholds) {
       for (const int key : keys) {
         const auto k = static_cast<std::int16_t>(key);
         ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, table, k); }), ScanForRow(f, h + 1, key))
-            << "table " << table << " key " << key << " in\n" << bytes;
+            << "table " << table << " key " << key << " in\n"
+            << bytes;
         ASSERT_EQ(LineOrFailure([&] { return RollRowFor(f, table, k); }),
                   h + 1 < f.LineCount() ? ScanForRow(f, h + 2, key) : -1)
-            << "table " << table << " roll " << key << " in\n" << bytes;
+            << "table " << table << " roll " << key << " in\n"
+            << bytes;
       }
     }
   }
@@ -358,7 +360,8 @@ TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
       for (int n = 0; n <= 20; ++n) {
         const Text field = GetField(copied.view(), static_cast<std::uint8_t>(n));
         ASSERT_EQ(row.Field(n), field.view()) << "field " << n << " of \"" << copied << '"';
-        ASSERT_EQ(row.Int(n), TextToInt(field.view())) << "field " << n << " of \"" << copied << '"';
+        ASSERT_EQ(row.Int(n), TextToInt(field.view()))
+            << "field " << n << " of \"" << copied << '"';
       }
       const std::string_view line = TableLineView(f, 1, key);
       for (int k = 0; k <= 20; ++k) {
@@ -440,10 +443,11 @@ TEST(LoadTableFile, LinesAcrossTheReadingPiecesAreReadAsInOnePiece) {
   }
   // A long line cut across two pieces, and every line of a file of many pieces.
   std::string bytes = "x\r\n";
-  bytes += std::string(kPiece - bytes.size() - 60, 'y') + std::string(200, 'z') + "\r\nnext\r\n<1>\r\n";
+  bytes +=
+      std::string(kPiece - bytes.size() - 60, 'y') + std::string(200, 'z') + "\r\nnext\r\n<1>\r\n";
   for (int i = 0; bytes.size() < 3 * kPiece; ++i) {
-    bytes += "r\t" + std::to_string(i) + "\t" + std::string(static_cast<std::size_t>(i % 150), 'v') +
-             (i % 7 == 0 ? "\r" : "\r\n");
+    bytes += "r\t" + std::to_string(i) + "\t" +
+             std::string(static_cast<std::size_t>(i % 150), 'v') + (i % 7 == 0 ? "\r" : "\r\n");
   }
   test::WriteFile(dir.File("L.TBL"), bytes);
   TTableFile read, whole;
