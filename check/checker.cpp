@@ -71,8 +71,12 @@ std::string CheckSummary(const TCheckResult& r) {
   auto plural = [](int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  return plural(r.FilesRead, "file", "files") + ", " + plural(r.TablesChecked, "table", "tables") +
-         " checked: " + plural(r.ErrorCount(), "problem", "problems") + ", " +
+  std::string s = plural(r.FilesRead, "file", "files") + ", " +
+                  plural(r.TablesChecked, "table", "tables") + " checked";
+  if (r.FilesWithoutTables > 0) {
+    s += " (the tables of " + plural(r.FilesWithoutTables, "file", "files") + " cannot be found)";
+  }
+  return s + ": " + plural(r.ErrorCount(), "problem", "problems") + ", " +
          plural(r.WarningCount(), "warning", "warnings") + ".";
 }
 

@@ -30,8 +30,9 @@ struct TCheckProblem {
 struct TCheckResult {
   // Errors and warnings together, file by file in the order of start-up, in line order.
   std::vector<TCheckProblem> Problems;
-  int FilesRead = 0;      // of the eight
-  int TablesChecked = 0;  // tables the rules read that were found and checked
+  int FilesRead = 0;           // of the eight
+  int FilesWithoutTables = 0;  // of those read, the files none of whose tables can be found
+  int TablesChecked = 0;       // tables the rules read that were found and checked
 
   [[nodiscard]] int ErrorCount() const;
   [[nodiscard]] int WarningCount() const;
@@ -51,7 +52,8 @@ TCheckResult CheckTableFiles(const std::string& dir);
 // "FILE:LINE: table N: message", with "warning: " before the message of a warning; the line and
 // the table are left out when they are 0 ("FILE: table N: message", "FILE: message").
 std::string FormatProblem(const TCheckProblem& problem);
-// "8 files, 146 tables checked: 2 problems, 1 warning."
+// "8 files, 146 tables checked: 2 problems, 1 warning."; files whose tables cannot be found are
+// said after the tables: "8 files, 91 tables checked (the tables of 1 file cannot be found): ...".
 std::string CheckSummary(const TCheckResult& result);
 
 }  // namespace vellicor

@@ -103,7 +103,10 @@ TCheckResult TContext::Result() const {
       p.Message.replace(p.Message.find("{lines}"), 7, lines);
     }
   }
-  r.FilesRead = static_cast<int>(std::count(present_.begin(), present_.end(), true));
+  r.FilesWithoutTables =
+      static_cast<int>(std::count(tables_not_found_.begin(), tables_not_found_.end(), true));
+  r.FilesRead =
+      static_cast<int>(std::count(present_.begin(), present_.end(), true)) + r.FilesWithoutTables;
   r.TablesChecked = static_cast<int>(states_.size());
   return r;
 }

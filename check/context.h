@@ -59,7 +59,8 @@ void AddKey(TKeySet& keys, int key, Why&& why) {
 
 class TContext {
  public:
-  // The files of the set that were read are marked present with SetPresent.
+  // The files of the set that were read are marked present with SetPresent; a file read whose
+  // tables cannot be found with SetTablesNotFound.
   explicit TContext(const TTableSet& set) : set_(set) {}
 
   // ---- files and lines
@@ -70,6 +71,12 @@ class TContext {
   [[nodiscard]] const TTableFile& File(TableFileId f) const { return set_.File(f); }
   [[nodiscard]] bool Present(TableFileId f) const { return present_[f]; }
   void SetPresent(TableFileId f, bool present) { present_[f] = present; }
+  // The file was read, but none of its tables can be found: it counts as read, and no table of
+  // it is checked.
+  void SetTablesNotFound(TableFileId f) {
+    present_[f] = false;
+    tables_not_found_[f] = true;
+  }
   [[nodiscard]] std::string_view Line(TableFileId f, int i) const { return File(f).Line(i).view(); }
   // Line i read as a row (fields after its threshold).
   [[nodiscard]] TRow RowAt(TableFileId f, int i) const { return TRow(File(f), i); }
@@ -137,6 +144,7 @@ class TContext {
 
   const TTableSet& set_;
   std::array<bool, kTableFileCount> present_{};
+  std::array<bool, kTableFileCount> tables_not_found_{};
   std::vector<Entry> entries_;
   std::set<std::tuple<int, int, int, std::string>> seen_;
   std::map<std::tuple<int, int, bool>, TRowIndex> indexes_;

@@ -34,7 +34,7 @@ void LineEnds(TContext& ctx, TableFileId f, std::size_t crs, std::size_t lone_lf
               "the lines end in LF alone: the program ends a line only at CR (CR LF), so it "
               "reads the whole file as one line and finds none of its tables; save it with CR LF "
               "line ends");
-    ctx.SetPresent(f, false);  // its tables cannot be found; say so once, not once per table
+    ctx.SetTablesNotFound(f);  // say so once, not once per table
   } else if (lone_lfs > 0) {
     ctx.Warn(f, first_lone_lf, 0,
              "the line holds a LF without CR: the program does not end a line there, so this "

@@ -785,7 +785,8 @@ TEST(Checker, ALoadedSetGetsTheReportOfItsFolder) {
   const TCheckResult result = CheckTables(LoadTableSet(tables.Dir()));
   ASSERT_EQ(result.Problems.size(), 1u) << Listing(result.Problems);
   EXPECT_EQ(FormatProblem(result.Problems[0]).rfind("MAGIC.TBL: the lines end in LF alone", 0), 0u);
-  EXPECT_EQ(result.FilesRead, 7);
+  EXPECT_EQ(result.FilesRead, 8);
+  EXPECT_EQ(result.FilesWithoutTables, 1);
 }
 
 TEST(Checker, SoundFixtureSetPasses) {

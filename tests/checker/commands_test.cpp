@@ -2,6 +2,7 @@
 // exit status) and vellicor-cli list (the races and the combinations to choose from).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,6 +94,37 @@ TEST_F(CheckCommand, MissingFilesAreFindings) {
   const Outcome none = Check({"--tables", (dir_.Path() / "nowhere").string()});
   EXPECT_EQ(none.Status, 65);
   EXPECT_EQ(Lines(none.Out).size(), 9u) << none.Out;
+}
+
+// A file whose lines end in LF alone is read, but none of its tables can be found: the summary
+// counts it as read and says so, rather than "0 files".
+TEST_F(CheckCommand, FilesWithLfLineEndsAreReadButTheirTablesNotFound) {
+  auto lf_only = [this](const std::string& name) {
+    std::string bytes = ReadFile(dir_.File(name));
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    WriteFile(dir_.File(name), bytes);
+  };
+  lf_only("SWORDS.TBL");
+  const Outcome one = Check({"--tables", dir_.Path().string()});
+  EXPECT_EQ(one.Status, 65);
+  EXPECT_EQ(Lines(one.Out).back(),
+            "8 files, 91 tables checked (the tables of 1 file cannot be found): 1 problem, "
+            "1 warning.")
+      << one.Out;
+
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+    lf_only(e.path().filename().string());
+  }
+  const Outcome all = Check({"--tables", dir_.Path().string()});
+  EXPECT_EQ(all.Status, 65);
+  const auto lines = Lines(all.Out);
+  // A problem for each file, then a warning for each whose one line is too long (NAMES.TBL's is
+  // short), then the summary.
+  ASSERT_EQ(lines.size(), 16u) << all.Out;
+  EXPECT_EQ(lines[0].rfind("ABILITY.TBL: the lines end in LF alone", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[15],
+            "8 files, 0 tables checked (the tables of 8 files cannot be found): 8 problems, "
+            "7 warnings.");
 }
 
 TEST_F(CheckCommand, TheShippedTablesAreSound) {
