@@ -86,9 +86,11 @@ void ReadFolder(TContext& ctx, TTableSet& set, const std::string& dir) {
     const auto f = static_cast<TableFileId>(i);
     const std::string path = TablePath(dir, kTableFileNames[f]);
     if (!folder_exists) {
-      ctx.Error(
-          f, -1, 0,
-          "the file cannot be read: the folder " + Quote(folder.string()) + " does not exist");
+      ctx.Error(f, -1, 0,
+                "the file cannot be read: " +
+                    (std::filesystem::exists(folder, ec)
+                         ? Quote(folder.string()) + " is not a folder"
+                         : "the folder " + Quote(folder.string()) + " does not exist"));
       continue;
     }
     if (std::filesystem::is_directory(path, ec)) {

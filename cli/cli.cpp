@@ -173,9 +173,10 @@ std::string TablesDir(const std::string& given) {
   return FindTablesDir(given);
 }
 
-// Loads the table files; a folder without them is said plainly, with where it came from.
-void LoadTablesFor(const std::string& given) {
-  const std::string dir = TablesDir(given);
+// Stops on a folder that cannot hold the table files (it does not exist, it is not a folder),
+// and with `ability_too` on one without ABILITY.TBL, said plainly with where the folder came
+// from. `dir` is the folder that TablesDir found for `given`.
+void CheckTablesFolder(const std::string& given, const std::string& dir, bool ability_too) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status folder = fs::status(dir, ec);
@@ -187,7 +188,7 @@ void LoadTablesFor(const std::string& given) {
     problem = named ? "the folder does not exist" : "ABILITY.TBL not found";
   } else if (fs::exists(folder) && !fs::is_directory(folder)) {
     problem = "it is not a folder";
-  } else if (fs::is_directory(folder) &&
+  } else if (ability_too && fs::is_directory(folder) &&
              fs::status(fs::path(dir) / "ABILITY.TBL", ec).type() == fs::file_type::not_found) {
     problem = "ABILITY.TBL not found";
     code = kFileNotFound;
@@ -198,6 +199,12 @@ void LoadTablesFor(const std::string& given) {
     throw PlainRunError(code, where + ": " + problem +
                                   (named ? "" : "; give --tables DIR or set VELLICOR_TABLES"));
   }
+}
+
+// Loads the table files; a folder without them is said plainly, with where it came from.
+void LoadTablesFor(const std::string& given) {
+  const std::string dir = TablesDir(given);
+  CheckTablesFolder(given, dir, true);
   LoadTables(dir);
 }
 
@@ -434,9 +441,12 @@ int List(const std::string& tables, const std::string& race_text, const std::str
 }
 
 // Checks the eight table files: every problem, then every warning, then the summary. Missing
-// files are findings of the check like any other, so they give 65, not a run-time error.
+// files are findings of the check like any other, so they give 65, not a run-time error; a
+// folder that does not exist or is no folder is said once, as for the other commands.
 int Check(const std::string& tables, bool strict, std::ostream& out) {
-  const TCheckResult result = CheckTableFiles(TablesDir(tables));
+  const std::string dir = TablesDir(tables);
+  CheckTablesFolder(tables, dir, false);
+  const TCheckResult result = CheckTableFiles(dir);
   for (const bool warnings : {false, true}) {
     for (const auto& p : result.Problems) {
       if (p.Warning == warnings) out << FormatProblem(p) << '\n';

@@ -815,6 +815,11 @@ TEST(Checker, MissingFolderIsAProblemOfEveryFile) {
     EXPECT_NE(result.Problems[i].Message.find("does not exist"), std::string::npos);
   }
   EXPECT_EQ(result.FilesRead, 0);
+
+  const TCheckResult file = CheckTableFiles(FixtureDir("checker") + "/ABILITY.TBL");
+  ASSERT_EQ(file.Problems.size(), 8u) << Listing(file.Problems);
+  EXPECT_NE(file.Problems[0].Message.find("ABILITY.TBL\" is not a folder"), std::string::npos)
+      << file.Problems[0].Message;
 }
 
 TEST(Checker, ProblemsComeInFileAndLineOrder) {

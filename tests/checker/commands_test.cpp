@@ -91,9 +91,27 @@ TEST_F(CheckCommand, MissingFilesAreFindings) {
   EXPECT_EQ(lines[0].rfind("SWORDS.TBL: the file is missing from the folder", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1], "7 files, 91 tables checked: 1 problem, 0 warnings.");
 
-  const Outcome none = Check({"--tables", (dir_.Path() / "nowhere").string()});
-  EXPECT_EQ(none.Status, 65);
-  EXPECT_EQ(Lines(none.Out).size(), 9u) << none.Out;
+}
+
+// A folder that cannot hold the files is said once, as generate and list say it, with the
+// run-time error's number: the files in it are not what is wrong.
+TEST_F(CheckCommand, ANameThatIsNoFolderIsSaidOnce) {
+  const std::string nowhere = (dir_.Path() / "nowhere").string();
+  const std::string file = dir_.File("ABILITY.TBL");
+  const struct {
+    std::string Tables;
+    int Status;
+    std::string Err;
+  } cases[] = {
+      {nowhere, 3, "vellicor-cli: no table files in " + nowhere + ": the folder does not exist\n"},
+      {file, 3, "vellicor-cli: no table files in " + file + ": it is not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Check({"--tables", c.Tables});
+    EXPECT_EQ(r.Status, c.Status) << c.Tables;
+    EXPECT_EQ(r.Out, "") << c.Tables;
+    EXPECT_EQ(r.Err, c.Err);
+  }
 }
 
 // A file whose lines end in LF alone is read, but none of its tables can be found: the summary
