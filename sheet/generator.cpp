@@ -1,5 +1,7 @@
 #include "sheet/generator.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +10,7 @@
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
+#include "engine/errors.h"
 #include "engine/numbers.h"
 #include "rules/hitpoints.h"
 #include "rules/levels.h"
@@ -35,6 +38,26 @@ void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   }
 }
 
+// The name of the name line, drawn from NAMES.TBL table 501. The names are counted in a signed
+// 16-bit number: in a list of more than 32767 names a draw past the 32767th asks for a line
+// below the table's header, which is said for what it is.
+Text DrawName(const TTableSet& set) {
+  const int drawn = Random(static_cast<std::uint16_t>(set.NameCount)) + 1;
+  constexpr int kMostNames = std::numeric_limits<std::int16_t>::max();
+  if (drawn > kMostNames) {
+    const TTableFile& file = set.NamesFile;
+    const int header = file.FindHeader(501);
+    int names = 0;
+    while (header + 1 + names < file.LineCount() && !file.Row(header + 1 + names).IsEnd) ++names;
+    throw TableDataError(file.Name(), header + 1, 501,
+                         "the list holds " + std::to_string(names) + " names, but at most " +
+                             std::to_string(kMostNames) + " can be drawn: name " +
+                             std::to_string(drawn) + " was drawn; keep at most " +
+                             std::to_string(kMostNames) + " names");
+  }
+  return TableLine(set.NamesFile, 501, static_cast<std::int16_t>(drawn));
+}
+
 // Writes the block; fills the record, when given, beside each value written.
 void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TCharacterRecord* r) {
   const TEquipment& e = c.Equip;
@@ -46,9 +69,7 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TChar
 
   out.Write(RtfTab);
   out.Write(RtfBold);
-  const Text name = TableLine(
-      set.NamesFile, 501,
-      static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(set.NameCount)) + 1));
+  const Text name = DrawName(set);
   out.Write(name);
   out.Write(RtfPlain);
   out.Write(RtfItalic);

@@ -241,6 +241,41 @@ TEST_F(Generator, AnEmptyNameListGivesItsEndLineAsTheName) {
       << lines[1];
 }
 
+// The names are counted in a signed 16-bit number: of a list of 40000, the first 32767 are drawn
+// as ever, and a draw past them is a data error that says so, not a line before the header.
+TEST_F(Generator, ANameListOfMoreThan32767NamesFailsOnlyPastThe32767th) {
+  const TTableFile names = tables.NamesFile;
+  const std::int16_t count = tables.NameCount;
+  std::string list = "names\n<501> names\n";
+  for (int i = 1; i <= 40000; ++i) list += "Name" + std::to_string(i) + "\n";
+  LoadFixture(tables.NamesFile, "NAMES.TBL", list + "[END]\n");
+  tables.NameCount = CountTableRows(tables.NamesFile, 501);
+  int named = 0, failed = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    try {
+      const auto lines = Lines(Block(16, 10, 1, seed));
+      ASSERT_GE(lines.size(), 2u);
+      const std::string prefix = "\\tab \\plain\\b\\f8 Name";
+      ASSERT_TRUE(StartsWith(lines[1], prefix)) << lines[1];
+      EXPECT_LE(std::stoi(lines[1].substr(prefix.size())), 32767) << lines[1];
+      ++named;
+    } catch (const TableDataError& e) {
+      const std::string message = e.what();
+      const std::string prefix =
+          "NAMES.TBL:2: table 501: the list holds 40000 names, but at most 32767 can be drawn: "
+          "name ";
+      const std::string suffix = " was drawn; keep at most 32767 names";
+      ASSERT_TRUE(StartsWith(message, prefix) && EndsWith(message, suffix)) << message;
+      EXPECT_GT(std::stoi(message.substr(prefix.size())), 32767) << message;
+      ++failed;
+    }
+  }
+  tables.NamesFile = names;
+  tables.NameCount = count;
+  EXPECT_GT(named, 0);
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(Generator, RaceAndClassNumbersOutsideTheCatalogueAreRefused) {
   TClassLevels classes;
   classes[0] = {1, 1};
