@@ -60,7 +60,7 @@ TCheckResult CheckTableFiles(const std::string& dir) {
 
 std::string FormatProblem(const TCheckProblem& p) {
   std::string s = p.File;
-  if (p.Line > 0) s += ":" + std::to_string(p.Line);
+  if (p.Line > 0) s.append(":").append(std::to_string(p.Line));
   s += ": ";
   if (p.Table != 0) s += "table " + std::to_string(p.Table) + ": ";
   if (p.Warning) s += "warning: ";

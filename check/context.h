@@ -22,7 +22,13 @@
 
 namespace vellicor::check {
 
-inline std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+inline std::string Quote(std::string_view s) {
+  // Built in place: GCC 12 gives a false -Wrestrict warning for a one-character literal added
+  // to a temporary string.
+  std::string q;
+  q.reserve(s.size() + 2);
+  return q.append(1, '"').append(s).append(1, '"');
+}
 inline std::string Str(int v) { return std::to_string(v); }
 inline bool IsHeaderLine(std::string_view line) { return !line.empty() && line[0] == '<'; }
 

@@ -124,9 +124,12 @@ void Scores(TContext& ctx, const TCatalogue& cat, TDemands& d) {
     const TComboLine& c = cat.Combos[static_cast<std::size_t>(ci)];
     const auto race_row = ctx.Lookup(kAbilityTbl, 111, race);
     if (!race_row) continue;
+    // The row of each used pair (Count is 1 to 3; bounded by the array, GCC 12 at -O3 sees so
+    // and gives no false warning of a write past its end).
     std::array<TRow, 3> class_rows{};
+    const int pairs = std::min(c.Count, static_cast<int>(class_rows.size()));
     bool rows_ok = true;
-    for (int k = 0; k < c.Count; ++k) {
+    for (int k = 0; k < pairs; ++k) {
       const auto row = ctx.Lookup(kAbilityTbl, 112, c.ClassNo(k));
       if (row) class_rows[static_cast<std::size_t>(k)] = *row;
       rows_ok = rows_ok && row.has_value();
@@ -150,7 +153,7 @@ void Scores(TContext& ctx, const TCatalogue& cat, TDemands& d) {
       };
       if (hi > 127) lo = -128, hi = 127;
       add(*race_row);
-      for (int i = 0; i < c.Count; ++i) add(class_rows[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < pairs; ++i) add(class_rows[static_cast<std::size_t>(i)]);
       auto limit = [&](const TRow& row, int table, int line) {
         const int l = row.Int(limits::Minimum(k));
         const int h = row.Int(limits::Maximum(k));
@@ -167,7 +170,7 @@ void Scores(TContext& ctx, const TCatalogue& cat, TDemands& d) {
         hi = std::min(std::max(hi, l), h);
       };
       limit(*race_row, 111, race_row->LineIndex());
-      for (int i = 0; i < c.Count; ++i) {
+      for (int i = 0; i < pairs; ++i) {
         const TRow& row = class_rows[static_cast<std::size_t>(i)];
         limit(row, 112, row.LineIndex());
       }

@@ -141,7 +141,7 @@ std::string Shown(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (IsControl(c) || c == '\n') {
-      s += "<" + Hex(c) + ">";
+      s.append("<").append(Hex(c)).append(">");
     } else {
       s += ch;
     }
@@ -169,7 +169,9 @@ void ReportNonAscii(TContext& ctx) {
     if (n.Lines.empty()) continue;
     std::string bytes;
     for (const char c : n.Text) {
-      if (static_cast<unsigned char>(c) >= 0x80) bytes += (bytes.empty() ? "" : " ") + Hex(c);
+      if (static_cast<unsigned char>(c) < 0x80) continue;
+      if (!bytes.empty()) bytes += ' ';
+      bytes += Hex(c);
     }
     const std::string name = kTableFileNames[f];
     std::string message = "the text " + Quote(Shown(n.Text)) + " holds bytes that are not ASCII (" +

@@ -23,7 +23,13 @@ std::string Shown(std::string_view s) {
   return std::string(s);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + Shown(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  // Built in place: GCC 12 gives a false -Wrestrict warning for a one-character literal added
+  // to a temporary string.
+  std::string q = Shown(s);
+  q.insert(q.begin(), '"');
+  return q.append(1, '"');
+}
 
 namespace {
 

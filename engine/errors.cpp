@@ -50,8 +50,10 @@ namespace {
 std::string TableDataText(const std::string& file, int line, int table,
                           const std::string& message) {
   std::string s = file;
-  if (line > 0) s += ":" + std::to_string(line);
-  s += ": table " + std::to_string(table) + ": " + message;
+  // Appended piece by piece: GCC 12 gives a false -Wrestrict warning for a short literal
+  // added to a temporary string.
+  if (line > 0) s.append(":").append(std::to_string(line));
+  s.append(": table ").append(std::to_string(table)).append(": ").append(message);
   return s;
 }
 

@@ -71,12 +71,6 @@ void LoadCharacterRules(TTableSet& set, const std::string& dir) {
   }
 }
 
-std::uint8_t ClassCount(const TClassLevels& classes) {
-  if (classes[1].ClassNo == 0) return 1;
-  if (classes[2].ClassNo == 0) return 2;
-  return 3;
-}
-
 const TClassInfo& ClassInfoOf(const TClassInfos& infos, std::uint8_t class_no) {
   if (class_no < 1 || class_no > kClassCount) {
     throw std::invalid_argument("class " + std::to_string(class_no) +

@@ -55,8 +55,13 @@ TCombination ReadCombination(const TFields& line, int j);
 // The class record of a row of ABILITY.TBL table 115.
 TClassInfo ReadClassInfo(const TRow& row);
 
-// The number of used pairs, 1 to 3.
-std::uint8_t ClassCount(const TClassLevels& classes);
+// The number of used pairs, 1 to 3. Inline, so that the compiler sees the bound where the count
+// indexes an array of three.
+inline std::uint8_t ClassCount(const TClassLevels& classes) {
+  if (classes[1].ClassNo == 0) return 1;
+  if (classes[2].ClassNo == 0) return 2;
+  return 3;
+}
 
 // The class record of a class number. The classes of a character come from table 503, whose
 // class numbers are checked at load, so a number outside 1..14 is the caller's mistake:

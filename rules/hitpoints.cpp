@@ -85,8 +85,12 @@ std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
   for (int i = 0; i < n; ++i) {
     const int line = LookupRow(set.AbilityFile, 115, classes[i].ClassNo).LineIndex() + 1;
     if (i == 0) first_line = line;
-    names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
-    lines += (i > 0 ? ", " : "") + std::to_string(line);
+    if (i > 0) {
+      names += ", ";
+      lines += ", ";
+    }
+    names += std::to_string(classes[i].ClassNo);
+    lines += std::to_string(line);
   }
   throw TableDataError(set.AbilityFile.Name(), first_line, 115,
                        "the classes " + names + " (lines " + lines +

@@ -323,7 +323,8 @@ TEST(LookupTable, TablesThatShareOneLongRunOfRowsAgreeWithTheScan) {
   std::string bytes = "comment\r\n";
   constexpr int kCount = 400;
   for (int n = 1; n <= kCount; ++n) {
-    bytes += "<" + std::to_string(n) + ">\t" + std::to_string((n * 37) % 500) + "\tt\r\n";
+    bytes.append("<").append(std::to_string(n)).append(">\t");
+    bytes.append(std::to_string((n * 37) % 500)).append("\tt\r\n");
   }
   TTableFile f;
   f.LoadFromBytes("S.TBL", bytes);

@@ -46,7 +46,8 @@ std::string Row(int threshold, const std::map<int, std::string>& fields) {
 
 // A rolled table: header, roll line, rows.
 std::string Table(int number, std::string_view roll, const std::vector<std::string>& rows) {
-  std::string s = "<" + std::to_string(number) + ">\n" + std::string(roll) + "\n";
+  std::string s = "<";
+  s.append(std::to_string(number)).append(">\n").append(roll).append("\n");
   for (const auto& r : rows) s += r;
   return s;
 }

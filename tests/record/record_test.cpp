@@ -34,8 +34,9 @@ std::string Number(int n) { return std::to_string(n); }
 
 void AddSpellLevels(std::vector<std::string>& lines, const std::vector<TSpellLevelRecord>& levels) {
   for (const auto& l : levels) {
-    lines.push_back("\t" + std::string(SpellLevelNames[l.Level]) + " level: " +
-                    Joined(l.Spells, ", "));
+    std::string line = "\t";
+    line.append(SpellLevelNames[l.Level]).append(" level: ").append(Joined(l.Spells, ", "));
+    lines.push_back(line);
   }
 }
 

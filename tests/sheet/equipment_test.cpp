@@ -177,7 +177,7 @@ TEST_F(Equipment, GearValuesLimits) {
 // GEAR.TBL table 611 giving every class the same chances for categories 1 to 8.
 std::string Chances(const std::array<int, 8>& c) {
   std::string s = "<611> chances\nall\t127\tany";
-  for (int v : c) s += "\t" + std::to_string(v);
+  for (int v : c) s.append("\t").append(std::to_string(v));
   return s + "\n";
 }
 
@@ -189,7 +189,8 @@ std::string Item(int threshold, const std::string& name, int ac = 0, int type = 
 }
 
 std::string Table(int number, const char* roll, const std::string& rows) {
-  return "<" + std::to_string(number) + ">\n" + roll + "\n" + rows;
+  std::string s = "<";
+  return s.append(std::to_string(number)).append(">\n").append(roll).append("\n").append(rows);
 }
 
 // The draws of the item loop: for each category 8 to 1 the given draws, or the one roll of a
