@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "app/framework/messagebox.h"
@@ -18,29 +19,40 @@ QString& Folder() {
   return folder;
 }
 
-// What the user typed, as the dialog gives it, or nothing for Cancel.
-std::optional<QString> AskForName(QWidget* parent, const QString& caption,
-                                  const QString& initial_name) {
-  if (const auto answer = TModalScript::Instance().NextFileDialogAnswer(caption)) {
+// A type as the dialog's list shows it: "JSON (*.json)".
+QString Filter(const TFileType& type) {
+  return QStringLiteral("%1 (*.%2)").arg(type.Name, type.Extension);
+}
+
+// What the user typed and the type chosen, as the dialog gives them, or nothing for Cancel.
+std::optional<TModalScript::TFileAnswer> AskForName(QWidget* parent, const QString& caption,
+                                                    const QString& folder,
+                                                    const QString& initial_name,
+                                                    const std::vector<TFileType>& types) {
+  TShownFileDialog shown{caption, folder, initial_name, {}};
+  for (const auto& type : types) shown.Types << type.Name;
+  if (const auto answer = TModalScript::Instance().NextFileDialogAnswer(shown)) {
     if (!answer->Ok) return std::nullopt;
-    return answer->Typed;
+    return answer;
   }
-  const auto dialog = std::make_unique<QFileDialog>(parent, caption, SaveDialogFolder());
+  const auto dialog = std::make_unique<QFileDialog>(parent, caption, folder);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   // Replacing is asked below, with the extension added first.
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList filters;
+  for (const auto& type : types) filters << Filter(type);
+  if (!filters.isEmpty()) dialog->setNameFilters(filters);
   dialog->selectFile(initial_name);
   const TModalRun run(dialog.get());
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return dialog->selectedFiles().constFirst();
+  return TModalScript::TFileAnswer{true, dialog->selectedFiles().constFirst(),
+                                   static_cast<int>(filters.indexOf(dialog->selectedNameFilter()))};
 }
 
-}  // namespace
-
-QString SavePath(const QString& typed, const QString& folder, const QString& initial_name) {
+// The full path of a typed name with the extension when it has none of its own.
+QString PathWithExtension(const QString& typed, const QString& folder, const QString& extension) {
   QString name = typed;
-  const QString extension = QFileInfo(initial_name).suffix();
   if (QFileInfo(name).suffix().isEmpty() && !extension.isEmpty() &&
       !name.endsWith(QLatin1Char('/'))) {
     if (!name.endsWith(QLatin1Char('.'))) name += QLatin1Char('.');
@@ -49,31 +61,57 @@ QString SavePath(const QString& typed, const QString& folder, const QString& ini
   return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
 }
 
+}  // namespace
+
+QString SavePath(const QString& typed, const QString& folder, const QString& initial_name) {
+  return PathWithExtension(typed, folder, QFileInfo(initial_name).suffix());
+}
+
 QString SaveDialogFolder() { return Folder().isEmpty() ? QDir::currentPath() : Folder(); }
 void SetSaveDialogFolder(const QString& folder) { Folder() = folder; }
 
 std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
                                        const QString& initial_name) {
+  const auto choice = RunSaveAsDialog(parent, caption, QString(), initial_name, {});
+  if (!choice) return std::nullopt;
+  return choice->Path;
+}
+
+std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& caption,
+                                             const QString& folder, const QString& initial_name,
+                                             const std::vector<TFileType>& types) {
+  QString in = folder.isEmpty() ? SaveDialogFolder() : folder;
   QString offered = initial_name;
   for (;;) {
-    const std::optional<QString> typed = AskForName(parent, caption, offered);
-    if (!typed) return std::nullopt;
-    const QString path = SavePath(*typed, SaveDialogFolder(), initial_name);
+    const auto answer = AskForName(parent, caption, in, offered, types);
+    if (!answer) return std::nullopt;
+    // The extension typed names the type; else the type chosen gives the extension.
+    int type = types.empty() ? 0 : std::clamp(answer->Type, 0, int(types.size()) - 1);
+    const QString typed_extension = QFileInfo(answer->Typed).suffix();
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      if (typed_extension.compare(types[i].Extension, Qt::CaseInsensitive) == 0) {
+        type = static_cast<int>(i);
+      }
+    }
+    const QString extension =
+        types.empty() ? QFileInfo(initial_name).suffix() : types[type].Extension;
+    const QString path = PathWithExtension(answer->Typed, in, extension);
     const QFileInfo chosen(path);
     if (chosen.exists()) {
-      const int answer =
+      const int replace =
           MessageBox(parent,
                      QStringLiteral("%1 already exists.\nDo you want to replace it? The "
                                     "characters in it will be lost.")
                          .arg(QDir::toNativeSeparators(path)),
                      caption, kYesNoButtons | kIconWarning);
-      if (answer != kAnswerYes) {
+      if (replace != kAnswerYes) {
+        in = chosen.absolutePath();
         offered = chosen.fileName();
         continue;
       }
     }
     SetSaveDialogFolder(chosen.absolutePath());
-    return path;
+    return TSaveAsChoice{path, type};
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -14,6 +15,27 @@ namespace vellicor::framework {
 // nothing. Paths of any length are taken whole.
 std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
                                        const QString& initial_name);
+
+// A type of file the Save-As dialog offers in its list of types, e.g. {"JSON", "json"}.
+struct TFileType {
+  QString Name;
+  QString Extension;  // without the dot
+};
+
+// The file chosen in the Save-As dialog and the type to write it as, an index into its types.
+struct TSaveAsChoice {
+  QString Path;
+  int Type = 0;
+  friend bool operator==(const TSaveAsChoice&, const TSaveAsChoice&) = default;
+};
+
+// The Save-As dialog with a list of file types, opening in a folder (empty: SaveDialogFolder())
+// with an initial name. A name typed with the extension of one of the types is of that type;
+// any other name is of the type chosen in the list (the first at first) and, when it has no
+// extension, gets that type's. Replacing a file is asked as above.
+std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& caption,
+                                             const QString& folder, const QString& initial_name,
+                                             const std::vector<TFileType>& types);
 
 // The full path of a name typed in the dialog: relative to the folder, with the initial name's
 // extension when it has none of its own.

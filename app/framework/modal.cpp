@@ -40,15 +40,21 @@ std::optional<int> TModalScript::NextMessageBoxAnswer(const TShownMessageBox& bo
   return std::nullopt;
 }
 
+QStringList TModalScript::TakeFileDialogs() {
+  QStringList captions;
+  for (const auto& dialog : TakeShownFileDialogs()) captions << dialog.Caption;
+  return captions;
+}
+
 std::optional<TModalScript::TFileAnswer> TModalScript::NextFileDialogAnswer(
-    const QString& caption) {
-  file_dialogs_.push_back(caption);
+    const TShownFileDialog& dialog) {
+  file_dialogs_.push_back(dialog);
   if (!file_answers_.empty()) {
     TFileAnswer answer = file_answers_.front();
     file_answers_.pop_front();
     return answer;
   }
-  if (unattended_) Unanswered("the file dialog \"" + caption + "\"");
+  if (unattended_) Unanswered("the file dialog \"" + dialog.Caption + "\"");
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellicor::framework {
@@ -21,16 +22,24 @@ struct TShownMessageBox {
   QStringList Windows;  // the captions of the program's other windows on screen at the time
 };
 
+// A file dialog as it was asked for.
+struct TShownFileDialog {
+  QString Caption;
+  QString Folder;     // where it opened
+  QString Name;       // the name it offered
+  QStringList Types;  // the names of the file types in its list; empty: any file
+};
+
 class TModalScript {
  public:
   static TModalScript& Instance();
 
   // The next message box is not shown; it answers with this button (a TMessageBoxAnswer).
   void AnswerMessageBox(int answer) { message_answers_.push_back(answer); }
-  // The next file dialog is not shown; it ends with OK and this name as the user typed it, or
-  // with Cancel for nullopt.
-  void AnswerFileDialog(std::optional<QString> typed) {
-    file_answers_.push_back({typed.has_value(), typed.value_or(QString())});
+  // The next file dialog is not shown; it ends with OK and this name as the user typed it, with
+  // the file type of that index chosen in its list, or with Cancel for nullopt.
+  void AnswerFileDialog(std::optional<QString> typed, int type = 0) {
+    file_answers_.push_back({typed.has_value(), typed.value_or(QString()), type});
   }
 
   // Unattended: a modal interaction that was not answered in advance stops the process with a
@@ -40,8 +49,10 @@ class TModalScript {
 
   // The message boxes asked for since the last Take, in order, answered or shown.
   std::vector<TShownMessageBox> TakeMessageBoxes() { return std::exchange(shown_, {}); }
-  // The captions of the file dialogs asked for since the last Take.
-  QStringList TakeFileDialogs() { return std::exchange(file_dialogs_, {}); }
+  // The captions of the file dialogs asked for since the last Take, in order.
+  QStringList TakeFileDialogs();
+  // The same file dialogs with the folder, the name and the types they offered.
+  std::vector<TShownFileDialog> TakeShownFileDialogs() { return std::exchange(file_dialogs_, {}); }
 
   // Forgets every answer not used and the logs.
   void Reset();
@@ -49,22 +60,23 @@ class TModalScript {
     return message_answers_.empty() && file_answers_.empty();
   }
 
-  // A file dialog's answer: OK with the name typed, or Cancel.
+  // A file dialog's answer: OK with the name typed and the file type chosen, or Cancel.
   struct TFileAnswer {
     bool Ok = false;
     QString Typed;
+    int Type = 0;
   };
 
   // For the layer: the answer primed for the next message box or file dialog, if any, after
   // logging it. In unattended mode a missing answer aborts.
   std::optional<int> NextMessageBoxAnswer(const TShownMessageBox& box);
-  std::optional<TFileAnswer> NextFileDialogAnswer(const QString& caption);
+  std::optional<TFileAnswer> NextFileDialogAnswer(const TShownFileDialog& dialog);
 
  private:
   std::deque<int> message_answers_;
   std::deque<TFileAnswer> file_answers_;
   std::vector<TShownMessageBox> shown_;
-  QStringList file_dialogs_;
+  std::vector<TShownFileDialog> file_dialogs_;
   bool unattended_ = false;
 };
 

@@ -657,6 +657,95 @@ class FrameworkTest : public QObject {
     SetSaveDialogFolder(QString());
   }
 
+  void saveAsWithTypes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("chosen");  // the type chosen in the list
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("type");
+    QTest::newRow("no extension, the first type") << "npcs" << 0 << "npcs.json" << 0;
+    QTest::newRow("no extension, the second type") << "npcs" << 1 << "npcs.md" << 1;
+    QTest::newRow("the extension of the other type") << "npcs.md" << 0 << "npcs.md" << 1;
+    QTest::newRow("the extension in capitals") << "NPCS.JSON" << 1 << "NPCS.JSON" << 0;
+    QTest::newRow("another extension keeps the type chosen") << "npcs.txt" << 1 << "npcs.txt" << 1;
+  }
+  // The Save-As dialog with two types: the name typed and the type chosen give the file and
+  // the type; it opens in the folder it is given, with the name, and lists the types.
+  void saveAsWithTypes() {
+    QFETCH(QString, typed);
+    QFETCH(int, chosen);
+    QFETCH(QString, file);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    SetSaveDialogFolder(QStringLiteral("/elsewhere"));
+    auto& script = vellicor::test::FreshScript();
+    script.AnswerFileDialog(typed, chosen);
+    const auto choice =
+        RunSaveAsDialog(nullptr, QStringLiteral("Export"), dir.path(), QStringLiteral("npcs.json"),
+                        {{"JSON", "json"}, {"Markdown", "md"}});
+    QCOMPARE(choice, std::optional(TSaveAsChoice{QDir(dir.path()).filePath(file), type}));
+    const auto shown = script.TakeShownFileDialogs();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].Caption, QStringLiteral("Export"));
+    QCOMPARE(shown[0].Folder, dir.path());
+    QCOMPARE(shown[0].Name, QStringLiteral("npcs.json"));
+    QCOMPARE(shown[0].Types, (QStringList{"JSON", "Markdown"}));
+    QCOMPARE(SaveDialogFolder(), dir.path());  // the folder of the file chosen, from now on
+    SetSaveDialogFolder(QString());
+  }
+
+  // A file of the name with the extension the type gives, that exists, is only replaced on Yes;
+  // after No the dialog comes again with that name.
+  void saveAsWithTypesAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    const QString existing = QDir(dir.path()).filePath(QStringLiteral("npcs.md"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto& script = vellicor::test::FreshScript();
+    script.AnswerFileDialog(QStringLiteral("npcs"), 1);
+    script.AnswerMessageBox(kAnswerNo);
+    script.AnswerFileDialog(std::nullopt);
+    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("Export"), dir.path(),
+                             QStringLiteral("npcs.json"), {{"JSON", "json"}, {"Markdown", "md"}}),
+             std::nullopt);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QVERIFY(boxes[0].Text.startsWith(existing + QStringLiteral(" already exists.")));
+    const auto shown = script.TakeShownFileDialogs();
+    QCOMPARE(shown.size(), std::size_t{2});
+    QCOMPARE(shown[1].Name, QStringLiteral("npcs.md"));
+
+    script.AnswerFileDialog(QStringLiteral("npcs.md"));
+    script.AnswerMessageBox(kAnswerYes);
+    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("Export"), dir.path(),
+                             QStringLiteral("npcs.json"), {{"JSON", "json"}, {"Markdown", "md"}}),
+             std::optional(TSaveAsChoice{existing, 1}));
+    QCOMPARE(script.TakeMessageBoxes().size(), std::size_t{1});
+    SetSaveDialogFolder(QString());
+  }
+
+  // The real dialog lists the types; the one chosen there gives the extension.
+  void saveAsWithTypesRunsModally() {
+    QTemporaryDir dir;
+    vellicor::test::FreshScript().SetUnattended(false);
+    vellicor::test::WhenModalRuns([&dir](QWidget& w) {
+      auto& dialog = dynamic_cast<QFileDialog&>(w);
+      QCOMPARE(dialog.nameFilters(), (QStringList{"JSON (*.json)", "Markdown (*.md)"}));
+      QCOMPARE(dialog.directory().absolutePath(), dir.path());
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      QCOMPARE(name->text(), QStringLiteral("npcs.json"));
+      dialog.selectNameFilter(QStringLiteral("Markdown (*.md)"));
+      name->setText(QStringLiteral("party"));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    const auto choice =
+        RunSaveAsDialog(nullptr, QStringLiteral("Export"), dir.path(), QStringLiteral("npcs.json"),
+                        {{"JSON", "json"}, {"Markdown", "md"}});
+    QCOMPARE(choice, std::optional(TSaveAsChoice{QDir(dir.path()).filePath("party.md"), 1}));
+    SetSaveDialogFolder(QString());
+  }
+
   // The first line shows the window; every line also goes to standard output.
   void standardOutputWindow() {
     std::ostringstream captured;
