@@ -154,7 +154,8 @@ void TCharGenDialog::Ok() {
   }
   core::TStyledBlock text;
   try {
-    text = document_.Generate(tables_, race_, class_levels_);
+    text = document_.Generate(tables_, race_, class_levels_, line_,
+                              ScrollBar(kIdLevelBar).GetPosition());
   } catch (const core::TableDataError& e) {
     // Nothing of the character is in the document; the choices stay for another try.
     framework::MessageBox(this, GenerateErrorText(e), QStringLiteral("Vellicor"),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "choices/choices.h"
 #include "document/document.h"
 #include "engine/errors.h"
+#include "record/record.h"
 #include "tableset/tableset.h"
 
 namespace vellicor::app::core {
@@ -19,6 +21,7 @@ using vellicor::LevelsFor;
 using vellicor::Races;
 using vellicor::RunError;
 using vellicor::TableDataError;
+using vellicor::TCharacterRecord;
 using vellicor::TClassLevels;
 using vellicor::TCombination;
 using vellicor::TNoticeHandler;
@@ -55,8 +58,12 @@ using TStyledBlock = std::vector<TStyledText>;
 // The plain text of RTF written by the character writers, cut where they switch the style.
 TStyledBlock StyledPlainText(std::string_view rtf);
 
+// The forms File > Export writes the characters of a document in.
+enum class TExportFormat { kJson, kMarkdown };
+
 // The program's output document: an RTF file that File > New starts and File > Close ends,
 // with the characters generated into it. Its notices ("Special Purpose!") go to the handler.
+// Beside the file it keeps the characters as data, for File > Export.
 class TDocumentFile {
  public:
   explicit TDocumentFile(TNoticeHandler notices);
@@ -73,12 +80,32 @@ class TDocumentFile {
 
   // Rolls one character and writes its block into the document, which hands it to the file at
   // once; returns the block as styled plain text for the view (the character's name is the
-  // bold stretch). A table-data error (TableDataError) leaves nothing of the character in the
-  // document; a write error is a RunError.
-  TStyledBlock Generate(const TTableSet& set, std::uint8_t race, const TClassLevels& classes);
+  // bold stretch). The character's record is kept with the choices it was rolled from: the
+  // race, the line of MULTICLS.TBL table 503 and the level position (0: not known). A
+  // table-data error (TableDataError) leaves nothing of the character in the document or the
+  // records; a write error is a RunError.
+  TStyledBlock Generate(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                        int line = 0, int position = 0);
+
+  // The characters written into the document since it was opened, in order; they stay after
+  // Close, until the next Open.
+  [[nodiscard]] const std::vector<TCharacterRecord>& Records() const { return records_; }
+  // The random source's state before the first of them: vellicor-cli generate --seed with it
+  // and the same choices rolls them again. None while there are none, or when a character
+  // failed between them and so drew what no record shows.
+  [[nodiscard]] std::optional<std::uint32_t> RecordsSeed() const { return seed_; }
+
+  // Writes the records, with the seed, into a file. A regular file (or one that does not exist
+  // yet) is written whole into a temporary file beside it that then takes its place, so that a
+  // failure leaves the file as it was; other files (a device, a pipe) are written directly.
+  // Raises RunError naming the file.
+  void Export(const std::string& path, TExportFormat format) const;
 
  private:
   TOutputDocument document_;
+  std::vector<TCharacterRecord> records_;
+  std::optional<std::uint32_t> seed_;
+  bool failed_since_record_ = false;  // a character failed after the last record
 };
 
 }  // namespace vellicor::app::core

@@ -1,11 +1,15 @@
 #include "app/mainwindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
+#include "app/framework/messagebox.h"
 #include "app/resources/resources.h"
+#include "app/vellicorapp.h"
 
 namespace vellicor::app {
 
@@ -20,6 +24,7 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources,
   SetMenu(framework::LoadMenu(resources_, kMenuName));
   BindCommand(kCmNew, [this] { New(); });
   BindCommand(kCmClose, [this] { Close(); });
+  BindCommand(kCmExport, [this] { Export(); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
@@ -41,6 +46,7 @@ void TMainWindow::New() {
   document_.Open(QFile::encodeName(*path).toStdString());
   view_->Clear();
   SetIndividual(true);
+  UpdateExport();
 }
 
 void TMainWindow::Close() {
@@ -52,8 +58,38 @@ void TMainWindow::Close() {
 void TMainWindow::Individual() {
   for (;;) {
     TCharGenDialog dialog(this, resources_, tables_, document_,
-                          [this](const core::TStyledBlock& block) { view_->AddCharacter(block); });
+                          [this](const core::TStyledBlock& block) {
+                            view_->AddCharacter(block);
+                            UpdateExport();
+                          });
     if (dialog.Execute() == framework::kIdCancel) return;
+  }
+}
+
+void TMainWindow::Export() {
+  if (document_.Records().empty()) return;
+  const QFileInfo document(QFile::decodeName(document_.Name().c_str()));
+  const auto choice =
+      framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), document.absolutePath(),
+                                 document.completeBaseName() + QStringLiteral(".json"),
+                                 {{QStringLiteral("JSON"), QStringLiteral("json")},
+                                  {QStringLiteral("Markdown"), QStringLiteral("md")}});
+  if (!choice) return;
+  const QFileInfo before(choice->Path);
+  try {
+    document_.Export(
+        QFile::encodeName(choice->Path).toStdString(),
+        choice->Type == 1 ? core::TExportFormat::kMarkdown : core::TExportFormat::kJson);
+  } catch (const core::RunError& e) {
+    // Only the export failed: the document and the characters are as they were.
+    QString text = QStringLiteral("The characters could not be exported.\n\n") + RunErrorReport(e);
+    if (!before.exists()) {
+      text += QStringLiteral("\n\nNo file was made.");
+    } else if (before.isFile()) {
+      text += QStringLiteral("\n\n%1 is as it was.").arg(QDir::toNativeSeparators(choice->Path));
+    }
+    framework::MessageBox(this, text, QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
   }
 }
 
@@ -64,6 +100,11 @@ void TMainWindow::About() {
 
 void TMainWindow::SetIndividual(bool enabled) {
   framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("Individual"));
+}
+
+void TMainWindow::UpdateExport() {
+  framework::ModifyMenu(Menu(), kCmExport, !document_.Records().empty(),
+                        QStringLiteral("Export..."));
 }
 
 }  // namespace vellicor::app

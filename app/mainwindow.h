@@ -1,5 +1,5 @@
 // The main window: caption, menu and icon, the view of the document, the document commands,
-// the Generate Character dialog and the About box.
+// the Generate Character dialog, the export of the characters and the About box.
 #pragma once
 
 #include "app/core.h"
@@ -29,10 +29,16 @@ class TMainWindow final : public framework::TWindow {
   // Item > Individual: the Generate Character dialog, afresh after each character, until
   // Cancel.
   void Individual();
+  // File > Export...: asks for a file beside the document, as JSON or Markdown, and writes the
+  // characters the view shows into it. A failure to write is told and changes nothing else.
+  void Export();
   // Help > About...
   void About();
   // "Individual" is enabled exactly while a document is open.
   void SetIndividual(bool enabled);
+  // "Export..." is enabled exactly while the view shows characters: from the first one
+  // generated into a document, also after Close, until the next New.
+  void UpdateExport();
 
   const framework::TResourceModule& resources_;
   const core::TTableSet& tables_;
@@ -43,5 +49,7 @@ class TMainWindow final : public framework::TWindow {
 // The file dialog's caption and the name it offers.
 inline constexpr const char* kSaveAsCaption = "File Save As";
 inline constexpr const char* kDefaultFileName = "TEST.RTF";
+// The export's file dialog caption.
+inline constexpr const char* kExportCaption = "Export";
 
 }  // namespace vellicor::app

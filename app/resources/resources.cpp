@@ -28,7 +28,12 @@ constexpr unsigned kListStyle = kNotify | kBorder | kVerticalScroll | kTabStop;
 // The menu bar of the main window: no accelerators, no mnemonics.
 framework::TMenuTemplate Menu() {
   return {kMenuName,
-          {{"File", {{"New", kCmNew}, {"Close", kCmClose}, {"", 0}, {"Exit", kCmExit}}},
+          {{"File",
+            {{"New", kCmNew},
+             {"Close", kCmClose},
+             {"Export...", kCmExport, true},
+             {"", 0},
+             {"Exit", kCmExit}}},
            {"Item", {{"Individual", kCmIndividual, true}}},
            {"Help", {{"About...", kCmAbout}}}}};
 }

@@ -11,6 +11,7 @@ enum TMenuCommand : int {
   kCmNew = 101,
   kCmClose = 102,
   kCmExit = 103,
+  kCmExport = 104,
   kCmIndividual = 105,
   kCmAbout = 107,
 };

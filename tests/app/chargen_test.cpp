@@ -26,6 +26,8 @@
 namespace fw = vellicor::framework;
 namespace core = vellicor::app::core;
 using vellicor::app::TCharGenDialog;
+using vellicor::test::ChooseText;
+using vellicor::test::Entries;
 using vellicor::test::FreshScript;
 using vellicor::test::ReadBytes;
 using vellicor::test::WhenDialogRuns;
@@ -39,19 +41,6 @@ constexpr int kLevelLabel = vellicor::app::kIdLevelLabel;
 
 QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QStringList Entries(const fw::TListBox& list) {
-  QStringList entries;
-  for (int i = 0; i < list.GetCount(); ++i) entries << list.GetString(i);
-  return entries;
-}
-
-// Chooses the entry with that text, as a click does.
-void ChooseText(fw::TDialog& dialog, int id, const QString& text) {
-  const int index = static_cast<int>(Entries(dialog.ListBox(id)).indexOf(text));
-  QVERIFY2(index >= 0, qPrintable(text + " is not in the list"));
-  dialog.Choose(id, index);
 }
 
 // The names of the characters of an RTF document: the text set in bold.
@@ -108,11 +97,8 @@ class CharGenTest : public QObject {
     generated_.clear();
   }
   void cleanup() {
-    QVERIFY(fw::TModalScript::Instance().AllAnswersUsed());
     document_.reset();
-    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
-             qPrintable(vellicor::test::VisibleWindows().join(", ")));
-    fw::SetSaveDialogFolder(QString());
+    vellicor::test::VerifyCleanEnd();
   }
 
   // Set-up: every race in alphabetical order, no class, the bar fixed at 1; each race chosen

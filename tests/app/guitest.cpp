@@ -11,6 +11,8 @@
 #include <csignal>
 #include <memory>
 
+#include "app/framework/filedialog.h"
+
 namespace vellicor::test {
 
 namespace {
@@ -52,6 +54,25 @@ void WhenDialogRuns(std::function<void(framework::TDialog&)> action) {
 
 void WhenModalRuns(std::function<void(QWidget&)> action) {
   WhenThere([] { return QApplication::activeModalWidget(); }, std::move(action));
+}
+
+QStringList Entries(const framework::TListBox& list) {
+  QStringList entries;
+  for (int i = 0; i < list.GetCount(); ++i) entries << list.GetString(i);
+  return entries;
+}
+
+void ChooseText(framework::TDialog& dialog, int id, const QString& text) {
+  const int index = static_cast<int>(Entries(dialog.ListBox(id)).indexOf(text));
+  QVERIFY2(index >= 0, qPrintable(text + " is not in the list"));
+  dialog.Choose(id, index);
+}
+
+void VerifyCleanEnd() {
+  QVERIFY(framework::TModalScript::Instance().AllAnswersUsed());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY2(VisibleWindows().isEmpty(), qPrintable(VisibleWindows().join(", ")));
+  framework::SetSaveDialogFolder(QString());
 }
 
 QStringList VisibleWindows() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/framework/controls.h"
 #include "app/framework/dialog.h"
 #include "app/framework/modal.h"
 
@@ -21,6 +22,15 @@ framework::TModalScript& FreshScript();
 void WhenDialogRuns(std::function<void(framework::TDialog&)> action);
 // Runs the action on the next modal widget of Qt's own (a message box, the file dialog).
 void WhenModalRuns(std::function<void(QWidget&)> action);
+
+// The entries of a list box, in order.
+QStringList Entries(const framework::TListBox& list);
+// Chooses the entry with that text in a list box of the dialog, as a click does.
+void ChooseText(framework::TDialog& dialog, int id, const QString& text);
+
+// The end of a test, once the program's objects are gone: every answer primed was used, no
+// window is left on screen, and the file dialog's folder is forgotten.
+void VerifyCleanEnd();
 
 // The captions of the top-level windows on screen.
 QStringList VisibleWindows();

@@ -72,12 +72,8 @@ class ShellTest : public QObject {
   }
 
   void cleanup() {
-    QVERIFY(fw::TModalScript::Instance().AllAnswersUsed());
     app_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(vellicor::test::VisibleWindows().isEmpty(),
-             qPrintable(vellicor::test::VisibleWindows().join(", ")));
-    fw::SetSaveDialogFolder(QString());
+    vellicor::test::VerifyCleanEnd();
   }
 
   void startupFailures_data() {
@@ -180,9 +176,10 @@ class ShellTest : public QObject {
     const QIcon portrait = fw::LoadIcon(vellicor::app::VellicorResources(), "Portrait");
     QVERIFY(!portrait.isNull());
     QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
-    QCOMPARE(
-        MenuOutline(window->Menu()),
-        QStringLiteral("File: New, Close, -, Exit | Item: Individual (grayed) | Help: About..."));
+    QCOMPARE(MenuOutline(window->Menu()),
+             QStringLiteral(
+                 "File: New, Close, Export... (grayed), -, Exit | Item: Individual (grayed) | "
+                 "Help: About..."));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
