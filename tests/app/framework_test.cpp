@@ -3,6 +3,7 @@
 // message boxes, the Save-As dialog and the standard-output window.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -724,25 +725,39 @@ class FrameworkTest : public QObject {
     SetSaveDialogFolder(QString());
   }
 
-  // The real dialog lists the types; the one chosen there gives the extension.
+  void saveAsWithTypesRunsModally_data() {
+    QTest::addColumn<QString>("typed");  // empty: the name offered is kept
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the name offered") << QString() << "npcs.md";
+    QTest::newRow("a name without an extension") << "party"
+                                                  << "party.md";
+  }
+  // The real dialog lists the types; choosing another one changes the extension of the name
+  // offered (as Qt's dialog does), so that the name does not decide against the type the person
+  // chose, and the type chosen gives a name without one its extension.
   void saveAsWithTypesRunsModally() {
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
     QTemporaryDir dir;
     vellicor::test::FreshScript().SetUnattended(false);
-    vellicor::test::WhenModalRuns([&dir](QWidget& w) {
+    vellicor::test::WhenModalRuns([&dir, &typed](QWidget& w) {
       auto& dialog = dynamic_cast<QFileDialog&>(w);
       QCOMPARE(dialog.nameFilters(), (QStringList{"JSON (*.json)", "Markdown (*.md)"}));
       QCOMPARE(dialog.directory().absolutePath(), dir.path());
       auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
+      auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(name != nullptr && types != nullptr);
       QCOMPARE(name->text(), QStringLiteral("npcs.json"));
-      dialog.selectNameFilter(QStringLiteral("Markdown (*.md)"));
-      name->setText(QStringLiteral("party"));
+      QTest::keyClick(types, Qt::Key_Down);  // as a person chooses Markdown
+      QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Markdown (*.md)"));
+      QCOMPARE(name->text(), QStringLiteral("npcs.md"));
+      if (!typed.isEmpty()) name->setText(typed);
       QMetaObject::invokeMethod(&dialog, "accept");
     });
     const auto choice =
         RunSaveAsDialog(nullptr, QStringLiteral("Export"), dir.path(), QStringLiteral("npcs.json"),
                         {{"JSON", "json"}, {"Markdown", "md"}});
-    QCOMPARE(choice, std::optional(TSaveAsChoice{QDir(dir.path()).filePath("party.md"), 1}));
+    QCOMPARE(choice, std::optional(TSaveAsChoice{QDir(dir.path()).filePath(file), 1}));
     SetSaveDialogFolder(QString());
   }
 
