@@ -1,18 +1,13 @@
 #include "app/core.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "check/checker.h"
+#include "document/outputfile.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
@@ -22,68 +17,6 @@
 #include "sheet/loadtables.h"
 
 namespace vellicor::app::core {
-
-namespace {
-
-[[noreturn]] void FailWriting(const std::string& path, int err) {
-  throw RunError(RunErrorCodeFromErrno(err, true), path + ": " + std::strerror(err));
-}
-
-// Writes all the bytes to a descriptor; false with errno set on a failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Writes a file whole: a regular file, or a name with no file yet, by way of a temporary file
-// in the same folder that takes the file's place once every byte is on the disk, so that a
-// failure leaves what was there; a symbolic link is followed to its target. Anything else (a
-// device, a pipe) is written directly. Errors name the file as given.
-void WriteFileWhole(const std::string& path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) FailWriting(path, errno);
-    int err = WriteAll(fd, bytes) ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) FailWriting(path, err);
-    return;
-  }
-  const fs::path target = fs::weakly_canonical(fs::path(path), ec);
-  const fs::path file = ec ? fs::path(path) : target;
-  std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) FailWriting(path, errno);
-  // The new file gets the mode of the one it replaces, or that of a file made anew.
-  struct stat old {};
-  mode_t mode = 0;
-  if (::stat(file.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  int err = 0;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    FailWriting(path, err);
-  }
-}
-
-}  // namespace
 
 std::string FindTables(const std::string& given, const std::string& installed_here) {
   std::string dir = FindTablesDir(given);
@@ -194,13 +127,14 @@ TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
 }
 
 void TDocumentFile::Export(const std::string& path, TExportFormat format) const {
-  TMemorySink text;
+  TOutputFile file;
+  file.CreateReplacing(path);
   if (format == TExportFormat::kJson) {
-    WriteJson(text, records_, TRunInfo{seed_});
+    WriteJson(file, records_, TRunInfo{seed_});
   } else {
-    WriteMarkdown(text, records_);
+    WriteMarkdown(file, records_);
   }
-  WriteFileWhole(path, text.Bytes());
+  file.Close();  // a file that is not closed whole is removed, leaving the one of that name
 }
 
 }  // namespace vellicor::app::core

@@ -96,9 +96,8 @@ class TDocumentFile {
   [[nodiscard]] std::optional<std::uint32_t> RecordsSeed() const { return seed_; }
 
   // Writes the records, with the seed, into a file. A regular file (or one that does not exist
-  // yet) is written whole into a temporary file beside it that then takes its place, so that a
-  // failure leaves the file as it was; other files (a device, a pipe) are written directly.
-  // Raises RunError naming the file.
+  // yet) takes the new text only once it is whole, so that a failure leaves it as it was;
+  // other files (a device, a pipe) are written directly. Raises RunError naming the file.
   void Export(const std::string& path, TExportFormat format) const;
 
  private:
