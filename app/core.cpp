@@ -86,19 +86,25 @@ TDocumentFile::TDocumentFile(TNoticeHandler notices)
     : document_(DocumentFormat::kRtf, std::move(notices)) {}
 
 void TDocumentFile::Open(const std::string& path) {
+  Close();
   records_.clear();
   seed_.reset();
   failed_since_record_ = false;
   document_.Open(path);
 }
 
-void TDocumentFile::Close() { document_.Close(); }
-
-bool TDocumentFile::EndAfterError() noexcept {
-  if (!document_.IsOpen()) return false;
-  document_.EndAfterError();
-  return true;
+void TDocumentFile::Close() {
+  if (!IsOpen()) return;
+  unended_ = false;
+  try {
+    document_.Close();
+  } catch (...) {
+    unended_ = true;
+    throw;
+  }
 }
+
+bool TDocumentFile::EndAfterError() noexcept { return document_.EndAfterError(); }
 
 TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
                                      const TClassLevels& classes, int line, int position) {

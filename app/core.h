@@ -71,12 +71,19 @@ class TDocumentFile {
   // Ends an open document first, then creates the file (emptied if it exists) with the header.
   // Raises RunError; nothing is open then.
   void Open(const std::string& path);
-  // Writes the trailer and closes the file; nothing when no document is open. Raises RunError.
+  // Writes the trailer and closes the file; nothing when no document is open. Raises RunError;
+  // nothing is open then, and the document lacks its end (Unended).
   void Close();
-  // Close() on the way out of an error, where it still can; true when a document was open.
+  // Close() on the way out of an error, where it still can: after a failed write the document
+  // is cut back to its last whole character first. True when a document was open and has been
+  // ended whole; it then holds Characters() characters.
   bool EndAfterError() noexcept;
   [[nodiscard]] bool IsOpen() const { return document_.IsOpen(); }
   [[nodiscard]] const std::string& Name() const { return document_.Name(); }
+  // The whole characters written since the header.
+  [[nodiscard]] std::uint64_t Characters() const { return document_.Characters(); }
+  // True when the last Close failed, so that the file lacks the document's end.
+  [[nodiscard]] bool Unended() const { return unended_; }
 
   // Rolls one character and writes its block into the document, which hands it to the file at
   // once; returns the block as styled plain text for the view (the character's name is the
@@ -105,6 +112,7 @@ class TDocumentFile {
   std::vector<TCharacterRecord> records_;
   std::optional<std::uint32_t> seed_;
   bool failed_since_record_ = false;  // a character failed after the last record
+  bool unended_ = false;
 };
 
 }  // namespace vellicor::app::core

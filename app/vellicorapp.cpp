@@ -157,10 +157,23 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
 
 void TVellicorApp::FatalStop(const core::RunError& error) {
   const std::string document = document_.Name();
+  const bool open = document_.IsOpen();
   QString more;
-  if (document_.EndAfterError()) {
-    err_ << "vellicor: the document " << document << " has been ended\n";
-    more = QStringLiteral("\n\nThe document %1 has been ended, so that what it holds can be read.")
+  if (open && document_.EndAfterError()) {
+    const std::uint64_t n = document_.Characters();
+    const QString held = n == 0   ? QStringLiteral("no characters")
+                         : n == 1 ? QStringLiteral("1 character")
+                                  : QStringLiteral("%1 characters").arg(n);
+    err_ << "vellicor: the document " << document << " has been ended after its last whole "
+         << "character and holds " << held.toStdString() << '\n';
+    more = QStringLiteral(
+               "\n\nThe document %1 has been ended after its last whole character, so that it can "
+               "be read: it holds %2.")
+               .arg(Local(document), held);
+  } else if (open || document_.Unended()) {
+    err_ << "vellicor: the document " << document << " could not be ended\n";
+    more = QStringLiteral(
+               "\n\nThe document %1 could not be ended, so a word processor may not open it.")
                .arg(Local(document));
   }
   ShowRunError(error, more, err_);

@@ -424,12 +424,17 @@ class CharGenTest : public QObject {
     QCOMPARE(app->Run(), 0);
   }
 
-  // A write error while a character is written: the run-time error report, the dialog ends
-  // and the program stops with the error number.
+  // A write error while a character is written (the file may grow no further, as on a full
+  // disk): the document is cut back to its last whole character and ended, so it holds the
+  // first characters exactly as vellicor-cli writes them; the report names the file, the cause
+  // and how many characters it holds; the dialog ends and the program stops with the error
+  // number.
   void writeErrorWhileGenerating() {
+    constexpr std::uint32_t kSeed = 77;
     vellicor::app::TOptions options;
     options.Tables = vellicor::test::ShippedTables();
     options.LibraryFolders = {vellicor::test::BitBtnFolder()};
+    options.Seed = kSeed;
     std::ostringstream err;
     int code = -1;
     auto app = vellicor::app::StartVellicor(options, err, code);
@@ -440,25 +445,45 @@ class CharGenTest : public QObject {
     script.AnswerMessageBox(fw::kAnswerOk);
 
     int dialogs = 0;
-    {
-      const vellicor::test::TFileSizeLimit limit(Header().size() + 100);  // and a little
-      WhenDialogRuns([&](fw::TDialog& dialog) {
-        ++dialogs;
-        ChooseText(dialog, kRaceList, "human");
-        ChooseText(dialog, kClassList, "Magic-user");
-        dialog.Press(1);
-      });
-      fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
-    }
+    std::optional<vellicor::test::TFileSizeLimit> limit;
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      ChooseText(dialog, kRaceList, "human");
+      ChooseText(dialog, kClassList, "Magic-user");
+      dialog.DragThumb(kLevelBar, {12});
+      // The third character finds the file full a little way into its block, and the program
+      // stops: no dialog comes after it.
+      if (++dialogs == 3) {
+        limit.emplace(QFileInfo(Doc("full.RTF")).size() + 100);
+      } else {
+        WhenDialogRuns(drive);
+      }
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
+    limit.reset();
 
-    QCOMPARE(dialogs, 1);
+    QCOMPARE(dialogs, 3);
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
-    QVERIFY2(boxes[0].Text.startsWith("Runtime error 101 at 0000:0000.\n\n" + Doc("full.RTF")),
-             qPrintable(boxes[0].Text));
+    QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("full.RTF") +
+                                ": File too large.\n\nThe document " + Doc("full.RTF") +
+                                " has been ended after its last whole character, so that it can "
+                                "be read: it holds 2 characters.");
     QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(app->Run(), 101);
-    QCOMPARE(app->Window()->View().Characters(), 0);
+    QCOMPARE(app->Window()->View().Characters(), 2);
+    QVERIFY(QString::fromStdString(err.str()).contains("holds 2 characters"));
+
+    const QString cli_file = Doc("cli.rtf");
+    QProcess cli;
+    cli.start(QStringLiteral(VELLICOR_CLI),
+              {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "human",
+               "--classes", "Magic-user", "--level", "12", "--count", "2", "--seed",
+               QString::number(kSeed), "-o", cli_file});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(ReadBytes(Doc("full.RTF")), ReadBytes(cli_file));
   }
 
  private:

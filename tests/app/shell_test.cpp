@@ -394,8 +394,8 @@ class ShellTest : public QObject {
     QVERIFY(!chargen.ListBox(vellicor::app::kIdClassList).Sorted());
   }
 
-  // A write error while a document is open: the report names the file and the cause, and the
-  // program ends with the error number.
+  // A write error while a document is open: the report names the file and the cause, and says
+  // that the document lacks its end; the program ends with the error number.
   void writeErrorWhileADocumentIsOpen() {
     Start();
     NewDocument("npcs");
@@ -408,8 +408,9 @@ class ShellTest : public QObject {
     }
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
-    QCOMPARE(boxes[0].Text,
-             "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") + ": File too large.");
+    QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") +
+                                ": File too large.\n\nThe document " + Doc("npcs.RTF") +
+                                " could not be ended, so a word processor may not open it.");
     QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
     QVERIFY(app_->Terminating());
@@ -445,7 +446,9 @@ class ShellTest : public QObject {
     QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
     QCOMPARE(script.TakeMessageBoxes().at(0).Text,
              "Runtime error 203 at 0000:0000.\n\nout of memory.\n\nThe document " +
-                 Doc("npcs.RTF") + " has been ended, so that what it holds can be read.");
+                 Doc("npcs.RTF") +
+                 " has been ended after its last whole character, so that it can be read: it "
+                 "holds no characters.");
     QCOMPARE(app_->Run(), 203);
   }
 
