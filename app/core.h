@@ -18,8 +18,11 @@ namespace vellicor::app::core {
 
 using vellicor::CombinationsFor;
 using vellicor::LevelsFor;
+using vellicor::OpenStandardDescriptors;
 using vellicor::Races;
 using vellicor::RunError;
+using vellicor::RunErrorCodeFromErrno;
+using vellicor::RunErrorText;
 using vellicor::TableDataError;
 using vellicor::TCharacterRecord;
 using vellicor::TClassLevels;

@@ -1,8 +1,14 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+
+#include "app/core.h"
 
 #ifndef VELLICOR_VERSION
 #define VELLICOR_VERSION "0"
@@ -77,6 +83,27 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
     }
   }
   return std::nullopt;
+}
+
+int WriteAnswer(int fd, std::string_view text, bool closed, std::ostream& err) {
+  int e = closed ? EBADF : 0;
+  while (e == 0 && !text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno != EINTR) e = errno;
+    if (n > 0) text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (e == 0) return 0;
+  int code = core::RunErrorCodeFromErrno(e, true);
+  std::string why = std::string("standard output: ") + std::strerror(e);
+  if (e == EBADF) {
+    code = vellicor::kFileNotOpenForOutput;
+    why = "standard output is closed";
+  } else if (e == EPIPE) {
+    code = vellicor::kDiskFull;
+    why = "standard output: the reader went away, the pipe is broken";
+  }
+  err << "vellicor: " << why << " (" << core::RunErrorText(code) << ")\n";
+  return code;
 }
 
 }  // namespace vellicor::app

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellicor::app {
 
@@ -24,5 +25,11 @@ struct TOptions {
 // and returns 64; otherwise it fills the options and returns nothing.
 std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options, std::ostream& out,
                                 std::ostream& err);
+
+// Writes the text of --help or --version to a descriptor (standard output; closed when the
+// program started, if closed) and returns 0, or, when it cannot be written, says why on err and
+// returns the run-time error number: 105 for a closed descriptor, 101 for a reader that went
+// away, else the number of the system's error.
+int WriteAnswer(int fd, std::string_view text, bool closed, std::ostream& err);
 
 }  // namespace vellicor::app

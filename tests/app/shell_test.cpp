@@ -1,10 +1,14 @@
 // Tests of the desktop program: start-up and its failures, the main window and its menu, the
 // document commands, the About box, the templates' texts, the fatal stop and standard output.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -235,6 +239,48 @@ class ShellTest : public QObject {
     QVERIFY2(text.contains(said), qPrintable(text));
     if (code == 64)
       QVERIFY(text.contains("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]"));
+  }
+
+  void answerToHelp_data() {
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a pipe") << "pipe" << 0 << QString();
+    QTest::newRow("standard output closed at the start")
+        << "closed" << 105
+        << "vellicor: standard output is closed (Runtime error 105 at 0000:0000.)\n";
+    QTest::newRow("a full disk")
+        << "/dev/full" << 101
+        << "vellicor: standard output: No space left on device (Runtime error 101 at 0000:0000.)\n";
+    QTest::newRow("a reader that went away")
+        << "broken pipe" << 101
+        << "vellicor: standard output: the reader went away, the pipe is broken (Runtime error 101 "
+           "at 0000:0000.)\n";
+  }
+  // The text of --help or --version that cannot be written is a write error like any other.
+  void answerToHelp() {
+    QFETCH(QString, to);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe(ends) == 0);
+    int fd = ends[1];
+    if (to == "/dev/full") fd = ::open("/dev/full", O_WRONLY);
+    if (to == "broken pipe") ::close(std::exchange(ends[0], -1));
+    void (*old)(int) = std::signal(SIGPIPE, SIG_IGN);
+    const int result = vellicor::app::WriteAnswer(fd, "vellicor 1.0\n", to == "closed", err_);
+    std::signal(SIGPIPE, old);
+    QCOMPARE(result, code);
+    QCOMPARE(QString::fromStdString(err_.str()), said);
+    if (to == "pipe") {
+      char read[32] = {};
+      QCOMPARE(::read(ends[0], read, sizeof read), ssize_t{13});
+      QCOMPARE(QByteArray(read), QByteArray("vellicor 1.0\n"));
+    }
+    if (fd != ends[1]) ::close(fd);
+    for (const int end : ends) {
+      if (end >= 0) ::close(end);
+    }
   }
 
   void closeAtOnceDoesNothing() {
