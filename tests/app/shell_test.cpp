@@ -93,6 +93,14 @@ class ShellTest : public QObject {
     QTest::newRow("ABILITY.TBL missing")
         << QStringList{"ABILITY.TBL"} << QString() << true << 2 << "Error" << runtime2
         << QStringList{"ABILITY.TBL: No such file or directory."};
+    // Each file missing in turn, with every file after it in loading order: the message names it.
+    const QStringList order = {"ABILITY.TBL", "CLASSES.TBL", "MULTICLS.TBL", "SWORDS.TBL",
+                               "SPELLS.TBL",  "MAGIC.TBL",   "GEAR.TBL",     "NAMES.TBL"};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      QTest::addRow("%s and the files after it missing", qPrintable(order[i]))
+          << order.mid(i) << QString() << true << 2 << "Error" << runtime2
+          << QStringList{order[i] + ": No such file or directory."};
+    }
     QTest::newRow("the first missing file in loading order")
         << QStringList{"NAMES.TBL", "MAGIC.TBL"} << QString() << true << 2 << "Error" << runtime2
         << QStringList{"MAGIC.TBL: No such file or directory."};
@@ -463,6 +471,52 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), 101);
     QVERIFY(QString::fromStdString(err_.str()).contains(Doc("npcs.RTF") + ": File too large"));
     QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+  }
+
+  void newOnAnOutputThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("make");  // what stands at that name first
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder of that name") << "npcs" << "folder" << 5 << "Is a directory";
+    QTest::newRow("a read-only file") << "npcs" << "read-only" << 5 << "Permission denied";
+    QTest::newRow("a full disk") << "npcs" << "/dev/full" << 101 << "No space left on device";
+  }
+  // A document that cannot be made or written (a folder that does not exist: below): the report
+  // names the file and the cause, the program ends with the error number, and the document
+  // open before is ended whole.
+  void newOnAnOutputThatCannotBeWritten() {
+    QFETCH(QString, typed);
+    QFETCH(QString, make);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    const QString path = Doc(typed + ".RTF");
+    if (make == "folder") QVERIFY(QDir().mkdir(path));
+    // The dialog adds .RTF: a link of that name stands for /dev/full.
+    if (make == "/dev/full") QVERIFY(QFile::link(make, path));
+    if (make == "read-only") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("kept");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner));
+      if (QFileInfo(path).isWritable()) QSKIP("the file stays writable: run as root");
+    }
+    Start();
+    NewDocument("before");
+    auto& script = FreshScript();
+    script.AnswerFileDialog(typed);
+    if (!make.isEmpty()) script.AnswerMessageBox(fw::kAnswerYes);  // replace it
+    script.AnswerMessageBox(fw::kAnswerOk);
+    Trigger(vellicor::app::kCmNew);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(
+        boxes.back().Text,
+        QStringLiteral("Runtime error %1 at 0000:0000.\n\n%2: %3.").arg(code).arg(path, cause));
+    QCOMPARE(app_->Run(), code);
+    QVERIFY(QString::fromStdString(err_.str()).contains(path + ": " + cause));
+    QCOMPARE(vellicor::test::ReadBytes(Doc("before.RTF")), kEnded);
+    if (make == "read-only") QCOMPARE(vellicor::test::ReadBytes(path), QByteArray("kept"));
   }
 
   // New ends the open document before it creates the new file, so a file that cannot be made
