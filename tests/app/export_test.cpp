@@ -155,7 +155,7 @@ class ExportTest : public QObject {
   void seedAfterAFailedCharacter() {
     const core::TTableSet tables = core::LoadTables(vellicor::test::ShippedTables());
     vellicor::test::TTableCopy copy;
-    copy.Replace("GEAR.TBL", "<603>", "<693>");  // no weapons
+    copy.Replace("GEAR.TBL", "<701>", "<791>");  // no appearance, which every character has
     const core::TTableSet broken = core::LoadTables(copy.Dir());
     const core::TClassLevels fighter = core::LevelsFor(tables, 17, 1, 5);
     core::TDocumentFile document{core::TNoticeHandler()};
