@@ -31,6 +31,12 @@ std::optional<std::uint32_t> ReadSeed(const QString& text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// A text of the command line as a message shows it: a long one by its start.
+QString Shown(const QString& text) {
+  constexpr qsizetype kShown = 60;
+  return text.size() > kShown ? text.left(kShown - 3) + QStringLiteral("...") : text;
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options, std::ostream& out,
@@ -59,7 +65,13 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
     err << "vellicor: " << why.toStdString() << '\n' << usage.toStdString();
     return kExitUsage;
   };
-  if (!parser.parse(arguments)) return bad(parser.errorText());
+  if (!parser.parse(arguments)) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+      return bad(
+          QStringLiteral("Unknown option '%1'.").arg(Shown(parser.unknownOptionNames().first())));
+    }
+    return bad(parser.errorText());
+  }
   if (parser.isSet(help)) {
     // Qt's first line names the program by its path, when it knows it; ours names it plainly.
     const QString text = parser.helpText();
@@ -71,15 +83,20 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return bad(
-        QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    return bad(QStringLiteral("unexpected argument '%1'")
+                   .arg(Shown(parser.positionalArguments().constFirst())));
   }
-  if (parser.isSet(tables)) options.Tables = QFile::encodeName(parser.value(tables)).toStdString();
+  if (parser.isSet(tables)) {
+    // An empty folder would be taken as none given, and the tables looked for elsewhere.
+    if (parser.value(tables).isEmpty())
+      return bad(QStringLiteral("the value of --tables may not be empty"));
+    options.Tables = QFile::encodeName(parser.value(tables)).toStdString();
+  }
   if (parser.isSet(seed)) {
     options.Seed = ReadSeed(parser.value(seed));
     if (!options.Seed) {
       return bad(QStringLiteral("the seed \"%1\" is not a 32-bit number (0 to 4294967295)")
-                     .arg(parser.value(seed)));
+                     .arg(Shown(parser.value(seed))));
     }
   }
   return std::nullopt;

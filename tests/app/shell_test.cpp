@@ -230,6 +230,23 @@ class ShellTest : public QObject {
         << QStringList{"--bogus"} << 64 << qint64(-1) << "Unknown option 'bogus'";
     QTest::newRow("an argument") << QStringList{"npcs.rtf"} << 64 << qint64(-1)
                                  << "unexpected argument 'npcs.rtf'";
+    QTest::newRow("an empty seed") << QStringList{"--seed", ""} << 64 << qint64(-1)
+                                   << "the seed \"\" is not a 32-bit number";
+    QTest::newRow("a seed with a sign") << QStringList{"--seed", "-1"} << 64 << qint64(-1)
+                                        << "the seed \"-1\" is not";
+    QTest::newRow("no value") << QStringList{"--seed"} << 64 << qint64(-1)
+                              << "Missing value after '--seed'.";
+    QTest::newRow("an empty folder of tables")
+        << QStringList{"--tables", ""} << 64 << qint64(-1)
+        << "vellicor: the value of --tables may not be empty\n";
+    // Huge texts are shown by their start.
+    const QString huge(100000, QLatin1Char('9'));
+    QTest::newRow("a huge seed") << QStringList{"--seed", huge} << 64 << qint64(-1)
+                                 << "the seed \"" + huge.left(57) + "...\" is not";
+    QTest::newRow("a huge argument") << QStringList{huge} << 64 << qint64(-1)
+                                     << "unexpected argument '" + huge.left(57) + "...'\n";
+    QTest::newRow("a huge option") << QStringList{"--" + huge} << 64 << qint64(-1)
+                                   << "Unknown option '" + huge.left(57) + "...'.\n";
   }
   void commandLine() {
     QFETCH(QStringList, args);
@@ -242,7 +259,8 @@ class ShellTest : public QObject {
         vellicor::app::ParseOptions(QStringList{"vellicor"} + args, options, out, err_);
     QCOMPARE(result.value_or(-1), code);
     QCOMPARE(options.Seed ? qint64(*options.Seed) : qint64(-1), seed);
-    if (args.size() == 2 && args[0] == "--tables") QCOMPARE(options.Tables, std::string("/tables"));
+    if (code == -1 && args.size() == 2 && args[0] == "--tables")
+      QCOMPARE(options.Tables, std::string("/tables"));
     const QString text = QString::fromStdString(out.str() + err_.str());
     QVERIFY2(text.contains(said), qPrintable(text));
     if (code == 64)
