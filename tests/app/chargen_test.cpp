@@ -5,7 +5,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -390,15 +389,9 @@ class CharGenTest : public QObject {
     QCOMPARE(fw::BeepCount(), beeps + 3);
     trigger(vellicor::app::kCmClose);
 
-    const QString cli_file = Doc("cli.rtf");
-    QProcess cli;
-    cli.start(QStringLiteral(VELLICOR_CLI),
-              {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "2",
-               "--classes", "Fighter/Thief", "--level", "8", "--count", "3", "--seed",
-               QString::number(kSeed), "-o", cli_file});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
-    const QByteArray expected = ReadBytes(cli_file);
+    const QStringList choices = {"--race",  "2", "--classes", "Fighter/Thief",       "--level", "8",
+                                 "--count", "3", "--seed",    QString::number(kSeed)};
+    const QByteArray expected = vellicor::test::CliGenerate(choices + QStringList{"-o", "-"});
     QVERIFY(expected.size() > 1000);
     QCOMPARE(ReadBytes(Doc("party.RTF")), expected);
 
@@ -406,14 +399,8 @@ class CharGenTest : public QObject {
     QCOMPARE(names.size(), 3);
     QCOMPARE(app->Window()->View().Names(), names);
     // The view reads as vellicor-cli's plain text, line for line.
-    QProcess text;
-    text.start(QStringLiteral(VELLICOR_CLI),
-               {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "2",
-                "--classes", "Fighter/Thief", "--level", "8", "--count", "3", "--seed",
-                QString::number(kSeed)});
-    QVERIFY(text.waitForFinished(30000));
     QCOMPARE(Lines(app->Window()->View().toPlainText()),
-             Lines(QString::fromLatin1(text.readAllStandardOutput())));
+             Lines(QString::fromLatin1(vellicor::test::CliGenerate(choices))));
     // The view keeps the characters after Close, until the next New.
     QCOMPARE(app->Window()->View().Characters(), 3);
     FreshScript().AnswerFileDialog(QStringLiteral("next"));
@@ -475,15 +462,10 @@ class CharGenTest : public QObject {
     QCOMPARE(app->Window()->View().Characters(), 2);
     QVERIFY(QString::fromStdString(err.str()).contains("holds 2 characters"));
 
-    const QString cli_file = Doc("cli.rtf");
-    QProcess cli;
-    cli.start(QStringLiteral(VELLICOR_CLI),
-              {"generate", "--tables", QString::fromStdString(options.Tables), "--race", "human",
-               "--classes", "Magic-user", "--level", "12", "--count", "2", "--seed",
-               QString::number(kSeed), "-o", cli_file});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(ReadBytes(Doc("full.RTF")), ReadBytes(cli_file));
+    QCOMPARE(
+        ReadBytes(Doc("full.RTF")),
+        vellicor::test::CliGenerate({"--race", "human", "--classes", "Magic-user", "--level", "12",
+                                     "--count", "2", "--seed", QString::number(kSeed), "-o", "-"}));
   }
 
  private:

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 #include <sstream>
 
@@ -33,19 +32,6 @@ struct TChoice {
   QString Classes;
   int Position = 1;
 };
-
-QByteArray RunCli(const QStringList& args) {
-  QProcess cli;
-  cli.start(
-      QStringLiteral(VELLICOR_CLI),
-      QStringList{"generate", "--tables", QString::fromStdString(vellicor::test::ShippedTables())} +
-          args);
-  if (!cli.waitForFinished(30000) || cli.exitCode() != 0) {
-    qWarning("vellicor-cli failed: %s", cli.readAllStandardError().constData());
-    return {};
-  }
-  return cli.readAllStandardOutput();
-}
 
 QJsonArray CharactersOf(const QByteArray& json) {
   return QJsonDocument::fromJson(json).object().value("characters").toArray();
@@ -109,7 +95,7 @@ class ExportTest : public QObject {
         "8",      "--count",    "3",         "--seed",        QString::number(kSeed)};
     const QByteArray json = ReadBytes(Doc("party/npcs.json"));
     QCOMPARE(NamesOf(CharactersOf(json)), app_->Window()->View().Names());
-    QCOMPARE(json, RunCli(cli_args + QStringList{"--format", "json"}));
+    QCOMPARE(json, vellicor::test::CliGenerate(cli_args + QStringList{"--format", "json"}));
     QCOMPARE(QJsonDocument::fromJson(json).object().value("seed").toInteger(), qint64{kSeed});
 
     Trigger(vellicor::app::kCmClose);
@@ -117,7 +103,7 @@ class ExportTest : public QObject {
     script.AnswerFileDialog(QStringLiteral("npcs"), 1);  // Markdown chosen in the list
     Trigger(vellicor::app::kCmExport);
     QCOMPARE(ReadBytes(Doc("party/npcs.md")),
-             RunCli(cli_args + QStringList{"--format", "markdown"}));
+             vellicor::test::CliGenerate(cli_args + QStringList{"--format", "markdown"}));
 
     NewDocument("next");
     QVERIFY(!Export());
@@ -145,9 +131,9 @@ class ExportTest : public QObject {
     QCOMPARE(choices.value("combination_line").toInt(), 24);
     QCOMPARE(choices.value("level_position").toInt(), 14);
     QCOMPARE(characters,
-             CharactersOf(
-                 RunCli({"--race", "high elf", "--classes", "Fighter/Magic-user", "--level", "14",
-                         "--count", "2", "--seed", QString::number(seed), "--format", "json"})));
+             CharactersOf(vellicor::test::CliGenerate(
+                 {"--race", "high elf", "--classes", "Fighter/Magic-user", "--level", "14",
+                  "--count", "2", "--seed", QString::number(seed), "--format", "json"})));
   }
 
   // A character that fails between two others drew from the random source what no record

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -106,6 +107,18 @@ void TTableCopy::Replace(const QString& file, const QByteArray& from, const QByt
   QFile out(path);
   QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
   out.write(bytes);
+}
+
+QByteArray CliGenerate(const QStringList& args) {
+  QProcess cli;
+  cli.start(QStringLiteral(VELLICOR_CLI),
+            QStringList{"generate", "--tables", QString::fromStdString(ShippedTables())} + args);
+  if (!cli.waitForFinished(30000) || cli.exitStatus() != QProcess::NormalExit ||
+      cli.exitCode() != 0) {
+    qWarning("vellicor-cli failed: %s", cli.readAllStandardError().constData());
+    return {};
+  }
+  return cli.readAllStandardOutput();
 }
 
 QByteArray ReadBytes(const QString& path) {

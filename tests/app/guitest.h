@@ -54,6 +54,10 @@ class TTableCopy {
 
 QByteArray ReadBytes(const QString& path);
 
+// What vellicor-cli generate writes to standard output on the shipped tables with these
+// arguments; empty, with a warning, when it fails.
+QByteArray CliGenerate(const QStringList& args);
+
 // While it lives, no file the process writes may grow beyond a size: a write past it fails
 // with "File too large", as one on a full disk fails.
 class TFileSizeLimit {
