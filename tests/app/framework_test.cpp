@@ -730,7 +730,7 @@ class FrameworkTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::newRow("the name offered") << QString() << "npcs.md";
     QTest::newRow("a name without an extension") << "party"
-                                                  << "party.md";
+                                                 << "party.md";
   }
   // The real dialog lists the types; choosing another one changes the extension of the name
   // offered (as Qt's dialog does), so that the name does not decide against the type the person

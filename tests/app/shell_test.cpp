@@ -230,10 +230,10 @@ class ShellTest : public QObject {
         << QStringList{"--bogus"} << 64 << qint64(-1) << "Unknown option 'bogus'";
     QTest::newRow("an argument") << QStringList{"npcs.rtf"} << 64 << qint64(-1)
                                  << "unexpected argument 'npcs.rtf'";
-    QTest::newRow("an empty seed") << QStringList{"--seed", ""} << 64 << qint64(-1)
-                                   << "the seed \"\" is not a 32-bit number";
-    QTest::newRow("a seed with a sign") << QStringList{"--seed", "-1"} << 64 << qint64(-1)
-                                        << "the seed \"-1\" is not";
+    QTest::newRow("an empty seed")
+        << QStringList{"--seed", ""} << 64 << qint64(-1) << "the seed \"\" is not a 32-bit number";
+    QTest::newRow("a seed with a sign")
+        << QStringList{"--seed", "-1"} << 64 << qint64(-1) << "the seed \"-1\" is not";
     QTest::newRow("no value") << QStringList{"--seed"} << 64 << qint64(-1)
                               << "Missing value after '--seed'.";
     QTest::newRow("an empty folder of tables")
@@ -496,9 +496,12 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("make");  // what stands at that name first
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("a folder of that name") << "npcs" << "folder" << 5 << "Is a directory";
-    QTest::newRow("a read-only file") << "npcs" << "read-only" << 5 << "Permission denied";
-    QTest::newRow("a full disk") << "npcs" << "/dev/full" << 101 << "No space left on device";
+    QTest::newRow("a folder of that name") << "npcs"
+                                           << "folder" << 5 << "Is a directory";
+    QTest::newRow("a read-only file") << "npcs"
+                                      << "read-only" << 5 << "Permission denied";
+    QTest::newRow("a full disk") << "npcs"
+                                 << "/dev/full" << 101 << "No space left on device";
   }
   // A document that cannot be made or written (a folder that does not exist: below): the report
   // names the file and the cause, the program ends with the error number, and the document
