@@ -31,7 +31,7 @@ std::optional<TModalScript::TFileAnswer> AskForName(QWidget* parent, const QStri
                                                     const std::vector<TFileType>& types) {
   TShownFileDialog shown{caption, folder, initial_name, {}};
   for (const auto& type : types) shown.Types << type.Name;
-  if (const auto answer = TModalScript::Instance().NextFileDialogAnswer(shown)) {
+  if (auto answer = TModalScript::Instance().NextFileDialogAnswer(shown)) {
     if (!answer->Ok) return std::nullopt;
     return answer;
   }

@@ -38,7 +38,7 @@ class TModalScript {
   void AnswerMessageBox(int answer) { message_answers_.push_back(answer); }
   // The next file dialog is not shown; it ends with OK and this name as the user typed it, with
   // the file type of that index chosen in its list, or with Cancel for nullopt.
-  void AnswerFileDialog(std::optional<QString> typed, int type = 0) {
+  void AnswerFileDialog(const std::optional<QString>& typed, int type = 0) {
     file_answers_.push_back({typed.has_value(), typed.value_or(QString()), type});
   }
 
