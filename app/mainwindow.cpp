@@ -69,12 +69,25 @@ void TMainWindow::Individual() {
 void TMainWindow::Export() {
   if (document_.Records().empty()) return;
   const QFileInfo document(QFile::decodeName(document_.Name().c_str()));
-  const auto choice =
-      framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), document.absolutePath(),
-                                 document.completeBaseName() + QStringLiteral(".json"),
-                                 {{QStringLiteral("JSON"), QStringLiteral("json")},
-                                  {QStringLiteral("Markdown"), QStringLiteral("md")}});
-  if (!choice) return;
+  std::optional<framework::TSaveAsChoice> choice;
+  for (;;) {
+    choice = framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption),
+                                        document.absolutePath(),
+                                        document.completeBaseName() + QStringLiteral(".json"),
+                                        {{QStringLiteral("JSON"), QStringLiteral("json")},
+                                         {QStringLiteral("Markdown"), QStringLiteral("md")}});
+    if (!choice) return;
+    // The open document's file taken over by the export would lose every character written
+    // into it from then on.
+    const QString chosen = QFileInfo(choice->Path).canonicalFilePath();
+    if (!document_.IsOpen() || chosen.isEmpty() || chosen != document.canonicalFilePath()) break;
+    framework::MessageBox(this,
+                          QStringLiteral("%1 is the open document. The characters are exported "
+                                         "into a file of their own: choose another name.")
+                              .arg(QDir::toNativeSeparators(choice->Path)),
+                          QString::fromLatin1(kExportCaption),
+                          framework::kOkButton | framework::kIconWarning);
+  }
   const QFileInfo before(choice->Path);
   try {
     document_.Export(

@@ -30,7 +30,8 @@ class TMainWindow final : public framework::TWindow {
   // Cancel.
   void Individual();
   // File > Export...: asks for a file beside the document, as JSON or Markdown, and writes the
-  // characters the view shows into it. A failure to write is told and changes nothing else.
+  // characters the view shows into it; the open document's own file is refused. A failure to
+  // write is told and changes nothing else.
   void Export();
   // Help > About...
   void About();

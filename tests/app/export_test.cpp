@@ -161,6 +161,30 @@ class ExportTest : public QObject {
     QVERIFY(document.Records().empty());
   }
 
+  // The open document's own file is refused, after the question whether to replace it, and the
+  // dialog comes again; the document goes on whole.
+  void exportOntoTheOpenDocument() {
+    Start();
+    NewDocument("npcs");
+    Generate({{"human", "Thief", 2}});
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("npcs.RTF"));
+    script.AnswerMessageBox(fw::kAnswerYes);  // replace it
+    script.AnswerMessageBox(fw::kAnswerOk);
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmExport);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{2});
+    QCOMPARE(boxes[1].Text, Doc("npcs.RTF") +
+                                " is the open document. The characters are exported "
+                                "into a file of their own: choose another name.");
+    QCOMPARE(script.TakeFileDialogs().size(), 2);
+    Generate({{"human", "Thief", 2}});
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(ReadBytes(Doc("npcs.RTF")).count("\\plain\\b\\f8 "), 2);  // two names in bold
+    QVERIFY(ReadBytes(Doc("npcs.RTF")).endsWith("}"));
+  }
+
   void exportThatCannotBeWritten_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("setup");  // "limit": the file may grow no further; "full": /dev/full
