@@ -13,10 +13,11 @@
 # seeds, adds what it finds to build-fuzz/work/NAME, and keeps every input that fails a check,
 # crashes, takes too long or grows too big in build-fuzz/artifacts/NAME/; its log is
 # build-fuzz/NAME.log. In fork mode such an input ends only its own job, not the run.
+# FUZZ_BUILD_DIR names another folder for build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=build-fuzz
+out=${FUZZ_BUILD_DIR:-build-fuzz}
 cxx=${CXX_FUZZ:-clang++-14}
 
 usage() {
