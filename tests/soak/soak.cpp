@@ -1,51 +1,191 @@
-// Soak run of the shipped tables: every race with every class combination it may take, at every
-// level position, for many seeds. Slow; run it with `ctest -L soak` after configuring with
-// -DVELLICOR_SOAK=ON, or directly: soak [TABLES-DIR] [SEEDS].
+// Soak run of the shipped tables: characters of every race with every class combination it may
+// take at every level position, in turn, until the count is reached, each from a seed of its own,
+// written as one RTF document. It reports every failure with the vellicor-cli command that
+// repeats it, and the peak memory at the counts asked for; the peak must not grow between the
+// first of them and the end.
+//
+//   soak [--tables DIR] [--characters N] [--memory-at N]... [-o FILE]
+//
+// Defaults: the table folder as vellicor-cli finds it, 1,000,000 characters, no memory
+// figures, the document kept only as a count and a digest of its bytes (-o writes it to FILE).
+// Slow; `ctest -L soak` runs it after configuring with -DVELLICOR_SOAK=ON.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "choices/choices.h"
-#include "document/sink.h"
+#include "document/document.h"
 #include "engine/dice.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 
-int main(int argc, char** argv) {
-  using namespace vellicor;
-  const std::string dir = argc > 1 ? argv[1] : FindTablesDir();
-  const int seeds = argc > 2 ? std::atoi(argv[2]) : 20;
-  const TTableSet set = LoadTableSet(dir);
-  std::vector<int> positions(kLevelPositions);
-  std::iota(positions.begin(), positions.end(), 1);
-  long characters = 0;
-  int failures = 0;
-  auto report = [&](const std::string& what, const std::exception& e) {
-    if (++failures <= 50) std::cerr << what << ": " << e.what() << '\n';
-  };
-  try {
-    ForEachChoice(set, positions, [&](const TChoice& c) {
-      for (int seed = 1; seed <= seeds; ++seed) {
-        try {
-          SetRandomSeed(static_cast<std::uint32_t>(seed * 7919 + c.Position * 104729 + c.Race));
-          TMemorySink sink;
-          GenerateCharacter(set, c.Race, c.Classes, sink);
-          ++characters;
-        } catch (const std::exception& e) {
-          report("race " + std::to_string(c.Race) + ", " +
-                     set.Combinations[static_cast<std::size_t>(c.Line - 1)].Name.str() +
-                     ", position " + std::to_string(c.Position) + ", seed " + std::to_string(seed),
-                 e);
-        }
-      }
-    });
-  } catch (const std::exception& e) {
-    report("the levels of a choice", e);  // the walk ends here
+namespace {
+
+using namespace vellicor;
+
+// Peak memory may grow by this much after the first figure, for the allocator's own ups and
+// downs; a leak of even a few bytes per character shows far above it over a long run.
+constexpr long kMemorySlackKb = 1024;
+
+struct Options {
+  std::string tables;
+  long characters = 1'000'000;
+  std::vector<long> memory_at;
+  std::string output;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::cerr << "soak: " << why << "\nusage: soak [--tables DIR] [--characters N] [--memory-at N]... "
+            << "[-o FILE]\n";
+  std::exit(64);
+}
+
+long Count(const char* text) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < 1) Usage(std::string("not a count: ") + text);
+  return v;
+}
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) Usage("a value is missing after " + std::string(arg));
+    const char* value = argv[++i];
+    if (arg == "--tables") {
+      o.tables = value;
+    } else if (arg == "--characters") {
+      o.characters = Count(value);
+    } else if (arg == "--memory-at") {
+      o.memory_at.push_back(Count(value));
+    } else if (arg == "-o") {
+      o.output = value;
+    } else {
+      Usage("unknown argument " + std::string(arg));
+    }
   }
-  std::cout << characters << " characters generated, " << failures << " failures\n";
-  return failures == 0 ? 0 : 1;
+  std::sort(o.memory_at.begin(), o.memory_at.end());
+  return o;
+}
+
+// The document's bytes as a count and a digest (FNV-1a), so that two runs can be compared.
+class DigestSink final : public TTextSink {
+ public:
+  void Write(std::string_view bytes) override {
+    size_ += bytes.size();
+    for (const char c : bytes) digest_ = (digest_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  [[nodiscard]] std::uint64_t Size() const { return size_; }
+  [[nodiscard]] std::uint64_t Digest() const { return digest_; }
+
+ private:
+  std::uint64_t size_ = 0;
+  std::uint64_t digest_ = 14695981039346656037ull;
+};
+
+// The peak resident memory of the process so far, in kilobytes.
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The resident memory now, in kilobytes.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ReadOptions(argc, argv);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string dir = FindTablesDir(o.tables);
+  std::vector<TChoice> choices;
+  try {
+    LoadTables(dir);
+    std::vector<int> positions(kLevelPositions);
+    std::iota(positions.begin(), positions.end(), 1);
+    ForEachChoice(Tables(), positions, [&](const TChoice& c) { choices.push_back(c); });
+  } catch (const std::exception& e) {
+    std::cerr << "soak: the tables of " << dir << " cannot be used: " << e.what() << '\n';
+    return 1;
+  }
+  const TTableSet& set = Tables();
+  std::printf("soak: %ld characters on the tables of %s\n", o.characters, dir.c_str());
+  std::fflush(stdout);
+
+  DigestSink digest;
+  TOutputFile file;
+  if (!o.output.empty()) file.Create(o.output);
+  TDocument document(o.output.empty() ? static_cast<TTextSink&>(digest) : file);
+  document.Open();
+
+  long failures = 0;
+  long first_peak = 0;
+  auto next_figure = o.memory_at.begin();
+  for (long i = 0; i < o.characters; ++i) {
+    const TChoice& c = choices[static_cast<std::size_t>(i) % choices.size()];
+    const auto seed = static_cast<std::uint32_t>(i + 1);
+    try {
+      SetRandomSeed(seed);
+      GenerateCharacter(set, c.Race, c.Classes, document);
+    } catch (const std::exception& e) {
+      if (++failures <= 50) {
+        std::cerr << "vellicor-cli generate --race " << int{c.Race} << " --classes " << c.Line
+                  << " --level " << int{c.Position} << " --seed " << seed << ": " << e.what()
+                  << '\n';
+      }
+    }
+    if (next_figure != o.memory_at.end() && i + 1 == *next_figure) {
+      const long peak = PeakKb();
+      const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("%ld characters: peak memory %ld KB, resident %ld KB, %.1f s\n", i + 1, peak,
+                  ResidentKb(), secs);
+      std::fflush(stdout);
+      if (first_peak == 0) first_peak = peak;
+      ++next_figure;
+    }
+  }
+  document.Close();
+  if (!o.output.empty()) file.Close();
+
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%ld characters of %zu choices (%zu races and combinations at %d level positions), "
+              "%ld failures, %.1f s\n",
+              o.characters, choices.size(), choices.size() / kLevelPositions, kLevelPositions,
+              failures, secs);
+  if (o.output.empty()) {
+    std::printf("document: %llu bytes, digest %016llx\n",
+                static_cast<unsigned long long>(digest.Size()),
+                static_cast<unsigned long long>(digest.Digest()));
+  }
+  int status = failures == 0 ? 0 : 1;
+  if (first_peak != 0) {
+    const long growth = PeakKb() - first_peak;
+    std::printf("peak memory: %ld KB at the end, %+ld KB since the first figure\n", PeakKb(), growth);
+    if (growth > kMemorySlackKb) {
+      std::cerr << "soak: peak memory grew by " << growth << " KB (more than " << kMemorySlackKb
+                << " KB)\n";
+      status = 1;
+    }
+  }
+  return status;
 }
