@@ -7,13 +7,14 @@
 #   fuzz/fuzz.sh run NAME [SECONDS] [JOBS]  fuzz in fork mode (default 900 s with 3 jobs)
 #   fuzz/fuzz.sh merge NAME                 minimise the saved corpus and what the runs found
 #                                           into fuzz/corpus/NAME (one input per edge reached)
-#   fuzz/fuzz.sh replay NAME [FILE...]      run inputs once (default: fuzz/corpus/NAME)
+#   fuzz/fuzz.sh replay NAME [FILE...]      run inputs once (default: fuzz/corpus/NAME and
+#                                           fuzz/regressions/NAME)
 #
-# NAME is a target of fuzz/CMakeLists.txt: tables or dice. A run reads fuzz/corpus/NAME and the
-# seeds, adds what it finds to build-fuzz/work/NAME, and keeps every input that fails a check,
-# crashes, takes too long or grows too big in build-fuzz/artifacts/NAME/; its log is
-# build-fuzz/NAME.log. In fork mode such an input ends only its own job, not the run.
-# FUZZ_BUILD_DIR names another folder for build-fuzz/.
+# NAME is a target of fuzz/CMakeLists.txt: tables, dice, generate or cli. A run reads
+# fuzz/corpus/NAME and the seeds, adds what it finds to build-fuzz/work/NAME, and keeps every
+# input that fails a check, crashes, takes too long or grows too big in
+# build-fuzz/artifacts/NAME/; its log is build-fuzz/NAME.log. In fork mode such an input ends
+# only its own job, not the run. FUZZ_BUILD_DIR names another folder for build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,8 @@ max_len() {
   case $1 in
     tables) echo 2048 ;;
     dice) echo 256 ;;
+    generate) echo 512 ;;
+    cli) echo 256 ;;
     *) echo 4096 ;;
   esac
 }
@@ -79,7 +82,71 @@ seed() {
     i=$((i + 1))
     printf '%s' "$text" > "$out/seeds/dice/$(printf 'dice-%04d' $i)"
   done
-  echo "seeds: $(ls $out/seeds/tables | wc -l) table pieces, $(ls $out/seeds/dice | wc -l) dice and number texts"
+  seed_generate
+  seed_cli
+  echo "seeds: $(ls $out/seeds/tables | wc -l) table pieces, $(ls $out/seeds/dice | wc -l) dice" \
+    "and number texts, $(ls $out/seeds/generate | wc -l) table set edits," \
+    "$(ls $out/seeds/cli | wc -l) command lines"
+}
+
+# The cli target's inputs: the arguments separated by NUL bytes, as the README shows them.
+seed_cli() {
+  local dir=$out/seeds/cli i=0 line
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  while IFS= read -r line; do
+    i=$((i + 1))
+    printf '%s' "$line" | tr '|' '\0' > "$dir/$(printf 'cli-%02d' $i)"
+  done <<'LINES'
+generate
+generate|--race|hill dwarf|--classes|Fighter/Thief|--level|8
+generate|--count|20|--level|5|--seed|42|-o|party.rtf
+generate|--race|12|--classes|random|--seed|0x10|--format|text
+generate|--race|random|--classes|3|--level|30|-o|-|--format|rtf
+generate|--seed||--count|2
+list
+list|--race|12
+list|--race|Grey-Dwarf
+check
+check|--strict
+check|--tables|missing
+--help
+generate|--help
+LINES
+}
+
+# bytes N...: the bytes of the numbers given.
+bytes() {
+  local b
+  for b; do printf "\\$(printf %03o "$b")"; done
+}
+
+# The generation target's inputs (see generate_fuzz.cpp): a seed of four bytes, then edits of
+# an operation, a file, a line of two bytes, a field and what the operation needs. The seeds
+# are the shipped set as it is, and one edit of each kind in each file at a few lines.
+seed_generate() {
+  local dir=$out/seeds/generate op file line k payload
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  bytes 1 0 0 0 > "$dir/none"
+  for op in 0 1 2 3 4 5 6 7 8; do
+    for file in 0 1 2 3 4 5 6 7; do
+      for line in 5 40 200; do
+        case $op in
+          0) payload="0 0" ;;              # the field becomes 0
+          1) payload="255" ;;              # the field's number less one
+          2 | 4) payload="1 120" ;;        # the field becomes "x", or "x" is put before it
+          7) payload="$((line + 3)) 0" ;;  # the line moves three down
+          8) payload="5 91 69 78 68 93" ;; # the line becomes "[END]"
+          *) payload="" ;;
+        esac
+        for k in 1 2; do
+          # shellcheck disable=SC2086
+          bytes $((line + op)) 0 0 0 "$op" "$file" "$line" 0 "$k" $payload > "$dir/$op-$file-$line-$k"
+        done
+      done
+    done
+  done
 }
 
 run() {
@@ -87,7 +154,9 @@ run() {
   bin=$(fuzzer "$name")
   [ -d $out/seeds/$name ] || seed
   mkdir -p $out/work/"$name" $out/artifacts/"$name"
-  "$bin" -fork="$jobs" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
+  local dict=()
+  [ -f fuzz/"$name".dict ] && dict=(-dict=fuzz/"$name".dict)
+  "$bin" -fork="$jobs" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
     -max_total_time="$secs" -ignore_crashes=1 -print_final_stats=1 \
     -artifact_prefix=$out/artifacts/"$name"/ \
     $out/work/"$name" fuzz/corpus/"$name" $out/seeds/"$name" 2>&1 | tee $out/"$name".log
@@ -113,7 +182,7 @@ replay() {
   local name=$1 bin
   shift
   bin=$(fuzzer "$name")
-  [ $# -gt 0 ] || set -- fuzz/corpus/"$name"/*
+  [ $# -gt 0 ] || set -- fuzz/corpus/"$name"/* $(find fuzz/regressions/"$name" -type f 2>/dev/null)
   "$bin" -runs=1 "$@"
 }
 

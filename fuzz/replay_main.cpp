@@ -18,8 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Collect(const fs::path& arg, std::vector<fs::path>& files) {
+// Paths are kept absolute: a target may change the working folder.
+bool Collect(const fs::path& given, std::vector<fs::path>& files) {
   std::error_code ec;
+  const fs::path arg = fs::absolute(given, ec);
   if (fs::is_directory(arg, ec)) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(arg, ec)) {
