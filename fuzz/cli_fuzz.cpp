@@ -1,0 +1,135 @@
+// Fuzz target: the command line of vellicor-cli.
+//
+// The input is the arguments after the program's name, separated by NUL bytes, run in-process
+// on the shipped tables as the shell would run them. Whatever the arguments, the tool must
+// return one of its exit statuses without an exception escaping, say why whenever it fails (on
+// standard error, or for check its report), and put nothing on standard error but notices when
+// it succeeds.
+//
+// The run stays in a folder of its own: inputs are refused that could name a file elsewhere (an
+// argument with "..", one that begins with "/", an option with a "/" in it), so that -o and
+// --tables can only name files there, and so are counts over kMaxCount, which would only
+// measure the machine. A "/" inside other arguments stays, as in "Fighter/Thief".
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.h"
+#include "fuzz/support.h"
+
+#ifndef VELLICOR_FUZZ_DATA_DIR
+#error "VELLICOR_FUZZ_DATA_DIR names the folder of the shipped table files"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using vellicor::fuzz::Shown;
+
+constexpr std::size_t kMaxArgs = 24;
+constexpr long long kMaxCount = 40;
+
+// The folder the runs write in, made once and emptied after every run.
+struct Scratch {
+  fs::path Dir;
+
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "vellicor-fuzz-cli-XXXXXX").string();
+    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "no temporary folder to run in");
+    Dir = pattern;
+    fs::current_path(Dir);
+    // The tables as an installed program finds them.
+    setenv("VELLICOR_TABLES", VELLICOR_FUZZ_DATA_DIR, 1);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  void Empty() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Dir, ec)) fs::remove_all(entry.path(), ec);
+  }
+};
+
+// A count as the argument parser reads it (any base strtoll takes); too large when it is over
+// the limit or no number at all that the parser might still take.
+bool CountTooLarge(const std::string& text) {
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 0);
+  return end == text.c_str() ? false : v > kMaxCount;
+}
+
+bool MayLeaveTheFolder(const std::string& a) {
+  if (a.empty()) return false;
+  return a.find("..") != std::string::npos || a.front() == '/' ||
+         (a.front() == '-' && a.find('/') != std::string::npos);
+}
+
+// Every exit status the tool documents: success, bad arguments, table data, run-time errors.
+const std::set<int>& Statuses() {
+  static const std::set<int> statuses = {0, 2, 3, 4, 5, 64, 65, 100, 101, 105, 203};
+  return statuses;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Scratch scratch;
+  std::vector<std::string> args = {"vellicor-cli"};
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (std::size_t start = 0; size > 0 && start <= bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+    args.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  if (args.size() > kMaxArgs) return -1;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (MayLeaveTheFolder(args[i])) return -1;
+    if (args[i].rfind("--count=", 0) == 0 && CountTooLarge(args[i].substr(8))) return -1;
+    if (args[i] == "--count" && i + 1 < args.size() && CountTooLarge(args[i + 1])) return -1;
+  }
+
+  std::ostringstream out, err;
+  int status = -1;
+  try {
+    status = vellicor::cli::Run(args, out, err);
+  } catch (const std::exception& e) {
+    FUZZ_CHECK(false, std::string("an exception escaped: ") + e.what());
+  }
+  scratch.Empty();
+
+  std::string shown;
+  for (std::size_t i = 1; i < args.size(); ++i) shown += " " + Shown(args[i]);
+  const std::string said = err.str();
+  FUZZ_CHECK(Statuses().count(status) == 1,
+             "exit status " + std::to_string(status) + " for" + shown + "\n" + said);
+  if (status == 0) {
+    // Only the notices of swords, when the document takes standard output.
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+      FUZZ_CHECK(line == "Special Purpose!", "success, but" + shown + " said " + Shown(said));
+    }
+  } else if (said.empty()) {
+    // check reports the problems it finds on standard output, with its summary last.
+    FUZZ_CHECK(status == vellicor::cli::kExitDataError &&
+                   out.str().find(" tables checked: ") != std::string::npos,
+               "exit status " + std::to_string(status) + " for" + shown + ", and nothing said why");
+  } else {
+    FUZZ_CHECK(said.rfind("vellicor-cli: ", 0) == 0 && said.size() > 15 && said.back() == '\n',
+               "exit status " + std::to_string(status) + " for" + shown + ", but it said " +
+                   Shown(said));
+  }
+  return 0;
+}
