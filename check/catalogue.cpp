@@ -198,9 +198,10 @@ void CheckCombinations(TContext& ctx, const TCatalogue& cat) {
 
     const int j = c.Number();
     bool bad_class = false;
-    for (int k = 0; k < c.Count; ++k) {
+    // Loading reads all three fields: past the used ones a field holds 0 or a class.
+    for (int k = 0; k < 3; ++k) {
       const int cls = c.ClassNo(k);
-      if (cls < 1 || cls > kClassCount) {
+      if ((k < c.Count && cls < 1) || cls > kClassCount) {
         ctx.Error(kFile, c.FileLine, 503,
                   "field " + Str(f::Class(k)) + " gives class " + Str(cls) +
                       ": class numbers are 1 to 14");
