@@ -4,7 +4,7 @@
 // on the shipped tables as the shell would run them. Whatever the arguments, the tool must
 // return one of its exit statuses without an exception escaping, say why whenever it fails (on
 // standard error, or for check its report), and put nothing on standard error but notices when
-// it succeeds.
+// it succeeds; a run that names a seed must give the same streams and files when run again.
 //
 // The run stays in a folder of its own: inputs are refused that could name a file elsewhere (an
 // argument with "..", one that begins with "/", an option with a "/" in it), so that -o and
@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,6 +80,36 @@ bool MayLeaveTheFolder(const std::string& a) {
          (a.front() == '-' && a.find('/') != std::string::npos);
 }
 
+// What one run gave: its exit status, its two streams and the files it wrote.
+struct Outcome {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+  std::map<std::string, std::string> Files;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Outcome o;
+  try {
+    o.Status = vellicor::cli::Run(args, out, err);
+  } catch (const std::exception& e) {
+    FUZZ_CHECK(false, std::string("an exception escaped: ") + e.what());
+  }
+  o.Out = out.str();
+  o.Err = err.str();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(scratch.Dir, ec)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    o.Files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
+                                                 std::istreambuf_iterator<char>()};
+  }
+  scratch.Empty();
+  return o;
+}
+
 // Every exit status the tool documents: success, bad arguments, table data, run-time errors.
 const std::set<int>& Statuses() {
   static const std::set<int> statuses = {0, 2, 3, 4, 5, 64, 65, 100, 101, 105, 203};
@@ -95,41 +128,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   if (args.size() > kMaxArgs) return -1;
+  bool seeded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (MayLeaveTheFolder(args[i])) return -1;
     if (args[i].rfind("--count=", 0) == 0 && CountTooLarge(args[i].substr(8))) return -1;
     if (args[i] == "--count" && i + 1 < args.size() && CountTooLarge(args[i + 1])) return -1;
+    seeded = seeded || args[i].rfind("--seed", 0) == 0;
   }
 
-  std::ostringstream out, err;
-  int status = -1;
-  try {
-    status = vellicor::cli::Run(args, out, err);
-  } catch (const std::exception& e) {
-    FUZZ_CHECK(false, std::string("an exception escaped: ") + e.what());
-  }
-  scratch.Empty();
-
+  const Outcome o = RunOnce(scratch, args);
   std::string shown;
   for (std::size_t i = 1; i < args.size(); ++i) shown += " " + Shown(args[i]);
-  const std::string said = err.str();
-  FUZZ_CHECK(Statuses().count(status) == 1,
-             "exit status " + std::to_string(status) + " for" + shown + "\n" + said);
-  if (status == 0) {
+  FUZZ_CHECK(Statuses().count(o.Status) == 1,
+             "exit status " + std::to_string(o.Status) + " for" + shown + "\n" + o.Err);
+  if (o.Status == 0) {
     // Only the notices of swords, when the document takes standard output.
-    std::istringstream lines(said);
+    std::istringstream lines(o.Err);
     for (std::string line; std::getline(lines, line);) {
-      FUZZ_CHECK(line == "Special Purpose!", "success, but" + shown + " said " + Shown(said));
+      FUZZ_CHECK(line == "Special Purpose!", "success, but" + shown + " said " + Shown(o.Err));
     }
-  } else if (said.empty()) {
+    // A run that names a seed is repeatable.
+    if (seeded) FUZZ_CHECK(RunOnce(scratch, args) == o, "a second run of" + shown + " differs");
+  } else if (o.Err.empty()) {
     // check reports the problems it finds on standard output, with its summary last.
-    FUZZ_CHECK(status == vellicor::cli::kExitDataError &&
-                   out.str().find(" tables checked: ") != std::string::npos,
-               "exit status " + std::to_string(status) + " for" + shown + ", and nothing said why");
+    FUZZ_CHECK(o.Status == vellicor::cli::kExitDataError &&
+                   o.Out.find(" tables checked: ") != std::string::npos,
+               "exit status " + std::to_string(o.Status) + " for" + shown +
+                   ", and nothing said why");
   } else {
-    FUZZ_CHECK(said.rfind("vellicor-cli: ", 0) == 0 && said.size() > 15 && said.back() == '\n',
-               "exit status " + std::to_string(status) + " for" + shown + ", but it said " +
-                   Shown(said));
+    FUZZ_CHECK(o.Err.rfind("vellicor-cli: ", 0) == 0 && o.Err.size() > 15 && o.Err.back() == '\n',
+               "exit status " + std::to_string(o.Status) + " for" + shown + ", but it said " +
+                   Shown(o.Err));
   }
   return 0;
 }

@@ -104,6 +104,9 @@ generate|--count|20|--level|5|--seed|42|-o|party.rtf
 generate|--race|12|--classes|random|--seed|0x10|--format|text
 generate|--race|random|--classes|3|--level|30|-o|-|--format|rtf
 generate|--seed||--count|2
+generate|--seed|7|--count|3|--format|json
+generate|--seed|8|--format|jsonl|-o|-
+generate|--seed|9|--level|12|--format|markdown|-o|sheet.md
 list
 list|--race|12
 list|--race|Grey-Dwarf
