@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (MayLeaveTheFolder(args[i])) return -1;
     if (args[i].rfind("--count=", 0) == 0 && CountTooLarge(args[i].substr(8))) return -1;
     if (args[i] == "--count" && i + 1 < args.size() && CountTooLarge(args[i + 1])) return -1;
-    seeded = seeded || args[i].rfind("--seed", 0) == 0;
+    // The option itself: "--seedX" is no option, so that it may be the value of another.
+    seeded = seeded || args[i] == "--seed" || args[i].rfind("--seed=", 0) == 0;
   }
 
   const Outcome o = RunOnce(scratch, args);
