@@ -9,6 +9,7 @@
 // Defaults: the table folder as vellicor-cli finds it, 1,000,000 characters, no memory
 // figures, the document kept only as a count and a digest of its bytes (-o writes it to FILE).
 // Slow; `ctest -L soak` runs it after configuring with -DVELLICOR_SOAK=ON.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <numeric>
 #include <string>
@@ -104,11 +104,16 @@ long PeakKb() {
   return usage.ru_maxrss;
 }
 
-// The resident memory now, in kilobytes.
+// The resident memory now, in kilobytes. Read without the heap, so that measuring does not
+// move the figures.
 long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
+  char text[128] = {};
+  const int fd = open("/proc/self/statm", O_RDONLY);
+  if (fd < 0) return 0;
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
   long pages = 0, resident = 0;
-  statm >> pages >> resident;
+  if (n <= 0 || std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
@@ -131,6 +136,10 @@ int main(int argc, char** argv) {
   const TTableSet& set = Tables();
   std::printf("soak: %ld characters on the tables of %s\n", o.characters, dir.c_str());
   std::fflush(stdout);
+  // The figures' own first use of the C library (its number formatting brings in some 128 KB)
+  // comes before the run, so that it does not show as growth.
+  char warm[128];
+  std::snprintf(warm, sizeof warm, "%ld %ld %.1f", PeakKb(), ResidentKb(), 1.5);
 
   DigestSink digest;
   TOutputFile file;
