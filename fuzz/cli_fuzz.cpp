@@ -131,8 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool seeded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (MayLeaveTheFolder(args[i])) return -1;
+    // The parser takes "--count=" like "--count", with the count in the next argument.
     if (args[i].rfind("--count=", 0) == 0 && CountTooLarge(args[i].substr(8))) return -1;
-    if (args[i] == "--count" && i + 1 < args.size() && CountTooLarge(args[i + 1])) return -1;
+    if ((args[i] == "--count" || args[i] == "--count=") && i + 1 < args.size() &&
+        CountTooLarge(args[i + 1])) {
+      return -1;
+    }
     // The option itself: "--seedX" is no option, so that it may be the value of another.
     seeded = seeded || args[i] == "--seed" || args[i].rfind("--seed=", 0) == 0;
   }
