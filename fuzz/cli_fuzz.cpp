@@ -4,7 +4,8 @@
 // on the shipped tables as the shell would run them. Whatever the arguments, the tool must
 // return one of its exit statuses without an exception escaping, say why whenever it fails (on
 // standard error, or for check its report), and put nothing on standard error but notices when
-// it succeeds; a run that names a seed must give the same streams and files when run again.
+// it succeeds; and with the same seed (given, or the new one a run without --seed takes) a run
+// gives the same streams and files again.
 //
 // The run stays in a folder of its own: inputs are refused that could name a file elsewhere (an
 // argument with "..", one that begins with "/", an option with a "/" in it), so that -o and
@@ -90,11 +91,14 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args) {
+Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args,
+                std::uint32_t seed) {
   std::ostringstream out, err;
+  vellicor::cli::TRunContext context;
+  context.NewSeed = [seed] { return seed; };
   Outcome o;
   try {
-    o.Status = vellicor::cli::Run(args, out, err);
+    o.Status = vellicor::cli::Run(args, out, err, context);
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, std::string("an exception escaped: ") + e.what());
   }
@@ -128,32 +132,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   if (args.size() > kMaxArgs) return -1;
-  bool seeded = false;
+  bool seeded = false;  // the seed option is given, so no new seed is taken
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (MayLeaveTheFolder(args[i])) return -1;
+    // The option itself: "--seedX" is no option, so that it may be the value of another.
+    seeded = seeded || args[i] == "--seed" || args[i].rfind("--seed=", 0) == 0;
     // The parser takes "--count=" like "--count", with the count in the next argument.
     if (args[i].rfind("--count=", 0) == 0 && CountTooLarge(args[i].substr(8))) return -1;
     if ((args[i] == "--count" || args[i] == "--count=") && i + 1 < args.size() &&
         CountTooLarge(args[i + 1])) {
       return -1;
     }
-    // The option itself: "--seedX" is no option, so that it may be the value of another.
-    seeded = seeded || args[i] == "--seed" || args[i].rfind("--seed=", 0) == 0;
   }
 
-  const Outcome o = RunOnce(scratch, args);
+  const std::uint32_t seed = vellicor::fuzz::SeedOf(bytes);
+  const Outcome o = RunOnce(scratch, args, seed);
   std::string shown;
   for (std::size_t i = 1; i < args.size(); ++i) shown += " " + Shown(args[i]);
   FUZZ_CHECK(Statuses().count(o.Status) == 1,
              "exit status " + std::to_string(o.Status) + " for" + shown + "\n" + o.Err);
   if (o.Status == 0) {
-    // Only the notices of swords, when the document takes standard output.
+    // Only the seed of a run that was given none, and the notices of swords when the document
+    // takes standard output.
     std::istringstream lines(o.Err);
     for (std::string line; std::getline(lines, line);) {
-      FUZZ_CHECK(line == "Special Purpose!", "success, but" + shown + " said " + Shown(o.Err));
+      FUZZ_CHECK(line == "Special Purpose!" || (!seeded && line == "seed " + std::to_string(seed)),
+                 "success, but" + shown + " said " + Shown(o.Err));
     }
-    // A run that names a seed is repeatable.
-    if (seeded) FUZZ_CHECK(RunOnce(scratch, args) == o, "a second run of" + shown + " differs");
+    // With its seed, given or new, a run is repeatable.
+    FUZZ_CHECK(RunOnce(scratch, args, seed) == o, "a second run of" + shown + " differs");
   } else if (o.Err.empty()) {
     // check reports the problems it finds on standard output, with its summary last.
     FUZZ_CHECK(o.Status == vellicor::cli::kExitDataError &&

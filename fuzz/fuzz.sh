@@ -48,7 +48,8 @@ fuzzer() {
 build() {
   if [ ! -f $out/CMakeCache.txt ]; then
     cmake -S . -B $out -DCMAKE_CXX_COMPILER="$cxx" -DVELLICOR_FUZZ=ON -DVELLICOR_WERROR=ON \
-      -DVELLICOR_BUILD_TESTS=OFF -DVELLICOR_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DVELLICOR_BUILD_TESTS=OFF -DVELLICOR_BUILD_BENCH=OFF -DVELLICOR_BUILD_APP=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
   local targets
   targets=$(sed -n 's/^add_vellicor_fuzzer(\([a-z_]*\) .*/fuzz_\1/p' fuzz/CMakeLists.txt)
@@ -110,6 +111,8 @@ generate|--seed|9|--level|12|--format|markdown|-o|sheet.md
 list
 list|--race|12
 list|--race|Grey-Dwarf
+list|--race|stout|--classes|Fi/Th
+generate|--race|human:6,half-elf|--classes|fighter:3,thief|--count|5|--quiet
 check
 check|--strict
 check|--tables|missing
