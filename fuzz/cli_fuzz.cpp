@@ -50,7 +50,6 @@ struct Scratch {
     std::string pattern = (fs::temp_directory_path() / "vellicor-fuzz-cli-XXXXXX").string();
     FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "no temporary folder to run in");
     Dir = pattern;
-    fs::current_path(Dir);
     // The tables as an installed program finds them.
     setenv("VELLICOR_TABLES", VELLICOR_FUZZ_DATA_DIR, 1);
   }
@@ -60,6 +59,22 @@ struct Scratch {
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
+
+  // The scratch folder as the working folder while it lives, for the run of one input only:
+  // libFuzzer reads and writes its own files by the names it was given.
+  class Inside {
+   public:
+    explicit Inside(const fs::path& dir) : before_(fs::current_path()) { fs::current_path(dir); }
+    ~Inside() {
+      std::error_code ec;
+      fs::current_path(before_, ec);
+    }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+   private:
+    fs::path before_;
+  };
 
   void Empty() const {
     std::error_code ec;
@@ -98,6 +113,7 @@ Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args,
   context.NewSeed = [seed] { return seed; };
   Outcome o;
   try {
+    const Scratch::Inside inside(scratch.Dir);
     o.Status = vellicor::cli::Run(args, out, err, context);
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, std::string("an exception escaped: ") + e.what());

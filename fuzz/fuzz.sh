@@ -18,7 +18,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=${FUZZ_BUILD_DIR:-build-fuzz}
+# Absolute, since a target may change its working folder while it runs an input.
+out=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
 cxx=${CXX_FUZZ:-clang++-14}
 
 usage() {
