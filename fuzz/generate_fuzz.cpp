@@ -56,25 +56,29 @@ constexpr std::size_t kMaxText = 16;
 
 using Lines = std::vector<std::string>;
 
-// The lines of a file split at CR LF, so that joining them again gives its bytes.
-Lines SplitLines(std::string_view bytes) {
-  Lines lines;
+// The pieces of a text between separators, so that Join gives the text back: the lines of a
+// file between CR LF, the fields of a line between TABs.
+Lines Split(std::string_view text, std::string_view sep) {
+  Lines pieces;
   for (std::size_t start = 0;;) {
-    const std::size_t end = bytes.find("\r\n", start);
-    lines.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 2;
+    const std::size_t end = text.find(sep, start);
+    pieces.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return pieces;
+    start = end + sep.size();
   }
 }
 
-std::string JoinLines(const Lines& lines) {
-  std::string bytes;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) bytes += "\r\n";
-    bytes += lines[i];
+std::string Join(const Lines& pieces, std::string_view sep) {
+  std::string text;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) text += sep;
+    text += pieces[i];
   }
-  return bytes;
+  return text;
 }
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTab = "\t";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -150,26 +154,6 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-// The TAB-separated fields of a line, and the line from its fields.
-Lines SplitFields(const std::string& line) {
-  Lines fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-std::string JoinFields(const Lines& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += '\t';
-    line += fields[i];
-  }
-  return line;
-}
-
 enum Op : std::uint8_t {
   kSetNumber,    // a field becomes a 16-bit number
   kAddToNumber,  // a field's number moves by -128 to 127
@@ -193,7 +177,7 @@ std::string ApplyEdit(Reader& in, std::array<Lines, kTableFileCount>& files,
   Lines& lines = files[f];
   const std::size_t at = in.Word() % lines.size();
   const std::string before = lines[at];
-  Lines fields = SplitFields(before);
+  Lines fields = Split(before, kTab);
   const std::size_t k = in.Byte() % fields.size();
   edited[f] = true;
   const std::string where = std::string(kTableFileNames[f]) + ":" + std::to_string(at + 1) + ": ";
@@ -232,7 +216,7 @@ std::string ApplyEdit(Reader& in, std::array<Lines, kTableFileCount>& files,
     case kOpCount:
       break;
   }
-  lines[at] = JoinFields(fields);
+  lines[at] = Join(fields, kTab);
   return where + Shown(before) + " became " + Shown(lines[at]);
 }
 
@@ -271,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reader in(data, size);
   const std::uint32_t seed = in.Long();
   std::array<Lines, kTableFileCount> files;
-  for (int f = 0; f < kTableFileCount; ++f) files[f] = SplitLines(work.Shipped[f]);
+  for (int f = 0; f < kTableFileCount; ++f) files[f] = Split(work.Shipped[f], kLineEnd);
   std::array<bool, kTableFileCount> edited{};
   // VELLICOR_FUZZ_VERBOSE=1 tells for each input its edits and what the checker and the
   // generation made of them.
@@ -281,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (verbose) std::fprintf(stderr, "  %s\n", edit.c_str());
   }
   for (int f = 0; f < kTableFileCount; ++f) {
-    const std::string bytes = edited[f] ? JoinLines(files[f]) : std::string();
+    const std::string bytes = edited[f] ? Join(files[f], kLineEnd) : std::string();
     work.Put(f, edited[f] ? &bytes : nullptr);
   }
 
