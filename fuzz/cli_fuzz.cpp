@@ -184,7 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "exit status " + std::to_string(o.Status) + " for" + shown +
                    ", and nothing said why");
   } else {
-    FUZZ_CHECK(o.Err.rfind("vellicor-cli: ", 0) == 0 && o.Err.size() > 15 && o.Err.back() == '\n',
+    // After the line of a new seed, when the run got that far.
+    const std::string new_seed = "seed " + std::to_string(seed) + "\n";
+    const std::string why = !seeded && o.Err.rfind(new_seed, 0) == 0 ? o.Err.substr(new_seed.size())
+                                                                     : o.Err;
+    FUZZ_CHECK(why.rfind("vellicor-cli: ", 0) == 0 && why.size() > 15 && why.back() == '\n',
                "exit status " + std::to_string(o.Status) + " for" + shown + ", but it said " +
                    Shown(o.Err));
   }
