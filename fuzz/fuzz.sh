@@ -3,7 +3,7 @@
 # clang-14 and libclang-rt-14-dev), under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
 #   fuzz/fuzz.sh build                      configure build-fuzz/ and build every fuzzer
-#   fuzz/fuzz.sh seed                       cut data/*.TBL into seed inputs in build-fuzz/seeds/
+#   fuzz/fuzz.sh seed                       write every target's seed inputs to build-fuzz/seeds/
 #   fuzz/fuzz.sh run NAME [SECONDS] [JOBS]  fuzz in fork mode (default 900 s with 3 jobs)
 #   fuzz/fuzz.sh merge NAME                 minimise the saved corpus and what the runs found
 #                                           into fuzz/corpus/NAME (one input per edge reached)
