@@ -493,8 +493,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                        "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
                        "or random; or a list to pick from: \"fighter:3,thief\"")
       ->capture_default_str();
-  generate->add_option("--level", g.level, "Level position 1-30 (see below)")->capture_default_str();
-  generate->add_option("--count", g.count, "Number of characters")->capture_default_str();
+  // People write "08" for 8: leading zeros of a level or a count are not a base-8 prefix.
+  const auto decimal = [](std::string text) {
+    const auto digits = text.find_first_not_of('0');
+    if (digits > 0 && digits != std::string::npos &&
+        text.find_first_not_of("0123456789") == std::string::npos) {
+      text.erase(0, digits);
+    }
+    return text;
+  };
+  generate->add_option("--level", g.level, "Level position 1-30 (see below)")
+      ->capture_default_str()
+      ->transform(decimal);
+  generate->add_option("--count", g.count, "Number of characters")
+      ->capture_default_str()
+      ->transform(decimal);
   auto* seed_option = generate->add_option(
       "--seed", g.seed, "32-bit seed (without it, a new one, said on standard error)");
   generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");

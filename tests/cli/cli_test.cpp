@@ -219,6 +219,18 @@ TEST_F(Cli, TheSeedIsA32BitNumber) {
   }
 }
 
+TEST_F(Cli, LeadingZerosOfALevelOrACountAreDecimal) {
+  auto run = [&](const std::string& level, const std::string& count) {
+    return Generate({"--race", "17", "--classes", "18", "--seed", "5", "--level", level,
+                     "--count", count});
+  };
+  const Result plain = run("10", "2");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(run("010", "02").out, plain.out);  // not level 8
+  EXPECT_EQ(run("09", "002").out, run("9", "2").out);  // not refused as a bad base-8 number
+  EXPECT_EQ(run("00", "1").status, cli::kExitUsage);
+}
+
 TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
   const std::string file = dir_.File("NEVER.RTF");
   struct Case {
