@@ -11,7 +11,7 @@
 #                                           fuzz/regressions/NAME)
 #
 # NAME is a target of fuzz/CMakeLists.txt: tables, dice, generate or cli. A run reads
-# fuzz/corpus/NAME and the seeds, adds what it finds to build-fuzz/work/NAME, and keeps every
+# fuzz/corpus/NAME and the seeds, adds what it finds to build-fuzz/grown/NAME, and keeps every
 # input that fails a check, crashes, takes too long or grows too big in
 # build-fuzz/artifacts/NAME/; its log is build-fuzz/NAME.log. In fork mode such an input ends
 # only its own job, not the run. FUZZ_BUILD_DIR names another folder for build-fuzz/.
@@ -160,13 +160,13 @@ run() {
   local name=$1 secs=${2:-900} jobs=${3:-3} bin
   bin=$(fuzzer "$name")
   [ -d $out/seeds/$name ] || seed
-  mkdir -p $out/work/"$name" $out/artifacts/"$name"
+  mkdir -p $out/grown/"$name" $out/artifacts/"$name"
   local dict=()
   [ -f fuzz/"$name".dict ] && dict=(-dict=fuzz/"$name".dict)
   "$bin" -fork="$jobs" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
     -max_total_time="$secs" -ignore_crashes=1 -print_final_stats=1 \
     -artifact_prefix=$out/artifacts/"$name"/ \
-    $out/work/"$name" fuzz/corpus/"$name" $out/seeds/"$name" 2>&1 | tee $out/"$name".log
+    $out/grown/"$name" fuzz/corpus/"$name" $out/seeds/"$name" 2>&1 | tee $out/"$name".log
   echo "inputs kept as faults: $(find $out/artifacts/"$name" -type f | wc -l) in $out/artifacts/$name/"
 }
 
@@ -175,11 +175,11 @@ merge() {
   bin=$(fuzzer "$name")
   tmp=$out/merged/$name
   rm -rf "$tmp"
-  mkdir -p "$tmp" $out/work/"$name"
+  mkdir -p "$tmp" $out/grown/"$name"
   # Edges only (no hit counts): one small input for each piece of code reached keeps the saved
   # corpus at tens of files.
   "$bin" -merge=1 -use_counters=0 -max_len="$(max_len "$name")" -timeout=10 \
-    "$tmp" fuzz/corpus/"$name" $out/work/"$name"
+    "$tmp" fuzz/corpus/"$name" $out/grown/"$name"
   rm -f fuzz/corpus/"$name"/*
   cp "$tmp"/* fuzz/corpus/"$name"/
   echo "fuzz/corpus/$name: $(ls fuzz/corpus/"$name" | wc -l) files, $(du -sb fuzz/corpus/"$name" | cut -f1) bytes"
