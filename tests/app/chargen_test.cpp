@@ -349,10 +349,7 @@ class CharGenTest : public QObject {
   // sounded three times, and the view shows the three names, newest last.
   void threeCharactersAsTheCommandLineToolWritesThem() {
     constexpr std::uint32_t kSeed = 20240531;
-    vellicor::app::TOptions options;
-    options.Tables = vellicor::test::ShippedTables();
-    options.LibraryFolders = {vellicor::test::BitBtnFolder()};
-    options.Seed = kSeed;
+    const vellicor::app::TOptions options = vellicor::test::ShippedOptions(kSeed);
     std::ostringstream err;
     int code = -1;
     auto app = vellicor::app::StartVellicor(options, err, code);
@@ -418,10 +415,7 @@ class CharGenTest : public QObject {
   // number.
   void writeErrorWhileGenerating() {
     constexpr std::uint32_t kSeed = 77;
-    vellicor::app::TOptions options;
-    options.Tables = vellicor::test::ShippedTables();
-    options.LibraryFolders = {vellicor::test::BitBtnFolder()};
-    options.Seed = kSeed;
+    const vellicor::app::TOptions options = vellicor::test::ShippedOptions(kSeed);
     std::ostringstream err;
     int code = -1;
     auto app = vellicor::app::StartVellicor(options, err, code);

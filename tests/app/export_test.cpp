@@ -257,10 +257,7 @@ class ExportTest : public QObject {
 
  private:
   void Start(std::optional<std::uint32_t> seed = std::nullopt) {
-    vellicor::app::TOptions options;
-    options.Tables = vellicor::test::ShippedTables();
-    options.LibraryFolders = {vellicor::test::BitBtnFolder()};
-    options.Seed = seed;
+    const vellicor::app::TOptions options = vellicor::test::ShippedOptions(seed);
     int code = -1;
     app_ = vellicor::app::StartVellicor(options, err_, code);
     QVERIFY2(app_ != nullptr && app_->Status() == 0, err_.str().c_str());

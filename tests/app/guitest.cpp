@@ -86,6 +86,14 @@ QStringList VisibleWindows() {
 
 std::string ShippedTables() { return VELLICOR_SOURCE_DIR "/data"; }
 
+vellicor::app::TOptions ShippedOptions(std::optional<std::uint32_t> seed) {
+  vellicor::app::TOptions options;
+  options.Tables = ShippedTables();
+  options.LibraryFolders = {BitBtnFolder()};
+  options.Seed = seed;
+  return options;
+}
+
 QString BitBtnFolder() { return QStringLiteral(VELLICOR_BITBTN_DIR); }
 
 TTableCopy::TTableCopy() {

@@ -5,12 +5,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/framework/controls.h"
 #include "app/framework/dialog.h"
 #include "app/framework/modal.h"
+#include "app/options.h"
 
 namespace vellicor::test {
 
@@ -37,6 +40,8 @@ QStringList VisibleWindows();
 
 // The repository's table files and the folder of the built BITBTN.DLL.
 std::string ShippedTables();
+// The options of a start on the shipped tables with the built BITBTN.DLL, and the seed if given.
+vellicor::app::TOptions ShippedOptions(std::optional<std::uint32_t> seed = std::nullopt);
 QString BitBtnFolder();
 
 // A folder with a copy of the shipped table files, to break on purpose.

@@ -34,12 +34,7 @@ const QByteArray kHeader(vellicor::kRtfHeader.data(),
                          static_cast<qsizetype>(vellicor::kRtfHeader.size()));
 const QByteArray kEnded = kHeader + QByteArray(vellicor::kRtfTrailer.data(), 1);
 
-TOptions Defaults() {
-  TOptions options;
-  options.Tables = vellicor::test::ShippedTables();
-  options.LibraryFolders = {vellicor::test::BitBtnFolder()};
-  return options;
-}
+TOptions Defaults() { return vellicor::test::ShippedOptions(); }
 
 // Menu items by command: text and state.
 QAction* Item(const TVellicorApp& app, int command) {
