@@ -19,16 +19,7 @@
 namespace vellicor::app::core {
 
 std::string FindTables(const std::string& given, const std::string& installed_here) {
-  std::string dir = FindTablesDir(given);
-  const char* env = std::getenv("VELLICOR_TABLES");
-  if (given.empty() && (env == nullptr || *env == '\0') && !installed_here.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(dir) / "ABILITY.TBL", ec) &&
-        std::filesystem::exists(std::filesystem::path(installed_here) / "ABILITY.TBL", ec)) {
-      dir = installed_here;
-    }
-  }
-  return dir;
+  return FindTablesDir(given, installed_here);
 }
 
 TTableSet LoadTables(const std::string& dir) { return LoadTableSet(dir); }

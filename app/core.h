@@ -30,10 +30,8 @@ using vellicor::TCombination;
 using vellicor::TNoticeHandler;
 using vellicor::TTableSet;
 
-// The folder of the table files: the one given, else $VELLICOR_TABLES, else the working
-// directory when ABILITY.TBL is there, else the installed data folder; when that has no
-// ABILITY.TBL and none of the others is given, the folder `installed_here` (the data folder as
-// installed beside the program) if it has one.
+// The folder of the table files, found as vellicor-cli finds it (FindTablesDir), with
+// `installed_here` the data folder as installed beside the program.
 std::string FindTables(const std::string& given, const std::string& installed_here);
 // Loads the eight table files in the order of start-up; raises RunError or TableDataError.
 TTableSet LoadTables(const std::string& dir);

@@ -154,24 +154,13 @@ std::string BesideProgram() {
 #endif
 }
 
-bool HasTables(const std::string& dir) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(dir) / "ABILITY.TBL", ec);
-}
-
 const char* TablesFromEnvironment() {
   const char* env = std::getenv("VELLICOR_TABLES");
   return env != nullptr && *env != '\0' ? env : nullptr;
 }
 
-// The folder of the table files: the places of FindTablesDir, with the installed folder beside
-// the program before the one the build was configured for.
-std::string TablesDir(const std::string& given) {
-  if (given.empty() && TablesFromEnvironment() == nullptr && !HasTables(".")) {
-    if (const std::string beside = BesideProgram(); !beside.empty() && HasTables(beside)) return beside;
-  }
-  return FindTablesDir(given);
-}
+// The folder of the table files, with the installed folder as it lies from this program.
+std::string TablesDir(const std::string& given) { return FindTablesDir(given, BesideProgram()); }
 
 // Stops on a folder that cannot hold the table files (it does not exist, it is not a folder),
 // and with `ability_too` on one without ABILITY.TBL, said plainly with where the folder came

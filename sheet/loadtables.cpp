@@ -25,11 +25,15 @@ TTableSet& Installed() {
 
 }  // namespace
 
-std::string FindTablesDir(const std::string& given) {
+std::string FindTablesDir(const std::string& given, const std::string& beside_program) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("VELLICOR_TABLES"); env != nullptr && *env != '\0') return env;
   std::error_code ec;
   if (std::filesystem::exists("ABILITY.TBL", ec)) return ".";
+  if (!beside_program.empty() &&
+      std::filesystem::exists(std::filesystem::path(beside_program) / "ABILITY.TBL", ec)) {
+    return beside_program;
+  }
   return VELLICOR_DATA_DIR;
 }
 

@@ -8,8 +8,10 @@
 namespace vellicor {
 
 // The folder of table files: the one given, else the environment variable VELLICOR_TABLES,
-// else the working directory when ABILITY.TBL is there, else the installed data folder.
-std::string FindTablesDir(const std::string& given = "");
+// else the working directory when ABILITY.TBL is there, else the installed data folder as it
+// lies from the running program (beside_program, when ABILITY.TBL is there: an installed tree
+// that was moved or installed under another prefix), else the one the build was configured for.
+std::string FindTablesDir(const std::string& given = "", const std::string& beside_program = "");
 
 // Loads the eight files of a folder in the order of start-up (ABILITY, CLASSES, MULTICLS,
 // SWORDS, SPELLS, MAGIC, GEAR and NAMES), each subsystem working out its part of the set as
