@@ -57,7 +57,10 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
   // is kept in 16 bits.
   const std::int32_t sum = rolled + adj * dice;
   const auto total = static_cast<std::uint16_t>(sum < dice ? dice : sum);
-  return static_cast<std::uint16_t>(RoundHalfEven(total, n) + fixed);
+  // The fixed points of the levels past the hit dice are hit points of their classes like the
+  // rolled ones, so they are shared out with them: added after the division, a fighter 9/thief
+  // 22 would have more hit points than a thief 22 alone. A single class divides by one.
+  return static_cast<std::uint16_t>(RoundHalfEven(total + fixed, n));
 }
 
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {

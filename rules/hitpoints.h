@@ -8,9 +8,9 @@
 namespace vellicor {
 
 // Rolls the hit points: every class's own hit dice at its level with its own die, in the order
-// of the classes, the constitution adjustment per die, the sum divided by the number of classes
-// (halves to even), plus the fixed points of the levels. The total before the division is at
-// least one point per die.
+// of the classes, the constitution adjustment per die, plus the fixed points of the levels past
+// the hit dice, the sum divided by the number of classes (halves to even). The rolled total is
+// at least one point per die.
 std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con);
 
 // The lowest attack value of the character's classes, at most 21.

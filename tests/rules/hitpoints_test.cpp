@@ -80,10 +80,11 @@ TEST_F(HitPoints, EachClassRollsItsOwnDiceAndTheSumIsDividedHalvesToEven) {
   sum += Random(6) + 1;
   SetRandomSeed(4);
   EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12, 8, 1, 10, 1), 10),
-            RoundHalfEven(sum, 3) + 6);
-  // Seed 4 draws 2 4 3 5 9 3 7 1 6 on the d10s, 1 on the d4 and 4 on the d6: 45 / 3 + 6.
+            RoundHalfEven(sum + 6, 3));
+  // Seed 4 draws 2 4 3 5 9 3 7 1 6 on the d10s, 1 on the d4 and 4 on the d6: the fighter's 6
+  // fixed points are shared like its dice, (45 + 6) / 3.
   SetRandomSeed(4);
-  EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12, 8, 1, 10, 1), 10), 21);
+  EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 12, 8, 1, 10, 1), 10), 17);
 
   EXPECT_EQ(RoundHalfEven(41, 2), 20);
   EXPECT_EQ(RoundHalfEven(43, 2), 22);
@@ -93,9 +94,29 @@ TEST_F(HitPoints, EachClassRollsItsOwnDiceAndTheSumIsDividedHalvesToEven) {
   EXPECT_EQ(RoundHalfEven(9, 1), 9);
 }
 
+TEST_F(HitPoints, FixedPointsOfSeveralClassesAreSharedLikeTheirDice) {
+  // Fighter 13 (9 dice of 10, 9 fixed) and cleric 9 (9 dice of 8, 2 fixed), both past their
+  // last hit die: the 11 fixed points join the rolled ones before the halving. Added after it,
+  // the pair would have more hit points than a fighter 13 alone.
+  for (std::uint32_t seed = 0; seed < 100; ++seed) {
+    SetRandomSeed(seed);
+    int rolled = 0;
+    for (int die = 0; die < 9; ++die) rolled += Random(10) + 1;
+    for (int die = 0; die < 9; ++die) rolled += Random(8) + 1;
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 13, kCleric, 9), 10),
+              RoundHalfEven(rolled + 11, 2))
+        << "seed " << seed;
+  }
+  // Seed 7 rolls 80 on the eighteen dice: (80 + 11) / 2 = 45.5 goes to the even 46, where
+  // adding the fixed points after the division gave 40 + 11 = 51.
+  SetRandomSeed(7);
+  EXPECT_EQ(RollHitPoints(tables, Classes(kFighter, 13, kCleric, 9), 10), 46);
+}
+
 TEST_F(HitPoints, SeveralClassesStayWithinWhatTheirDiceAllow) {
   // The least and the most of the classes' own dice, with the adjustment per die, divided and
-  // rounded, plus the fixed points. A roll of every class's die per die of all the classes
+  // rounded. A roll of every class's die per die of all the classes
   // together would go far beyond the most.
   const struct {
     TClassLevels classes;
@@ -106,8 +127,8 @@ TEST_F(HitPoints, SeveralClassesStayWithinWhatTheirDiceAllow) {
       {Classes(kFighter, 1, 8, 1), 10, 1, 7},
       // d10 + d4 + d6 in thirds: 3..20 gives 1..7.
       {Classes(kFighter, 1, 8, 1, 10, 1), 10, 1, 7},
-      // 9d10 + 11d4 and 3 per die of 20 (a warrior), halved, plus 6: 80..194 gives 46..103.
-      {Classes(kFighter, 12, 8, 20), 17, 46, 103},
+      // 9d10 + 11d4 and 3 per die of 20 (a warrior), plus 6, halved: 86..200 gives 43..100.
+      {Classes(kFighter, 12, 8, 20), 17, 43, 100},
       // 3d8 + 2d4 + 10d6 with -2 per die of 15 and at least 1 a die: 15..62 in thirds.
       {Classes(kCleric, 3, 8, 2, 10, 20), 3, 5, 21},
   };
