@@ -2,11 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
 #include <utility>
 #include <vector>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace vellicor::app {
 

@@ -13,8 +13,8 @@
 
 namespace vellicor::app {
 
-TMainWindow::TMainWindow(const framework::TResourceModule& resources,
-                         const core::TTableSet& tables, core::TDocumentFile& document)
+TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
+                         core::TDocumentFile& document)
     : TWindow(nullptr, QStringLiteral("Vellicor")),
       resources_(resources),
       tables_(tables),

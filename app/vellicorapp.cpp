@@ -185,7 +185,8 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
   exit_code = 0;
   core::SeedFromClock();
   const std::string dir = core::FindTables(
-      options.Tables, QFile::encodeName(Beside(QStringLiteral(VELLICOR_DATA_FROM_BIN))).toStdString());
+      options.Tables,
+      QFile::encodeName(Beside(QStringLiteral(VELLICOR_DATA_FROM_BIN))).toStdString());
   core::TTableSet tables;
   try {
     tables = core::LoadTables(dir);

@@ -34,8 +34,9 @@ const TTableSet& Set() {
 const std::vector<Choice>& Choices() {
   static const std::vector<Choice> choices = [] {
     std::vector<Choice> all;
-    ForEachChoice(Set(), {1, 5, 10, 15, 20, 30},
-                  [&](const TChoice& c) { all.push_back({c.Race, c.Classes}); });
+    ForEachChoice(Set(), {1, 5, 10, 15, 20, 30}, [&](const TChoice& c) {
+      all.push_back({c.Race, c.Classes});
+    });
     return all;
   }();
   return choices;

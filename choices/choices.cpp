@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
-#include <stdexcept>
-#include <charconv>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/errors.h"
@@ -45,7 +45,8 @@ int CombinationsHeaderLine(const TTableSet& set) { return set.MultiClsFile.FindH
 std::array<TRaceEntry, kRaceCount> Races(const TTableSet& set) {
   std::array<TRaceEntry, kRaceCount> races;
   for (int r = 1; r <= kRaceCount; ++r) {
-    races[static_cast<std::size_t>(r - 1)] = {static_cast<std::uint8_t>(r), set.RaceNames[r].view()};
+    races[static_cast<std::size_t>(r - 1)] = {static_cast<std::uint8_t>(r),
+                                              set.RaceNames[r].view()};
   }
   return races;
 }
@@ -189,9 +190,10 @@ TChoice TRandomChoices::Next() {
   } else {
     if (races_.empty()) {
       throw TableDataError(set_.MultiClsFile.Name(), CombinationsHeaderLine(set_), 503,
-                           line_list_.empty()     ? std::string("no race may take any line")
-                           : line_list_.size() == 1 ? "no race may take line " + LinesText(line_list_)
-                                                    : "no race may take any of lines " + LinesText(line_list_));
+                           line_list_.empty() ? std::string("no race may take any line")
+                           : line_list_.size() == 1
+                               ? "no race may take line " + LinesText(line_list_)
+                               : "no race may take any of lines " + LinesText(line_list_));
     }
     race = PickFrom(races_);
   }
@@ -200,16 +202,18 @@ TChoice TRandomChoices::Next() {
     line = line_list_[0].Number;
   } else {
     if (race < 1 || race > kRaceCount || lines_of_[static_cast<std::size_t>(race)].empty()) {
-      throw TableDataError(set_.MultiClsFile.Name(), CombinationsHeaderLine(set_), 503,
-                           "race " + std::to_string(race) +
-                               (line_list_.empty() ? std::string(" may take no line")
-                                                   : " may take none of lines " + LinesText(line_list_)));
+      throw TableDataError(
+          set_.MultiClsFile.Name(), CombinationsHeaderLine(set_), 503,
+          "race " + std::to_string(race) +
+              (line_list_.empty() ? std::string(" may take no line")
+                                  : " may take none of lines " + LinesText(line_list_)));
     }
     line = PickFrom(lines_of_[static_cast<std::size_t>(race)]);
   }
   const auto r = static_cast<std::uint8_t>(race);
   auto it = levels_.find({race, line});
-  if (it == levels_.end()) it = levels_.emplace(std::pair{race, line}, LevelsFor(set_, r, line, position_)).first;
+  if (it == levels_.end())
+    it = levels_.emplace(std::pair{race, line}, LevelsFor(set_, r, line, position_)).first;
   return {r, line, position_, it->second};
 }
 
@@ -261,14 +265,18 @@ int EditDistance(std::string_view a, std::string_view b, int limit) {
   if (std::abs(n - m) > limit) return limit + 1;
   std::vector<std::vector<int>> d(static_cast<std::size_t>(n + 1),
                                   std::vector<int>(static_cast<std::size_t>(m + 1)));
-  auto at = [&d](int i, int j) -> int& { return d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
+  auto at = [&d](int i, int j) -> int& {
+    return d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+  };
   for (int i = 0; i <= n; ++i) at(i, 0) = i;
   for (int j = 0; j <= m; ++j) at(0, j) = j;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= m; ++j) {
-      const int change = a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 1)] ? 0 : 1;
+      const int change =
+          a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 1)] ? 0 : 1;
       at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + change});
-      if (i > 1 && j > 1 && a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 2)] &&
+      if (i > 1 && j > 1 &&
+          a[static_cast<std::size_t>(i - 1)] == b[static_cast<std::size_t>(j - 2)] &&
           a[static_cast<std::size_t>(i - 2)] == b[static_cast<std::size_t>(j - 1)]) {
         at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
       }

@@ -97,9 +97,9 @@ class TRandomChoices {
   std::vector<TWeighted> line_list_;
   std::uint8_t position_;
   TPickSource picks_;
-  std::vector<TWeighted> races_;                               // the races to pick from
+  std::vector<TWeighted> races_;                                 // the races to pick from
   std::array<std::vector<TWeighted>, kRaceCount + 1> lines_of_;  // the lines each race may take
-  std::map<std::pair<int, int>, TClassLevels> levels_;  // (race, line): worked out once
+  std::map<std::pair<int, int>, TClassLevels> levels_;           // (race, line): worked out once
 };
 
 // The one rule by which typed names match: case ignored, and "-" or "_" standing for a blank.

@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "check/checker.h"
-#include "cli/picklist.h"
 #include "choices/choices.h"
+#include "cli/picklist.h"
 #include "document/document.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
@@ -67,11 +67,13 @@ std::uint32_t NewSeed() {
 // Shows how far a long run has come, on standard error when it is a terminal.
 class Progress {
  public:
-  Progress(std::ostream& err, int total, bool enabled) : err_(err), total_(total), enabled_(enabled) {}
+  Progress(std::ostream& err, int total, bool enabled)
+      : err_(err), total_(total), enabled_(enabled) {}
   void Step(int done) {
     if (!enabled_) return;
     const auto now = Clock::now();
-    if (now - start_ < std::chrono::milliseconds(500) || now - last_ < std::chrono::milliseconds(100)) {
+    if (now - start_ < std::chrono::milliseconds(500) ||
+        now - last_ < std::chrono::milliseconds(100)) {
       return;
     }
     last_ = now;
@@ -100,9 +102,11 @@ RunError StandardOutputFailure(const TRunContext& context) {
   if (context.OutClosed || e == EBADF) {
     return RunError(kFileNotOpenForOutput, "standard output is closed");
   }
-  if (e == EPIPE) return RunError(kDiskFull, "standard output: the reader went away, the pipe is broken");
+  if (e == EPIPE)
+    return RunError(kDiskFull, "standard output: the reader went away, the pipe is broken");
   if (e != 0) {
-    return RunError(RunErrorCodeFromErrno(e, true), std::string("standard output: ") + std::strerror(e));
+    return RunError(RunErrorCodeFromErrno(e, true),
+                    std::string("standard output: ") + std::strerror(e));
   }
   return RunError(kDiskFull, "standard output: the text could not be written");
 }
@@ -185,8 +189,8 @@ void CheckTablesFolder(const std::string& given, const std::string& dir, bool ab
   if (!problem.empty()) {
     std::string where = "no table files in " + dir;
     if (given.empty() && TablesFromEnvironment() != nullptr) where += " (named by VELLICOR_TABLES)";
-    throw PlainRunError(code, where + ": " + problem +
-                                  (named ? "" : "; give --tables DIR or set VELLICOR_TABLES"));
+    throw PlainRunError(
+        code, where + ": " + problem + (named ? "" : "; give --tables DIR or set VELLICOR_TABLES"));
   }
 }
 
@@ -212,7 +216,8 @@ std::vector<std::string> SpecialPurposeLabels(std::string_view block) {
   if (name_at == std::string_view::npos) return {};
   const std::size_t name_end = block.find(RtfPlain, name_at + RtfBold.size());
   if (name_end == std::string_view::npos) return {};
-  const std::string name = plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
+  const std::string name =
+      plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
   constexpr std::string_view kLineEnd = "\\par \r\n";
   std::vector<std::string> labels;
   for (std::size_t i = 0; i < block.size();) {
@@ -223,7 +228,8 @@ std::vector<std::string> SpecialPurposeLabels(std::string_view block) {
     const std::size_t tab = line.find(RtfTab);
     const std::size_t ego = line.find(" (Int ");
     if (tab == std::string_view::npos || ego == std::string_view::npos || ego < tab) return {};
-    labels.push_back(name + ": " + plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
+    labels.push_back(name + ": " +
+                     plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
   }
   return labels;
 }
@@ -313,7 +319,9 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
 
   // Without a seed, one from a source that differs on every run, said so that the run can be
   // made again.
-  const std::uint32_t seed = given_seed ? *given_seed : context.NewSeed ? context.NewSeed() : NewSeed();
+  const std::uint32_t seed = given_seed        ? *given_seed
+                             : context.NewSeed ? context.NewSeed()
+                                               : NewSeed();
   if (!given_seed && !o.quiet) err << "seed " << seed << std::endl;
   TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed);
   SetRandomSeed(seed);
@@ -451,7 +459,8 @@ std::string UsageLine(const std::string& command) {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
            "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
   }
-  if (command == "list") return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
+  if (command == "list")
+    return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
   return "Usage: vellicor-cli check [--tables DIR] [--strict]\n";
 }
 
@@ -474,13 +483,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
   std::vector<CLI::Option*> not_empty;  // options whose value may not be empty
   not_empty.push_back(generate->add_option("--tables", g.tables, "Folder of the table files"));
-  generate->add_option("--race", g.race,
-                       "Race: number 1-18, name, start or word of one (\"stout\"), or random "
-                       "(uniform over the 18); or a list to pick from: \"human:6,half-elf\"")
+  generate
+      ->add_option("--race", g.race,
+                   "Race: number 1-18, name, start or word of one (\"stout\"), or random "
+                   "(uniform over the 18); or a list to pick from: \"human:6,half-elf\"")
       ->capture_default_str();
-  generate->add_option("--classes", g.classes,
-                       "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
-                       "or random; or a list to pick from: \"fighter:3,thief\"")
+  generate
+      ->add_option("--classes", g.classes,
+                   "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
+                   "or random; or a list to pick from: \"fighter:3,thief\"")
       ->capture_default_str();
   // People write "08" for 8: leading zeros of a level or a count are not a base-8 prefix.
   const auto decimal = [](std::string text) {
@@ -502,8 +513,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");
   not_empty.push_back(
       generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));
-  generate->add_option("--format", g.format,
-                       "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
+  generate
+      ->add_option("--format", g.format,
+                   "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
       ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
   generate->footer(
       "A level position (1-30) is a place on one level scale for every class; each class's level "
@@ -514,8 +526,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       "list", "List the races, the class combinations of a race, or a combination's levels");
   not_empty.push_back(list->add_option("--tables", list_tables, "Folder of the table files"));
   not_empty.push_back(list->add_option("--race", list_race, "Race: number 1-18 or name"));
-  not_empty.push_back(list->add_option("--classes", list_classes,
-                   "Class combination of the race: its levels at every level position 1-30"));
+  not_empty.push_back(
+      list->add_option("--classes", list_classes,
+                       "Class combination of the race: its levels at every level position 1-30"));
 
   std::string check_tables;
   bool check_strict = false;
@@ -580,11 +593,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "vellicor-cli: out of memory (" << RunErrorText(kOutOfMemory) << ")\n";
     return said(kOutOfMemory);
   } catch (const UsageError& e) {
-    err << "vellicor-cli: " << e.what() << '\n' << UsageLine(generate->parsed() ? "generate" : list->parsed() ? "list" : "check");
+    err << "vellicor-cli: " << e.what() << '\n'
+        << UsageLine(generate->parsed() ? "generate"
+                     : list->parsed()   ? "list"
+                                        : "check");
     return said(kExitUsage);
   } catch (const TableDataError& e) {
-    err << "vellicor-cli: " << e.what() << "\n(run vellicor-cli check to find every problem of "
-                                           "the table files)\n";
+    err << "vellicor-cli: " << e.what()
+        << "\n(run vellicor-cli check to find every problem of "
+           "the table files)\n";
     return said(kExitDataError);
   } catch (const PlainRunError& e) {
     err << "vellicor-cli: " << e.Detail() << '\n';

@@ -13,14 +13,14 @@
 namespace vellicor::cli {
 
 // Exit statuses besides 0 and the run-time error numbers.
-constexpr int kExitUsage = 64;     // bad arguments
-constexpr int kExitDataError = 65; // table data that break the rules
+constexpr int kExitUsage = 64;      // bad arguments
+constexpr int kExitDataError = 65;  // table data that break the rules
 
 // What a run needs to know of its process beyond the arguments and the two streams.
 struct TRunContext {
-  bool OutIsTerminal = false;  // the streams are terminals, where notices say more
-  bool ErrIsTerminal = false;  // and long runs show their progress
-  bool OutClosed = false;      // standard output was closed when the process began
+  bool OutIsTerminal = false;              // the streams are terminals, where notices say more
+  bool ErrIsTerminal = false;              // and long runs show their progress
+  bool OutClosed = false;                  // standard output was closed when the process began
   std::function<int()> OutError;           // the errno of a failed write to out; empty: unknown
   std::function<std::uint32_t()> NewSeed;  // the seed of a run without --seed; empty: the system's
                                            // random source

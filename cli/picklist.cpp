@@ -42,7 +42,8 @@ std::string RaceText(const TTableSet& set, int race) {
 }
 
 std::string LineText(const TTableSet& set, int line) {
-  return std::to_string(line) + " " + set.Combinations[static_cast<std::size_t>(line - 1)].Name.str();
+  return std::to_string(line) + " " +
+         set.Combinations[static_cast<std::size_t>(line - 1)].Name.str();
 }
 
 std::string AllowedList(const TTableSet& set, int race) {
@@ -68,7 +69,8 @@ int ResolveRace(const TTableSet& set, std::string_view given) {
     throw UsageError("the race " + Quoted(found.Part) + " could be any of " + OrList(found.Names) +
                      ": give one of them");
   }
-  if (!found.Names.empty()) throw UsageError("there is no race " + Quoted(text) + DidYouMean(found.Names));
+  if (!found.Names.empty())
+    throw UsageError("there is no race " + Quoted(text) + DidYouMean(found.Names));
   throw UsageError("there is no race " + Quoted(text) +
                    ": give a race number 1 to 18, a name that vellicor-cli list shows, or random");
 }
@@ -206,8 +208,8 @@ void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
     }
     if (lines.size() == 1) {
       throw UsageError(RaceText(set, r.Number) + " may not take the combination " +
-                       LineText(set, lines[0].Number) + "; it may take: " +
-                       AllowedList(set, r.Number));
+                       LineText(set, lines[0].Number) +
+                       "; it may take: " + AllowedList(set, r.Number));
     }
     throw UsageError(RaceText(set, r.Number) + " may take none of the combinations given; it " +
                      "may take: " + AllowedList(set, r.Number));
@@ -225,8 +227,8 @@ void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
     }
     if (races.size() == 1) {
       throw UsageError(RaceText(set, races[0].Number) + " may not take the combination " +
-                       LineText(set, l.Number) + "; it may take: " +
-                       AllowedList(set, races[0].Number));
+                       LineText(set, l.Number) +
+                       "; it may take: " + AllowedList(set, races[0].Number));
     }
     throw UsageError("none of the races given may take the combination " + LineText(set, l.Number));
   }

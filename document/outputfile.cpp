@@ -29,7 +29,8 @@ std::string FollowLinks(const std::string& name) {
     std::error_code ec;
     const fs::path target = fs::read_symlink(path, ec);
     if (ec) return path;
-    path = target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+    path =
+        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
   }
   return path;
 }
@@ -72,7 +73,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     } else {
       try {
         if (IsOpen()) Close();  // what was written reaches the file, as in the destructor
-      } catch (...) {  // NOLINT(bugprone-empty-catch): an assignment reports nothing
+      } catch (...) {           // NOLINT(bugprone-empty-catch): an assignment reports nothing
       }
     }
     Release();
@@ -137,7 +138,8 @@ void TOutputFile::CreateReplacing(const std::string& name) {
     Fail(errno);
   }
   const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  std::string temp = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/.vellicor-XXXXXX";
+  std::string temp =
+      (folder.empty() ? std::filesystem::path(".") : folder).string() + "/.vellicor-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
@@ -152,7 +154,8 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   // The new file gets the mode (and where it may, the owner) of the one it replaces.
   if (existed_) {
     (void)::fchmod(fd, st.st_mode & 07777);
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)::fchown(fd, st.st_uid, st.st_gid);
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+      (void)::fchown(fd, st.st_uid, st.st_gid);
   } else {
     (void)::fchmod(fd, NewFileMode());
   }

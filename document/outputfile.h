@@ -67,9 +67,9 @@ class TOutputFile final : public TTextSink {
   bool owns_fd_ = false;
   bool existed_ = false;
   bool write_failed_ = false;
-  std::string name_;     // the name the user gave, for messages
-  std::string target_;   // a replacing file: the path it is renamed to
-  std::string temp_;     // a replacing file: the temporary file's path
+  std::string name_;    // the name the user gave, for messages
+  std::string target_;  // a replacing file: the path it is renamed to
+  std::string temp_;    // a replacing file: the temporary file's path
   std::string buffer_;
   std::uint64_t flushed_ = 0;  // bytes that have reached the file
 };

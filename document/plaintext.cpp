@@ -44,17 +44,22 @@ std::string RtfToPlainText(std::string_view s) {
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
       }
       if (j < s.size() && s[j] == ' ') ++j;
-      if (word == "par" || word == "line") out += '\n';
-      else if (word == "tab") out += '\t';
+      if (word == "par" || word == "line")
+        out += '\n';
+      else if (word == "tab")
+        out += '\t';
       i = j;
     } else if (next == '\'' && i + 3 < s.size() && HexValue(s[i + 2]) >= 0 &&
                HexValue(s[i + 3]) >= 0) {
       out += static_cast<char>(HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]));
       i += 4;
     } else {
-      if (next == '\\' || next == '{' || next == '}') out += next;
-      else if (next == '~') out += ' ';
-      else if (next == '_') out += '-';
+      if (next == '\\' || next == '{' || next == '}')
+        out += next;
+      else if (next == '~')
+        out += ' ';
+      else if (next == '_')
+        out += '-';
       i += 2;
     }
   }

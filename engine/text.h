@@ -37,7 +37,7 @@ class ShortString {
   }
   // Both constructors cut the text at N characters.
   ShortString(std::string_view s) { assign(s); }  // NOLINT(google-explicit-constructor)
-  ShortString(const char* s) {  // NOLINT(google-explicit-constructor)
+  ShortString(const char* s) {                    // NOLINT(google-explicit-constructor)
     assign(std::string_view(s));
   }
   template <std::size_t M>
@@ -107,9 +107,7 @@ class ShortString {
   friend bool operator==(const ShortString& a, const ShortString<M>& b) {
     return a.view() == b.view();
   }
-  friend std::ostream& operator<<(std::ostream& os, const ShortString& s) {
-    return os << s.view();
-  }
+  friend std::ostream& operator<<(std::ostream& os, const ShortString& s) { return os << s.view(); }
 
  private:
   std::array<unsigned char, N> data_;

@@ -106,8 +106,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args,
-                std::uint32_t seed) {
+Outcome RunOnce(const Scratch& scratch, const std::vector<std::string>& args, std::uint32_t seed) {
   std::ostringstream out, err;
   vellicor::cli::TRunContext context;
   context.NewSeed = [seed] { return seed; };
@@ -179,15 +178,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(RunOnce(scratch, args, seed) == o, "a second run of" + shown + " differs");
   } else if (o.Err.empty()) {
     // check reports the problems it finds on standard output, with its summary last.
-    FUZZ_CHECK(o.Status == vellicor::cli::kExitDataError &&
-                   o.Out.find(" tables checked: ") != std::string::npos,
-               "exit status " + std::to_string(o.Status) + " for" + shown +
-                   ", and nothing said why");
+    FUZZ_CHECK(
+        o.Status == vellicor::cli::kExitDataError &&
+            o.Out.find(" tables checked: ") != std::string::npos,
+        "exit status " + std::to_string(o.Status) + " for" + shown + ", and nothing said why");
   } else {
     // After the line of a new seed, when the run got that far.
     const std::string new_seed = "seed " + std::to_string(seed) + "\n";
-    const std::string why = !seeded && o.Err.rfind(new_seed, 0) == 0 ? o.Err.substr(new_seed.size())
-                                                                     : o.Err;
+    const std::string why =
+        !seeded && o.Err.rfind(new_seed, 0) == 0 ? o.Err.substr(new_seed.size()) : o.Err;
     FUZZ_CHECK(why.rfind("vellicor-cli: ", 0) == 0 && why.size() > 15 && why.back() == '\n',
                "exit status " + std::to_string(o.Status) + " for" + shown + ", but it said " +
                    Shown(o.Err));

@@ -144,7 +144,8 @@ class Reader {
   }
   std::string Text(std::size_t limit) {
     std::string s;
-    for (std::size_t n = Byte() % (limit + 1); n > 0 && !Done(); --n) s += static_cast<char>(Byte());
+    for (std::size_t n = Byte() % (limit + 1); n > 0 && !Done(); --n)
+      s += static_cast<char>(Byte());
     return s;
   }
 
@@ -161,9 +162,9 @@ enum Op : std::uint8_t {
   kDropField,    // a field and its TAB go
   kAddField,     // a short text becomes a field before the one chosen
   kDropLine,
-  kDoubleLine,   // a copy of the line after it
-  kMoveLine,     // the line moves elsewhere in its file
-  kSetLine,      // the whole line becomes a text
+  kDoubleLine,  // a copy of the line after it
+  kMoveLine,    // the line moves elsewhere in its file
+  kSetLine,     // the whole line becomes a text
   kOpCount
 };
 
@@ -238,9 +239,10 @@ void Generate(const std::string& dir, std::uint32_t seed) {
   TPickSource picks(seed);
   SetRandomSeed(seed);
   for (int i = 0; i < kCharacters; ++i) {
-    const TChoice c = i == 0 || choices.empty()
-                          ? random.Next()
-                          : choices[static_cast<std::size_t>(picks.Pick(static_cast<int>(choices.size())))];
+    const TChoice c =
+        i == 0 || choices.empty()
+            ? random.Next()
+            : choices[static_cast<std::size_t>(picks.Pick(static_cast<int>(choices.size())))];
     TMemorySink block;
     GenerateCharacter(set, c.Race, c.Classes, block);
     FUZZ_CHECK(!block.Bytes().empty(), "an empty block");

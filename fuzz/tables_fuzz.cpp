@@ -302,9 +302,9 @@ void CheckTables(const Context& cx, std::uint32_t seed) {
   for (const int n : {0, 1, -1, 32767, -32768}) tables.push_back(Wrap16(n));
   for (const std::int16_t table : tables) {
     const int h = RefHeader(cx.Lines, table);
-    FUZZ_CHECK(cx.File.FindHeader(table) == h,
-               "table " + std::to_string(table) + ": header at " +
-                   std::to_string(cx.File.FindHeader(table)) + ", plain " + std::to_string(h));
+    FUZZ_CHECK(cx.File.FindHeader(table) == h, "table " + std::to_string(table) + ": header at " +
+                                                   std::to_string(cx.File.FindHeader(table)) +
+                                                   ", plain " + std::to_string(h));
     CheckCount(cx, table, h);
     CheckTableLines(cx, table, h);
     CheckLookups(cx, table, h);

@@ -60,7 +60,8 @@ bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
 }
 
 bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row) {
-  if (classes[2].ClassNo == kLastThief) return ClassPermitsItem(ClassInfoOf(infos, kLastThief), row);
+  if (classes[2].ClassNo == kLastThief)
+    return ClassPermitsItem(ClassInfoOf(infos, kLastThief), row);
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (ClassPermitsItem(ClassInfoOf(infos, classes[i].ClassNo), row)) return true;
   }
@@ -96,14 +97,14 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   while (type == 0) {
     const std::uint16_t a = Random(100);
     const std::uint16_t b = Random(100);
-    const std::uint8_t candidate = a >= 70 ? (b < 25 ? kDruidical : kClerical)
-                                           : (b < 10 ? kIllusionist : kMagical);
+    const std::uint8_t candidate =
+        a >= 70 ? (b < 25 ? kDruidical : kClerical) : (b < 10 ? kIllusionist : kMagical);
     if (HasCasterType(set, classes, candidate)) type = candidate;
   }
 
-  const std::string_view dice = TFields(row)[type == kMagical
-                                                  ? fields::magic_item::kMagicalScrollLevels
-                                                  : fields::magic_item::kOtherScrollLevels];
+  const std::string_view dice =
+      TFields(row)[type == kMagical ? fields::magic_item::kMagicalScrollLevels
+                                    : fields::magic_item::kOtherScrollLevels];
   std::uint8_t counters[10] = {};
   for (int i = 0; i < spells; ++i) ++counters[ScrollSpellLevel(type, EvalDice(dice))];
 
@@ -133,7 +134,7 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
   const std::int32_t cap = EffectiveLevel(classes) * ValueCapPerLevel;
   namespace f = fields::magic_item;
   std::int16_t current = table;
-  TRow last;                   // the row whose field 12 led on to the current table
+  TRow last;                    // the row whose field 12 led on to the current table
   std::int16_t last_table = 0;  // and the table of that row
   for (int rows = 1; current != 0; ++rows) {
     if (rows > kMaxChainRows) {
@@ -184,8 +185,7 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
       case TItemCode::kMark:
         MarkMagicItem(item);
         break;
-      case TItemCode::kPrefix:
-      {
+      case TItemCode::kPrefix: {
         const Text prefix = RollRow(set.MagicFile, code.Table).Field(f::kName);
         item.Name = prefix + " " + item.Name;
         break;

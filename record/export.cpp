@@ -55,8 +55,8 @@ void TRecordWriter::Finish() {
   if (format_ == TRecordFormat::kJson) out_.Write(count_ > 0 ? "\n  ]\n}\n" : "]\n}\n");
 }
 
-void WriteRecords(TTextSink& out, TRecordFormat format, const std::vector<TCharacterRecord>& records,
-                  TRunInfo run) {
+void WriteRecords(TTextSink& out, TRecordFormat format,
+                  const std::vector<TCharacterRecord>& records, TRunInfo run) {
   TRecordWriter writer(out, format, run);
   for (const auto& r : records) writer.Add(r);
   writer.Finish();

@@ -59,8 +59,8 @@ class TRecordWriter {
 };
 
 // The records of a document in one call.
-void WriteRecords(TTextSink& out, TRecordFormat format, const std::vector<TCharacterRecord>& records,
-                  TRunInfo run = {});
+void WriteRecords(TTextSink& out, TRecordFormat format,
+                  const std::vector<TCharacterRecord>& records, TRunInfo run = {});
 inline void WriteJson(TTextSink& out, const std::vector<TCharacterRecord>& records,
                       TRunInfo run = {}) {
   WriteRecords(out, TRecordFormat::kJson, records, run);

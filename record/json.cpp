@@ -88,10 +88,9 @@ Json Items(const std::vector<TItemRecord>& items) {
                                                     : Json(nullptr);
     j["cursed"] = item.Cursed;
     j["charges"] = item.Charges > 0 ? Json(item.Charges) : Json(nullptr);
-    j["scroll"] = item.Scroll.CasterType == 0
-                      ? Json(nullptr)
-                      : Json{{"caster", Caster(item.Scroll.CasterType)},
-                             {"levels", SpellLevels(item.Scroll.Levels)}};
+    j["scroll"] = item.Scroll.CasterType == 0 ? Json(nullptr)
+                                              : Json{{"caster", Caster(item.Scroll.CasterType)},
+                                                     {"levels", SpellLevels(item.Scroll.Levels)}};
     j["sword"] = Sword(item.Sword);
     list.push_back(std::move(j));
   }
@@ -141,10 +140,12 @@ Json Character(const TCharacterRecord& r) {
   j["items"] = Items(r.Items);
   j["psionics"] = Psionics(r.Psionics);
   Json skills = Json::array();
-  for (const auto& s : r.ThiefSkills) skills.push_back({{"skill", s.Skill}, {"percent", s.Percent}});
+  for (const auto& s : r.ThiefSkills)
+    skills.push_back({{"skill", s.Skill}, {"percent", s.Percent}});
   j["thief_skills"] = std::move(skills);
   Json turning = Json::array();
-  for (const auto& t : r.Turning) turning.push_back({{"undead", t.Undead}, {"result", Utf8(t.Result)}});
+  for (const auto& t : r.Turning)
+    turning.push_back({{"undead", t.Undead}, {"result", Utf8(t.Result)}});
   j["turning_undead"] = std::move(turning);
   Json spells = Json::array();
   for (const auto& s : r.Spells) {

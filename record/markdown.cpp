@@ -20,8 +20,9 @@ std::string Escape(std::string_view text) {
     const bool line_start = i == 0 && (c == '+' || c == '-' || c == '=');
     const bool number_end = digits_only && i > 0 && (c == '.' || c == ')');
     // An ampersand matters only where it could start an entity such as "&amp;".
-    const bool entity = c == '&' && i + 1 < text.size() &&
-                        (text[i + 1] == '#' || std::isalpha(static_cast<unsigned char>(text[i + 1])));
+    const bool entity =
+        c == '&' && i + 1 < text.size() &&
+        (text[i + 1] == '#' || std::isalpha(static_cast<unsigned char>(text[i + 1])));
     if (std::string_view("\\`*_[]<>#|~").find(c) != std::string_view::npos || line_start ||
         number_end || entity) {
       out += '\\';

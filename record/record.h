@@ -73,8 +73,8 @@ struct TSwordRecord {
   std::uint8_t Intelligence = 0;
   std::uint8_t Ego = 0;
   TNamedRecord Alignment;
-  std::string Communication;  // e.g. "semi-empathic"; empty when the line shows none
-  std::vector<std::string> Languages;  // as listed after "speaks "; empty when it lists none
+  std::string Communication;                 // e.g. "semi-empathic"; empty when the line shows none
+  std::vector<std::string> Languages;        // as listed after "speaks "; empty when it lists none
   std::vector<TSwordPowerRecord> Abilities;  // ranges in inches
   std::vector<TSwordPowerRecord> Powers;     // uses per day
   bool HasPurpose = false;
@@ -87,11 +87,11 @@ enum class TItemPlace : std::uint8_t { kCarried, kArmour, kShield };
 
 // One carried magic item, in the order of the sheet.
 struct TItemRecord {
-  std::string Name;  // as the sheet shows it, with prefix, mark and charges
+  std::string Name;           // as the sheet shows it, with prefix, mark and charges
   std::uint8_t Category = 0;  // 1..8, the table 300 + category of MAGIC.TBL it was rolled on
   TItemPlace Place = TItemPlace::kCarried;
-  bool Cursed = false;        // marked " *"
-  std::int16_t Charges = 0;   // shown in parentheses when above 0
+  bool Cursed = false;       // marked " *"
+  std::int16_t Charges = 0;  // shown in parentheses when above 0
   TScrollRecord Scroll;
   std::optional<TSwordRecord> Sword;  // set for an intelligent sword
 };

@@ -81,7 +81,8 @@ Text StrengthPercentText(std::int8_t percent) {
 
 Text AbilityLineText(const TTableSet& set, const TAbilities& a, TAbilitiesRecord* record) {
   TRow rows[8];
-  for (int k = 0; k < 8; ++k) rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
+  for (int k = 0; k < 8; ++k)
+    rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
   auto figure = [&](int k, int field) { return rows[k].Int(field); };
   Text t;
   // The figures in parentheses after score k.
@@ -104,7 +105,8 @@ Text AbilityLineText(const TTableSet& set, const TAbilities& a, TAbilitiesRecord
   t += ", Int " + ShortToText(a.Int) + ", ";
 
   t += "Wis " + ShortToText(a.Wis);
-  if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0) adjustment(3, SignedToText(w));
+  if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0)
+    adjustment(3, SignedToText(w));
 
   t += ", Dex " + ShortToText(a.Dex);
   const std::int16_t x = figure(4, fields::dexterity::kReaction);

@@ -67,7 +67,8 @@ void LoadCharacterRules(TTableSet& set, const std::string& dir) {
         LookupRow(set.AbilityFile, 111, static_cast<std::int16_t>(r)).Field(fields::race::kName);
   }
   for (int c = 1; c <= kClassCount; ++c) {
-    set.ClassInfos[c] = ReadClassInfo(LookupRow(set.AbilityFile, 115, static_cast<std::int16_t>(c)));
+    set.ClassInfos[c] =
+        ReadClassInfo(LookupRow(set.AbilityFile, 115, static_cast<std::int16_t>(c)));
   }
 }
 

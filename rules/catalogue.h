@@ -27,20 +27,12 @@ enum ClassNo : std::uint8_t {
 
 // The fixed label tables: index 1..9 (entry 0 empty), 0..12 and 0..7.
 inline constexpr std::array<std::string_view, kAlignmentCount + 1> AlignmentNames = {
-    "",
-    "Lawful good",
-    "Neutral good",
-    "Chaotic good",
-    "Lawful neutral",
-    "Neutral",
-    "Chaotic neutral",
-    "Lawful evil",
-    "Neutral evil",
-    "Chaotic evil"};
+    "",        "Lawful good",     "Neutral good", "Chaotic good", "Lawful neutral",
+    "Neutral", "Chaotic neutral", "Lawful evil",  "Neutral evil", "Chaotic evil"};
 inline constexpr std::array<std::string_view, 13> UndeadLabels = {
     "Skl", "Zom", "Ghl", "Sha", "Wgt", "Gha", "Wra", "Mum", "Spc", "Vam", "Gho", "Lch", "SPE"};
 inline constexpr std::array<std::string_view, 8> ThiefSkillLabels = {"PP", "OL", "F/RT", "MS",
-                                                                     "HS", "HN", "CW", "RL"};
+                                                                     "HS", "HN", "CW",   "RL"};
 
 // Loads ABILITY.TBL, CLASSES.TBL and MULTICLS.TBL from a folder ("." the working directory)
 // into the set, and works out the race names and the class records.

@@ -97,7 +97,8 @@ Text ClassLevelText(const TTableSet& set, const TClassLevels& classes,
 Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes,
                      std::vector<TClassRecord>* record) {
   Text t;
-  if (record != nullptr && record->size() < ClassCount(classes)) record->resize(ClassCount(classes));
+  if (record != nullptr && record->size() < ClassCount(classes))
+    record->resize(ClassCount(classes));
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (i > 0) t += '/';
     const auto& pair = classes[i];

@@ -21,8 +21,8 @@ Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevel
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
-    const TRow row =
-        LookupRow(set.AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup), classes[i].Level);
+    const TRow row = LookupRow(set.AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup),
+                               classes[i].Level);
     for (int k = 0; k < fields::saves::kSaves; ++k) {
       const std::int8_t v = LowSignedByte(row.Int(fields::saves::Save(k)));
       if (v < saves[k]) saves[k] = v;
@@ -105,7 +105,8 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes,
       listed += ' ';
       listed += entry;
       listed += ", ";
-      if (record != nullptr) record->push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
+      if (record != nullptr)
+        record->push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
     }
   }
   // A row that lists no kind of undead gives no line at all.

@@ -169,13 +169,24 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
                     TGearValues& gear) {
   int down = 0, up = 0;
   switch (Random(10) + 1) {
-    case 1: down = 2; break;
+    case 1:
+      down = 2;
+      break;
     case 2:
-    case 3: down = 1; break;
-    case 8: up = 1; break;
-    case 9: up = 2; break;
-    case 10: up = 3; break;
-    default: break;
+    case 3:
+      down = 1;
+      break;
+    case 8:
+      up = 1;
+      break;
+    case 9:
+      up = 2;
+      break;
+    case 10:
+      up = 3;
+      break;
+    default:
+      break;
   }
   const int x = Random(4);
   up += x;
@@ -252,7 +263,8 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   e.ArmourClassNoShield = Wrap8(10 - g.Armour - e.DexAdjust);
   for (int k = 1; k <= e.ItemCount; ++k) {
     e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
-    if (k != e.ShieldItem) e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);
+    if (k != e.ShieldItem)
+      e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);
   }
   e.ArmourType = e.ArmourItem > 0 ? e.Items[e.ArmourItem].ArmourType : Wrap8(10 - g.Armour);
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
@@ -273,8 +285,8 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
            entries);
   }
 
-  const bool any_missile = e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow ||
-                           e.HasCrossbow || e.HasSling;
+  const bool any_missile =
+      e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow || e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
     const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key);
@@ -306,7 +318,8 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
 
   const bool silver = g.Missile > 2;
   if (e.HasBow) Append(e, silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
-  if (e.HasCrossbow) Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
+  if (e.HasCrossbow)
+    Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
 }
 

@@ -32,8 +32,8 @@ void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   for (int i = 0; i < ClassCount(classes); ++i) {
     if (classes[i].ClassNo < 1 || classes[i].ClassNo > kClassCount) {
       throw std::invalid_argument("class " + std::to_string(classes[i].ClassNo) +
-                                  " is not a class number (1 to " +
-                                  std::to_string(kClassCount) + ")");
+                                  " is not a class number (1 to " + std::to_string(kClassCount) +
+                                  ")");
     }
   }
 }
@@ -163,8 +163,8 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TChar
   EndLine(out);
 
   WritePsionics(set, c.Race, c.Classes, a, out, part(&TCharacterRecord::Psionics));
-  if (const Text t = ThiefSkillsText(set, c.Race, c.Classes, a.Dex,
-                                     part(&TCharacterRecord::ThiefSkills));
+  if (const Text t =
+          ThiefSkillsText(set, c.Race, c.Classes, a.Dex, part(&TCharacterRecord::ThiefSkills));
       !t.empty()) {
     out.Write(t);
     EndLine(out);
@@ -174,8 +174,7 @@ void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TChar
     out.Write(t);
     EndLine(out);
   }
-  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out,
-                  part(&TCharacterRecord::Spells));
+  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out, part(&TCharacterRecord::Spells));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "rules/abilities.h"
-#include "rules/catalogue.h"
 #include "document/sink.h"
 #include "record/record.h"
+#include "rules/abilities.h"
+#include "rules/catalogue.h"
 #include "sheet/equipment.h"
 #include "tableset/tableset.h"
 

@@ -43,10 +43,15 @@ void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::in
 }  // namespace
 
 void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   const TAbilities& a, TTextSink& out,
-                   std::optional<TPsionicsRecord>* record) {
+                   const TAbilities& a, TTextSink& out, std::optional<TPsionicsRecord>* record) {
   switch (race) {
-    case 1: case 2: case 3: case 13: case 14: case 15: case 17:
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
       break;
     default:
       return;
@@ -84,8 +89,9 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   const auto science_numbers = DrawDistinct(sciences, kScienceCount);
 
   TPsionicsRecord* r = nullptr;
-  if (record != nullptr) r = &record->emplace(TPsionicsRecord{strength, std::string(attack),
-                                                               std::string(defense), {}, {}});
+  if (record != nullptr)
+    r = &record->emplace(
+        TPsionicsRecord{strength, std::string(attack), std::string(defense), {}, {}});
   out.Write("Psionic Strength (attack/defense points): ");
   out.Write(IntToText(strength));
   EndLine(out);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "document/sink.h"
 #include "record/record.h"
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
-#include "document/sink.h"
 
 namespace vellicor {
 

@@ -20,8 +20,8 @@ std::uint8_t CasterTypeOf(const TTableSet& set, std::uint8_t class_no, int field
   if (!IsCasterType(type)) {
     throw TableDataError(set.AbilityFile.Name(), row.LineIndex() + 1, 115,
                          "class " + std::to_string(class_no) + " has spells but field " +
-                             std::to_string(field) + " gives caster type " +
-                             std::to_string(type) + ", not 1 to 4");
+                             std::to_string(field) + " gives caster type " + std::to_string(type) +
+                             ", not 1 to 4");
   }
   return type;
 }
@@ -52,8 +52,8 @@ std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bo
   for (int k = 1; k <= 7; ++k) {
     spells[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
     if (static_cast<std::int8_t>(spells[k]) > 0) {
-      spells[k] = static_cast<std::uint8_t>(
-          spells[k] + LowByte(bonus_row.Int(fields::wisdom::BonusSpells(k))));
+      spells[k] = static_cast<std::uint8_t>(spells[k] +
+                                            LowByte(bonus_row.Int(fields::wisdom::BonusSpells(k))));
     }
   }
   if (wisdom < 17) {
@@ -103,7 +103,8 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
                          "the list holds no spells to pick " + std::to_string(number) + " from");
   }
   std::vector<std::int16_t> picks(number);
-  for (auto& pick : picks) pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
+  for (auto& pick : picks)
+    pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
   std::sort(picks.begin(), picks.end());
 
   Text t;
@@ -112,7 +113,8 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
     const std::uint16_t r = Random(6);
     const std::string_view reversed = line[fields::spell::kReversed];
     if (i > 0) t += ", ";
-    const std::string_view name = chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
+    const std::string_view name =
+        chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
     t += name;
     if (names != nullptr) names->emplace_back(name);
   }

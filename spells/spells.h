@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "document/sink.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "record/record.h"
 #include "rules/catalogue.h"
-#include "document/sink.h"
 
 namespace vellicor {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "document/sink.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "record/record.h"
 #include "tableset/tableset.h"
-#include "document/sink.h"
 
 namespace vellicor {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "app/chargendialog.h"
-#include "app/documentview.h"
 #include "app/core.h"
+#include "app/documentview.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/library.h"
 #include "app/framework/messagebox.h"
@@ -243,7 +243,7 @@ class CharGenTest : public QObject {
   // the race may take only the second.
   void tableQuirks() {
     core::TTableSet edited = core::LoadTables(vellicor::test::ShippedTables());
-    for (auto& c : edited.Combinations) c.Races[1] = false;  // grey dwarves
+    for (auto& c : edited.Combinations) c.Races[1] = false;     // grey dwarves
     edited.Combinations[9].Name = edited.Combinations[1].Name;  // Thief shown as "Paladin"
     TCharGenDialog dialog(nullptr, vellicor::app::VellicorResources(), edited, *document_, {});
     QVERIFY(dialog.Create());
@@ -296,9 +296,9 @@ class CharGenTest : public QObject {
 
   // The plain text of a block, cut where the document switches the style.
   void styledPlainText() {
-    const auto block =
-        core::StyledPlainText("\\par \r\n\\tab \\plain\\b\\f8 Ann\\plain\\f8 \\plain\\i\\f8  (Fi1"
-                              "\\par \r\nStr 9)\\plain\\f8 \\par \r\nA \\{x\\}\\par \r\n");
+    const auto block = core::StyledPlainText(
+        "\\par \r\n\\tab \\plain\\b\\f8 Ann\\plain\\f8 \\plain\\i\\f8  (Fi1"
+        "\\par \r\nStr 9)\\plain\\f8 \\par \r\nA \\{x\\}\\par \r\n");
     QCOMPARE(block.size(), std::size_t{4});
     QCOMPARE(block[0].Text, std::string("\n\t"));
     QCOMPARE(block[1].Text, std::string("Ann"));
@@ -364,8 +364,10 @@ class CharGenTest : public QObject {
     QStringList fresh;  // what each dialog showed when it came
     std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& d) {
       auto& dialog = static_cast<TCharGenDialog&>(d);
-      fresh << QStringLiteral("%1 %2 %3").arg(dialog.Race()).arg(Label(dialog)).arg(
-                   dialog.ListBox(kClassList).GetCount());
+      fresh << QStringLiteral("%1 %2 %3")
+                   .arg(dialog.Race())
+                   .arg(Label(dialog))
+                   .arg(dialog.ListBox(kClassList).GetCount());
       if (++dialogs > 3) {
         dialog.Press(2);
         return;
@@ -474,8 +476,9 @@ class CharGenTest : public QObject {
   QString Levels(int race, const QString& combination, int position) const {
     for (const auto& c : tables_.Combinations) {
       if (Latin1(c.Name.view()) == combination) {
-        return QString::fromStdString(core::LevelsText(core::LevelsFor(
-            tables_, static_cast<std::uint8_t>(race), c.Line, static_cast<std::uint8_t>(position))));
+        return QString::fromStdString(
+            core::LevelsText(core::LevelsFor(tables_, static_cast<std::uint8_t>(race), c.Line,
+                                             static_cast<std::uint8_t>(position))));
       }
     }
     return QStringLiteral("no such combination");

@@ -90,7 +90,6 @@ TEST_F(CheckCommand, MissingFilesAreFindings) {
   ASSERT_EQ(lines.size(), 2u) << r.Out;
   EXPECT_EQ(lines[0].rfind("SWORDS.TBL: the file is missing from the folder", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1], "7 files, 91 tables checked: 1 problem, 0 warnings.");
-
 }
 
 // A folder that cannot hold the files is said once, as generate and list say it, with the

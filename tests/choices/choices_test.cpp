@@ -159,7 +159,7 @@ TEST(ChoiceNames, FoundByNumberOrByNameWithCaseAndBlanksIgnored) {
       {"STONEFOLK", 1, false},
       {"plainfolk-of_the VERY lo", 2, false},
       {"Plainfolk of the very low", 0, false},  // the name is cut at 24 characters
-      {"folk", 3, false},                      // races 3 to 18 share one row: the first
+      {"folk", 3, false},                       // races 3 to 18 share one row: the first
       {" 1", 0, false},                         // not a whole number, and no name
       {"1x", 0, false},
       {"", 0, false},
@@ -174,9 +174,12 @@ TEST(ChoiceNames, FoundByNumberOrByNameWithCaseAndBlanksIgnored) {
     int line;
     bool by_number;
   } lines[] = {
-      {"27", 27, true},          {"28", 0, true},
-      {"fighter/thief", 14, false}, {"magic user/THIEF", 16, false},
-      {"Magic_user", 8, false},  {"Bard", 0, false},
+      {"27", 27, true},
+      {"28", 0, true},
+      {"fighter/thief", 14, false},
+      {"magic user/THIEF", 16, false},
+      {"Magic_user", 8, false},
+      {"Bard", 0, false},
   };
   for (const auto& c : lines) {
     const TFound found = FindCombination(set, c.text);
@@ -186,7 +189,6 @@ TEST(ChoiceNames, FoundByNumberOrByNameWithCaseAndBlanksIgnored) {
   EXPECT_TRUE(NamesMatch("RANDOM", "random"));
   EXPECT_FALSE(NamesMatch("randomly", "random"));
 }
-
 
 // Names as people write them, on the checker's copy of the shipped races and classes.
 class TypedNames : public ::testing::Test {
@@ -221,7 +223,9 @@ TEST_F(TypedNames, ARaceByAPrefixOrAWordOfItsName) {
        {"dark elf", "grey elf", "high elf", "valley elf", "wild elf", "wood elf", "half-elf",
         "aquatic elf"}},
       {"DWARF", 0, TMiss::kAmbiguous, {"grey dwarf", "hill dwarf", "mountain dwarf"}},
-      {"halfling", 0, TMiss::kAmbiguous,
+      {"halfling",
+       0,
+       TMiss::kAmbiguous,
        {"hairfoot halfling", "tallfellow halfling", "stout halfling"}},
       {"gr", 0, TMiss::kAmbiguous, {"grey dwarf", "grey elf"}},
       // Nothing fits: the nearest names, a letter or a few away.

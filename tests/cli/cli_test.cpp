@@ -129,8 +129,8 @@ TEST_F(Cli, DashPutsTheDocumentOnStandardOutputAndTheNoticesOnStandardError) {
   EXPECT_EQ(r.out, std::string(kRtfHeader) + w.blocks + "}");
   EXPECT_EQ(r.err, Repeat("Special Purpose!\n", w.notices));
   // Plain text on standard output sends the notices to standard error too.
-  const Result text = Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3",
-                                "--seed", "14"});
+  const Result text =
+      Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3", "--seed", "14"});
   EXPECT_EQ(text.out, RtfToPlainText(w.blocks));
   EXPECT_EQ(text.err, r.err);
 }
@@ -154,8 +154,8 @@ TEST_F(Cli, ChoicesByNumberOrByNameWithCaseIgnored) {
       Generate({"--race", "1", "--classes", "17", "--level", "12", "--seed", "5"});
   EXPECT_EQ(by_number.status, 0);
   EXPECT_EQ(by_number.out, RtfToPlainText(Blocks(1, 17, 12, 1, 5).blocks));
-  for (const auto& [race, classes] : {std::pair{"Stonefolk", "Cleric/Fighter"},
-                                      std::pair{"STONEFOLK", "cleric/fighter"}}) {
+  for (const auto& [race, classes] :
+       {std::pair{"Stonefolk", "Cleric/Fighter"}, std::pair{"STONEFOLK", "cleric/fighter"}}) {
     const Result by_name =
         Generate({"--race", race, "--classes", classes, "--level", "12", "--seed", "5"});
     EXPECT_EQ(by_name.status, 0) << by_name.err;
@@ -175,7 +175,8 @@ TEST_F(Cli, ASeedGivesTheSameCharacterWhetherTheChoicesAreNamedOrPicked) {
   auto named = [&](std::uint32_t seed, const std::vector<Pick>& picks) {
     std::vector<std::string> texts;
     for (const auto& p : picks) {
-      texts.push_back(RtfToPlainText(Blocks(static_cast<std::uint8_t>(p.race), p.line, 9, 1, seed).blocks));
+      texts.push_back(
+          RtfToPlainText(Blocks(static_cast<std::uint8_t>(p.race), p.line, 9, 1, seed).blocks));
     }
     return texts;
   };
@@ -189,13 +190,15 @@ TEST_F(Cli, ASeedGivesTheSameCharacterWhetherTheChoicesAreNamedOrPicked) {
     const Result both = Generate({"--level", "9", "--seed", s});
     EXPECT_EQ(both.status, 0);
     EXPECT_TRUE(contains(every, both.out)) << both.out;
-    EXPECT_EQ(Generate({"--race", "random", "--classes", "random", "--level", "9", "--seed", s}).out,
-              both.out);
+    EXPECT_EQ(
+        Generate({"--race", "random", "--classes", "random", "--level", "9", "--seed", s}).out,
+        both.out);
 
     const Result race_picked = Generate({"--classes", "10", "--level", "9", "--seed", s});
     EXPECT_TRUE(contains(named(seed, {{1, 10}, {16, 10}, {17, 10}}), race_picked.out));
     const Result classes_picked = Generate({"--race", "1", "--level", "9", "--seed", s});
-    EXPECT_TRUE(contains(named(seed, {{1, 1}, {1, 3}, {1, 10}, {1, 14}, {1, 17}}), classes_picked.out));
+    EXPECT_TRUE(
+        contains(named(seed, {{1, 1}, {1, 3}, {1, 10}, {1, 14}, {1, 17}}), classes_picked.out));
   }
 }
 
@@ -212,21 +215,22 @@ TEST_F(Cli, TheSeedIsA32BitNumber) {
   for (const char* seed : {"0", "4294967295", "0xFFFFFFFF"}) {
     const Result r = with_seed(seed);
     EXPECT_EQ(r.status, 0) << seed;
-    EXPECT_EQ(r.out, RtfToPlainText(Blocks(17, 18, 9, 1, static_cast<std::uint32_t>(
-                                                             std::stoull(seed, nullptr, 0)))
-                                        .blocks))
+    EXPECT_EQ(
+        r.out,
+        RtfToPlainText(
+            Blocks(17, 18, 9, 1, static_cast<std::uint32_t>(std::stoull(seed, nullptr, 0))).blocks))
         << seed;
   }
 }
 
 TEST_F(Cli, LeadingZerosOfALevelOrACountAreDecimal) {
   auto run = [&](const std::string& level, const std::string& count) {
-    return Generate({"--race", "17", "--classes", "18", "--seed", "5", "--level", level,
-                     "--count", count});
+    return Generate(
+        {"--race", "17", "--classes", "18", "--seed", "5", "--level", level, "--count", count});
   };
   const Result plain = run("10", "2");
   ASSERT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(run("010", "02").out, plain.out);  // not level 8
+  EXPECT_EQ(run("010", "02").out, plain.out);          // not level 8
   EXPECT_EQ(run("09", "002").out, run("9", "2").out);  // not refused as a bad base-8 number
   EXPECT_EQ(run("00", "1").status, cli::kExitUsage);
 }
@@ -265,12 +269,14 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
       {{"--count", "0"}, "vellicor-cli: the count must be at least 1, not 0\n"},
       {{"--seed", "4294967296"},
        "vellicor-cli: the seed \"4294967296\" is not a 32-bit number (0 to 4294967295)\n"},
-      {{"--seed", "-1"}, "vellicor-cli: the seed \"-1\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "-1"},
+       "vellicor-cli: the seed \"-1\" is not a 32-bit number (0 to 4294967295)\n"},
       {{"--seed", "abc"},
        "vellicor-cli: the seed \"abc\" is not a 32-bit number (0 to 4294967295)\n"},
       {{"--seed", "0x100000000"},
        "vellicor-cli: the seed \"0x100000000\" is not a 32-bit number (0 to 4294967295)\n"},
-      {{"--seed", "12x"}, "vellicor-cli: the seed \"12x\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "12x"},
+       "vellicor-cli: the seed \"12x\" is not a 32-bit number (0 to 4294967295)\n"},
   };
   for (const auto& c : cases) {
     auto args = c.args;
@@ -279,7 +285,8 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n");
+                         "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format "
+                         "rtf|text|json|jsonl|markdown]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -313,7 +320,8 @@ TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
   WriteFile(dir_.File("a-file"), "not a folder");
   r = RunCli({"list", "--tables", dir_.File("a-file")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "vellicor-cli: no table files in " + dir_.File("a-file") + ": it is not a folder\n");
+  EXPECT_EQ(r.err,
+            "vellicor-cli: no table files in " + dir_.File("a-file") + ": it is not a folder\n");
   // Named by the environment, the message says so; found by no one, it says how to name it.
   ASSERT_EQ(setenv("VELLICOR_TABLES", dir.c_str(), 1), 0);
   r = RunCli({"generate"});
@@ -358,12 +366,13 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
 
   // A new document that fails at its first character is not written.
   const std::string file = dir_.File("OUT.RTF");
-  Result r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
-                       "--count", "2", "--quiet", "-o", file});
+  Result r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level",
+                     "9", "--count", "2", "--quiet", "-o", file});
   EXPECT_EQ(r.status, cli::kExitDataError);
   EXPECT_EQ(r.err.rfind("vellicor-cli: ABILITY.TBL: table 116: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("vellicor-cli check"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was not written\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was not written\n"), std::string::npos)
+      << r.err;
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
                           std::filesystem::directory_iterator()),
@@ -371,15 +380,16 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
       << "no temporary file is left beside the tables' folder";
   // An older document of that name stays as it was.
   WriteFile(file, "an older document");
-  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric", "--level", "9",
-              "--count", "20", "--seed", "4", "-o", file});
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric",
+              "--level", "9", "--count", "20", "--seed", "4", "-o", file});
   EXPECT_EQ(r.status, cli::kExitDataError);
-  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was left as it was\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nvellicor-cli: " + file + " was left as it was\n"), std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadFile(file), "an older document");
   // A new one keeps the characters made before the failure, as a readable document.
   std::filesystem::remove(file);
-  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric", "--level", "9",
-              "--count", "20", "--seed", "4", "-o", file});
+  r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "fighter:5,cleric",
+              "--level", "9", "--count", "20", "--seed", "4", "-o", file});
   EXPECT_EQ(r.status, cli::kExitDataError);
   {
     const TTableSet set = LoadTableSet(Fixture());
@@ -424,8 +434,8 @@ TEST_F(Cli, AStandardOutputThatCannotBeWrittenIsError101) {
   } refusing;
   std::ostream out(&refusing);
   std::ostringstream err;
-  const int status = cli::Run({"vellicor-cli", "generate", "--tables", Fixture(), "--seed", "5"},
-                              out, err);
+  const int status =
+      cli::Run({"vellicor-cli", "generate", "--tables", Fixture(), "--seed", "5"}, out, err);
   EXPECT_EQ(status, 101) << err.str();
   EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
 }
@@ -459,8 +469,8 @@ TEST_F(Cli, TablesFromTheEnvironmentWhenNoFolderIsGiven) {
 TEST_F(Cli, TheShippedTablesGiveWholeDocuments) {
   const std::string data = ShippedTablesDir();
   const std::string file = dir_.File("SHIPPED.RTF");
-  const Result r =
-      RunCli({"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1", "-o", file});
+  const Result r = RunCli(
+      {"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1", "-o", file});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string doc = ReadFile(file);
   EXPECT_EQ(doc.rfind(std::string(kRtfHeader), 0), 0u);
@@ -471,21 +481,20 @@ TEST_F(Cli, TheShippedTablesGiveWholeDocuments) {
     ++blocks;
   }
   EXPECT_EQ(blocks, 5);
-  const Result text = RunCli({"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1"});
+  const Result text =
+      RunCli({"generate", "--tables", data, "--level", "10", "--count", "5", "--seed", "1"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out, RtfToPlainText(doc.substr(kRtfHeader.size(), doc.size() - kRtfHeader.size() - 1)));
+  EXPECT_EQ(text.out,
+            RtfToPlainText(doc.substr(kRtfHeader.size(), doc.size() - kRtfHeader.size() - 1)));
   EXPECT_EQ(text.out.find_first_of("\\{}"), std::string::npos);
 }
-
 
 TEST_F(Cli, NamesAsPeopleWriteThem) {
   struct Case {
     std::string race, classes, same_race, same_line;
   } cases[] = {
-      {"stout", "Fi/Th", "15", "21"},
-      {"Aquatic", "thief/fighter", "18", "21"},
-      {"half elf", "mu/th/fi", "12", "25"},
-      {"orc", "cl/as", "16", "14"},
+      {"stout", "Fi/Th", "15", "21"},        {"Aquatic", "thief/fighter", "18", "21"},
+      {"half elf", "mu/th/fi", "12", "25"},  {"orc", "cl/as", "16", "14"},
       {"hill dwarf:3", "Fighter", "2", "1"},  // a weight alone changes nothing
   };
   for (const auto& c : cases) {
@@ -537,7 +546,8 @@ TEST_F(Cli, NamesThatFitNoneOrSeveralAreRefusedWithTheNearest) {
        "the weight \"0\" of \"human:0\" is not a whole number 1 to 1000000"},
       {{"--classes", "fighter:1000001,thief"},
        "the weight \"1000001\" of \"fighter:1000001\" is not a whole number 1 to 1000000"},
-      {{"--race", "human:lots"}, "the weight \"lots\" of \"human:lots\" is not a whole number 1 to 1000000"},
+      {{"--race", "human:lots"},
+       "the weight \"lots\" of \"human:lots\" is not a whole number 1 to 1000000"},
       {{"--race", "human,elf"},
        "the race \"elf\" could be any of dark elf, grey elf, high elf, valley elf, wild elf, wood "
        "elf, half-elf or aquatic elf: give one of them"},
@@ -564,9 +574,9 @@ TEST_F(Cli, NamesThatFitNoneOrSeveralAreRefusedWithTheNearest) {
 
 TEST_F(Cli, AMisspeltCommandGetsTheNearestAndTheOverview) {
   const Result overview = RunCli({"--help"});
-  for (const auto& [typed, hint] : {std::pair{"gen", "did you mean generate?"},
-                                    std::pair{"chekc", "did you mean check?"},
-                                    std::pair{"frobnicate", "the commands are generate, list and check"}}) {
+  for (const auto& [typed, hint] :
+       {std::pair{"gen", "did you mean generate?"}, std::pair{"chekc", "did you mean check?"},
+        std::pair{"frobnicate", "the commands are generate, list and check"}}) {
     const Result r = RunCli({typed, "--race", "1"});
     EXPECT_EQ(r.status, cli::kExitUsage);
     EXPECT_EQ(r.err, std::string("vellicor-cli: there is no command \"") + typed + "\": " + hint +
@@ -578,9 +588,9 @@ TEST_F(Cli, AMisspeltCommandGetsTheNearestAndTheOverview) {
 // A list picks among its entries by their weights (the picks themselves are the choices'
 // tests): the run gives exactly the characters of those picks from the one seed.
 TEST_F(Cli, AListPicksEachCharacterAnew) {
-  const Result r = RunCli({"generate", "--tables", Named(), "--race", "human:6, half-elf,hill dwarf",
-                           "--classes", "fighter:2,thief", "--level", "4", "--count", "30",
-                           "--seed", "77", "-o", "-"});
+  const Result r = RunCli({"generate", "--tables", Named(), "--race",
+                           "human:6, half-elf,hill dwarf", "--classes", "fighter:2,thief",
+                           "--level", "4", "--count", "30", "--seed", "77", "-o", "-"});
   ASSERT_EQ(r.status, 0) << r.err;
   const TTableSet set = LoadTableSet(Named());
   TRandomChoices picks(set, {{17, 6}, {12, 1}, {2, 1}}, {{1, 2}, {10, 1}}, 4, 77);
@@ -628,8 +638,8 @@ TEST_F(Cli, WithoutASeedTheRunSaysWhichItTook) {
 }
 
 TEST_F(Cli, OnATerminalANoticeNamesTheCharacterAndTheSword) {
-  const std::vector<std::string> args = {"--race", "17", "--classes", "5", "--level", "5",
-                                         "--count", "3", "--seed", "14"};
+  const std::vector<std::string> args = {"--race", "17",      "--classes", "5",      "--level",
+                                         "5",      "--count", "3",         "--seed", "14"};
   const std::string labelled = "Special Purpose! (Hesk Dunmore: Short Sword +1, +3 vs. Trolls)\n";
   cli::TRunContext terminal;
   terminal.OutIsTerminal = terminal.ErrIsTerminal = true;
@@ -690,7 +700,8 @@ TEST_F(Cli, ListShowsTheLevelsOfACombinationAtEveryLevelPosition) {
                            "\nUsage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n");
   }
   // The help says what a level position is.
-  EXPECT_NE(RunCli({"generate", "--help"}).out.find("A level position (1-30) is"), std::string::npos);
+  EXPECT_NE(RunCli({"generate", "--help"}).out.find("A level position (1-30) is"),
+            std::string::npos);
 }
 
 }  // namespace

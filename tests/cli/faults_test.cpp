@@ -39,7 +39,8 @@ Result RunAsNobody(const std::vector<std::string>& args) {
   close(pipe_fds[1]);
   std::string err;
   char buf[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;)
+    err.append(buf, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -68,10 +69,11 @@ TEST_F(CliFaults, EachTableFileMissingInTurnIsError2NamingTheFirst) {
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
       const std::string missing = (tables / kLoadOrder[i]).string();
-      EXPECT_EQ(r.err, i == 0 ? "vellicor-cli: no table files in " + tables.string() +
-                                    ": ABILITY.TBL not found\n"
-                              : "vellicor-cli: " + missing +
-                                    ": No such file or directory (Runtime error 2 at 0000:0000.)\n");
+      EXPECT_EQ(r.err, i == 0
+                           ? "vellicor-cli: no table files in " + tables.string() +
+                                 ": ABILITY.TBL not found\n"
+                           : "vellicor-cli: " + missing +
+                                 ": No such file or directory (Runtime error 2 at 0000:0000.)\n");
     }
   }
 }
@@ -83,8 +85,10 @@ TEST_F(CliFaults, OutputsThatCannotBeWritten) {
     int status;
     std::string message;
   } cases[] = {
-      {missing_folder, 3, missing_folder + ": No such file or directory (Runtime error 3 at 0000:0000.)"},
-      {dir_.Path().string(), 5, dir_.Path().string() + ": Is a directory (Runtime error 5 at 0000:0000.)"},
+      {missing_folder, 3,
+       missing_folder + ": No such file or directory (Runtime error 3 at 0000:0000.)"},
+      {dir_.Path().string(), 5,
+       dir_.Path().string() + ": Is a directory (Runtime error 5 at 0000:0000.)"},
       {"/dev/full", 101, "/dev/full: No space left on device (Runtime error 101 at 0000:0000.)"},
   };
   for (const auto& c : cases) {
@@ -96,14 +100,16 @@ TEST_F(CliFaults, OutputsThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(dir_.File("no-such-folder")));
 
   // A read-only file stays as it was; so does its folder, where no temporary file is left.
-  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
   const std::string locked = dir_.File("LOCKED.RTF");
   WriteFile(locked, "an older document");
   chmod(locked.c_str(), 0444);
   const Result r = RunAsNobody({"generate", "--tables", Fixture(), "--seed", "1", "-o", locked});
   EXPECT_EQ(r.status, 5) << r.err;
-  EXPECT_EQ(r.err, "vellicor-cli: " + locked + ": Permission denied (Runtime error 5 at 0000:0000.)\n");
+  EXPECT_EQ(r.err,
+            "vellicor-cli: " + locked + ": Permission denied (Runtime error 5 at 0000:0000.)\n");
   EXPECT_EQ(ReadFile(locked), "an older document");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
@@ -111,7 +117,8 @@ TEST_F(CliFaults, OutputsThatCannotBeWritten) {
 TEST_F(CliFaults, AStandardOutputClosedFromTheStartIsError105) {
   cli::TRunContext closed;
   closed.OutClosed = true;
-  const std::string message = "vellicor-cli: standard output is closed (Runtime error 105 at 0000:0000.)\n";
+  const std::string message =
+      "vellicor-cli: standard output is closed (Runtime error 105 at 0000:0000.)\n";
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"generate", "--tables", Fixture(), "--seed", "1"},
            {"generate", "--tables", Fixture(), "--seed", "1", "-o", "-"},
@@ -126,8 +133,8 @@ TEST_F(CliFaults, AStandardOutputClosedFromTheStartIsError105) {
   }
   // A document in a file does not need standard output: only its notices are lost.
   const std::string file = dir_.File("OUT.RTF");
-  const Result r = RunCli({"generate", "--tables", Fixture(), "--race", "17", "--classes", "5", "--level",
-                           "5", "--count", "3", "--seed", "14", "-o", file},
+  const Result r = RunCli({"generate", "--tables", Fixture(), "--race", "17", "--classes", "5",
+                           "--level", "5", "--count", "3", "--seed", "14", "-o", file},
                           closed);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string doc = ReadFile(file);
@@ -157,17 +164,21 @@ TEST_F(CliFaults, AWriteToStandardOutputThatFailsSaysWhy) {
   close(fds[1]);
   std::signal(SIGPIPE, old_handler);
   EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.err, "vellicor-cli: standard output: the reader went away, the pipe is broken "
-                   "(Runtime error 101 at 0000:0000.)\n");
+  EXPECT_EQ(r.err,
+            "vellicor-cli: standard output: the reader went away, the pipe is broken "
+            "(Runtime error 101 at 0000:0000.)\n");
 
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"list", "--tables", Fixture()}, {"generate", "--tables", Fixture(), "--seed", "1"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"list", "--tables", Fixture()},
+                                             {"generate", "--tables", Fixture(), "--seed", "1"}}) {
     r = run_on(full, args);
     EXPECT_EQ(r.status, 101) << args[0];
-    EXPECT_EQ(r.err, "vellicor-cli: standard output: No space left on device (Runtime error 101 at "
-                     "0000:0000.)\n")
+    EXPECT_EQ(r.err,
+              "vellicor-cli: standard output: No space left on device (Runtime error 101 at "
+              "0000:0000.)\n")
         << args[0];
   }
   close(full);
@@ -175,9 +186,8 @@ TEST_F(CliFaults, AWriteToStandardOutputThatFailsSaysWhy) {
 
 TEST_F(CliFaults, ArgumentsOutOfRangeMalformedOrHuge) {
   const std::string huge(1000000, '7');
-  const std::string huge_seed_message =
-      "vellicor-cli: the seed \"" + std::string(57, '7') +
-      "...\" is not a 32-bit number (0 to 4294967295)\n";
+  const std::string huge_seed_message = "vellicor-cli: the seed \"" + std::string(57, '7') +
+                                        "...\" is not a 32-bit number (0 to 4294967295)\n";
   std::string many_names;
   for (int i = 0; i < 20000; ++i) many_names += i == 0 ? "fighter" : ",fighter";
   struct Case {
@@ -189,15 +199,19 @@ TEST_F(CliFaults, ArgumentsOutOfRangeMalformedOrHuge) {
       {{"--count", "1e3"}, ""},
       {{"--level", "4294967297"}, ""},
       {{"--level", ""}, ""},
-      {{"--level", "-2147483648"}, "vellicor-cli: the level position must be 1 to 30, not -2147483648\n"},
+      {{"--level", "-2147483648"},
+       "vellicor-cli: the level position must be 1 to 30, not -2147483648\n"},
       {{"--seed", huge}, huge_seed_message},
-      {{"--seed", " 5"}, "vellicor-cli: the seed \" 5\" is not a 32-bit number (0 to 4294967295)\n"},
-      {{"--seed", "0x"}, "vellicor-cli: the seed \"0x\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", " 5"},
+       "vellicor-cli: the seed \" 5\" is not a 32-bit number (0 to 4294967295)\n"},
+      {{"--seed", "0x"},
+       "vellicor-cli: the seed \"0x\" is not a 32-bit number (0 to 4294967295)\n"},
       {{"--race", std::string(1000000, 'x')},
        "vellicor-cli: there is no race \"" + std::string(57, 'x') +
            "...\": give a race number 1 to 18, a name that vellicor-cli list shows, or random\n"},
-      {{"--race", huge}, "vellicor-cli: there is no race " + std::string(57, '7') +
-                             "...: races are numbered 1 to 18 (vellicor-cli list shows them)\n"},
+      {{"--race", huge},
+       "vellicor-cli: there is no race " + std::string(57, '7') +
+           "...: races are numbered 1 to 18 (vellicor-cli list shows them)\n"},
       {{"--race", std::string(100000, ',')}, ""},
       {{"--classes", "fighter:99999999999999999999,thief"}, ""},
       {{"-o", ""}, "vellicor-cli: the value of --output may not be empty\n"},
@@ -211,18 +225,20 @@ TEST_F(CliFaults, ArgumentsOutOfRangeMalformedOrHuge) {
     const std::string shown = c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 30) : "");
     EXPECT_EQ(r.status, cli::kExitUsage) << shown;
     EXPECT_EQ(r.out, "") << shown;
-    EXPECT_NE(r.err.find("Usage: vellicor-cli"), std::string::npos) << shown << ": " << r.err.substr(0, 200);
+    EXPECT_NE(r.err.find("Usage: vellicor-cli"), std::string::npos)
+        << shown << ": " << r.err.substr(0, 200);
     if (!c.message.empty()) {
       EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message) << shown;
     }
   }
   const Result empty = RunCli({"list", "--tables", ""});
   EXPECT_EQ(empty.status, cli::kExitUsage);
-  EXPECT_EQ(empty.err, "vellicor-cli: the value of --tables may not be empty\nUsage: vellicor-cli list "
-                       "[--tables DIR] [--race R [--classes C]]\n");
+  EXPECT_EQ(empty.err,
+            "vellicor-cli: the value of --tables may not be empty\nUsage: vellicor-cli list "
+            "[--tables DIR] [--race R [--classes C]]\n");
   // A long list of entries is no problem.
-  const Result r = RunCli({"generate", "--tables", Fixture(), "--race", "17", "--classes", many_names,
-                           "--seed", "1", "--count", "3"});
+  const Result r = RunCli({"generate", "--tables", Fixture(), "--race", "17", "--classes",
+                           many_names, "--seed", "1", "--count", "3"});
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
 }
 

@@ -10,7 +10,9 @@
 namespace vellicor::test {
 
 // The block tests' eight files.
-inline std::string Fixture() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
+inline std::string Fixture() {
+  return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full";
+}
 
 struct Result {
   int status;

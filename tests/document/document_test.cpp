@@ -61,8 +61,9 @@ TEST_F(Document, LinesAndStyleSwitchesPassBytesUnchanged) {
   EndLine(OutputFile);
   OutputFile.Write(RtfItalic);
   CloseOutputDocument();
-  EXPECT_EQ(ReadFile(name), kHeader + "\\par \r\n\\tab a {brace} and \\b bold\xe9\\par \r\n"
-                                      "\\plain\\i\\f8 }");
+  EXPECT_EQ(ReadFile(name), kHeader +
+                                "\\par \r\n\\tab a {brace} and \\b bold\xe9\\par \r\n"
+                                "\\plain\\i\\f8 }");
 }
 
 TEST_F(Document, OpeningWhileOpenEndsTheFirstDocument) {
@@ -247,9 +248,9 @@ TEST(PlainText, Windows1252BecomesUtf8) {
     std::string utf8;
   } cases[] = {
       {"plain ASCII\t\"text\"", "plain ASCII\t\"text\""},
-      {"Caf\xe9 \xc6lfric", "Caf\u00e9 \u00c6lfric"},      // the Latin-1 half
+      {"Caf\xe9 \xc6lfric", "Caf\u00e9 \u00c6lfric"},  // the Latin-1 half
       {"\x80 \x85 \x91\x92 \x96 \x99", "\u20ac \u2026 \u2018\u2019 \u2013 \u2122"},
-      {"\x8a\x9f", "\u0160\u0178"},                         // the ends of 80 to 9F
+      {"\x8a\x9f", "\u0160\u0178"},                                // the ends of 80 to 9F
       {"\x81\x8d\x8f\x90\x9d", "\u0081\u008d\u008f\u0090\u009d"},  // unassigned: kept
       {"\xa0\xff", "\u00a0\u00ff"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},

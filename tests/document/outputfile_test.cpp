@@ -199,7 +199,8 @@ TEST_F(OutputFileFaults, AFullDiskLeavesWholeCharactersAndTheTrailer) {
   EXPECT_EQ(doc.back(), '}');
   std::string blocks;
   std::uint64_t count = 0;
-  while (blocks.size() + kRtfHeader.size() + 1 < doc.size()) blocks += Block(static_cast<int>(++count));
+  while (blocks.size() + kRtfHeader.size() + 1 < doc.size())
+    blocks += Block(static_cast<int>(++count));
   EXPECT_EQ(doc, std::string(kRtfHeader) + blocks + "}") << "whole blocks";
   EXPECT_EQ(OutputFile.Characters(), count);
 
@@ -278,7 +279,8 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
     close(0);
     close(1);
     const int closed = OpenStandardDescriptors();
-    struct stat out {}, null {};
+    struct stat out {
+    }, null{};
     stat("/dev/null", &null);
     const bool on_null = fstat(1, &out) == 0 && out.st_rdev == null.st_rdev;
     const int file = open("/dev/null", O_WRONLY);

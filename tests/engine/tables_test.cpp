@@ -35,10 +35,12 @@ TEST(LineReader, LineEndsAndTheEndOfFileMark) {
   EXPECT_EQ(f.Line(1), "\nb");
 
   // Byte 26 ends the file, inside a line or at the start of one.
-  f.LoadFromBytes("T.TBL", std::string("a\r\nb\x1a" "c\r\nd\r\n"));
+  f.LoadFromBytes("T.TBL", std::string("a\r\nb\x1a"
+                                       "c\r\nd\r\n"));
   ASSERT_EQ(f.LineCount(), 2);
   EXPECT_EQ(f.Line(1), "b");
-  f.LoadFromBytes("T.TBL", std::string("a\r\n\x1a" "b\r\n"));
+  f.LoadFromBytes("T.TBL", std::string("a\r\n\x1a"
+                                       "b\r\n"));
   EXPECT_EQ(f.LineCount(), 1);
 }
 
@@ -92,8 +94,8 @@ TEST(Headers, NumbersAndTheFirstLine) {
 
 TEST(Headers, TheIndexAgreesWithTheLinearScan) {
   std::mt19937 gen(42);
-  const char* pieces[] = {"<1>", "<2> x", "< 3>", "<3 >", "<4", "<$5>", "<-1>", "a\tb\tc", "",
-                          "<2>", "<1>again", "[END]"};
+  const char* pieces[] = {"<1>",  "<2> x",   "< 3>", "<3 >", "<4",       "<$5>",
+                          "<-1>", "a\tb\tc", "",     "<2>",  "<1>again", "[END]"};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const int lines = static_cast<int>(gen() % 12);
@@ -218,10 +220,10 @@ TEST(GetField, FieldsOfAText) {
     const char* field;
   };
   const Case cases[] = {
-      {"a\tb\tc", 1, "a"}, {"a\tb\tc", 2, "b"},   {"a\tb\tc", 3, "c"}, {"a\tb\tc", 4, ""},
-      {"abc", 1, "abc"},   {"abc", 2, ""},        {"abc", 0, ""},      {"a\t\tc", 2, ""},
-      {"a\t\tc", 3, "c"},  {"\ta", 1, ""},        {"\ta", 2, "a"},     {"a\t", 2, ""},
-      {"a\t", 3, ""},      {"", 1, ""},           {"a\tb", 255, ""},   {"x\ty", 0, "x"},
+      {"a\tb\tc", 1, "a"}, {"a\tb\tc", 2, "b"}, {"a\tb\tc", 3, "c"}, {"a\tb\tc", 4, ""},
+      {"abc", 1, "abc"},   {"abc", 2, ""},      {"abc", 0, ""},      {"a\t\tc", 2, ""},
+      {"a\t\tc", 3, "c"},  {"\ta", 1, ""},      {"\ta", 2, "a"},     {"a\t", 2, ""},
+      {"a\t", 3, ""},      {"", 1, ""},         {"a\tb", 255, ""},   {"x\ty", 0, "x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetField(c.text, c.n), c.field) << '"' << c.text << "\" field " << int(c.n);
@@ -395,7 +397,8 @@ TEST_F(TableLookups, DataFaultsRaiseTheTableDataError) {
   EXPECT_THROW_MSG(LookupTable(g, 1, 2), TableDataError,
                    "G.TBL:4: table 1: the key 2 reaches a line that is not a row (fewer than two "
                    "TABs): \"<2>\"");
-  EXPECT_THROW_MSG(RollOnTable(g, 2), TableDataError, "G.TBL:4: table 2: the table has no roll line");
+  EXPECT_THROW_MSG(RollOnTable(g, 2), TableDataError,
+                   "G.TBL:4: table 2: the table has no roll line");
   LoadFixture(g, "G.TBL", "x\n<1>\na\t1\tone\n");
   EXPECT_THROW_MSG(LookupTable(g, 1, 2), TableDataError,
                    "G.TBL:3: table 1: no row reaches the key 2 before the end of the file");
@@ -420,8 +423,15 @@ TEST(LoadTableFile, LinesAcrossTheReadingPiecesAreReadAsInOnePiece) {
   // the second piece.
   constexpr std::size_t kPiece = 65536;
   const char* cases[] = {
-      "a\r|\nb\r\n",     "a\r|b\r\n",       "ab|cd\tef\tgh\r\n", "\r\n|\x1a" "after the end\r\n",
-      "ab|\x1a" "cd\r\n", "\r|\n\r\n",       "x\t|\ty\r\n",
+      "a\r|\nb\r\n",
+      "a\r|b\r\n",
+      "ab|cd\tef\tgh\r\n",
+      "\r\n|\x1a"
+      "after the end\r\n",
+      "ab|\x1a"
+      "cd\r\n",
+      "\r|\n\r\n",
+      "x\t|\ty\r\n",
   };
   test::TempDir dir;
   for (const std::string c : cases) {

@@ -361,11 +361,16 @@ TEST(ItemCodes, FieldTwelveSaysWhatComesNext) {
     const char* number;
     std::int16_t table;
   } cases[] = {
-      {"", TItemCode::kEnd, "", 0},          {"*", TItemCode::kEnd, "", 0},
-      {"*5", TItemCode::kEnd, "", 0},        {"****", TItemCode::kEnd, "", 0},
-      {"**", TItemCode::kScroll, "", 0},     {"***", TItemCode::kMark, "", 0},
-      {"320*", TItemCode::kPrefix, "320", 320}, {"x*", TItemCode::kPrefix, "x", 0},
-      {"312", TItemCode::kNext, "312", 312}, {"0", TItemCode::kNext, "0", 0},
+      {"", TItemCode::kEnd, "", 0},
+      {"*", TItemCode::kEnd, "", 0},
+      {"*5", TItemCode::kEnd, "", 0},
+      {"****", TItemCode::kEnd, "", 0},
+      {"**", TItemCode::kScroll, "", 0},
+      {"***", TItemCode::kMark, "", 0},
+      {"320*", TItemCode::kPrefix, "320", 320},
+      {"x*", TItemCode::kPrefix, "x", 0},
+      {"312", TItemCode::kNext, "312", 312},
+      {"0", TItemCode::kNext, "0", 0},
       {"31 2", TItemCode::kNext, "31 2", 0},
   };
   for (const auto& c : cases) {
@@ -489,7 +494,9 @@ TEST_F(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
       int xp = 0;
       for (std::uint8_t level = 1; level <= 9; ++level) {
         if (counters[level] == 0) continue;
-        name += PickSpells(tables, type, level, static_cast<std::uint8_t>(counters[level]), 3).str() + ", ";
+        name +=
+            PickSpells(tables, type, level, static_cast<std::uint8_t>(counters[level]), 3).str() +
+            ", ";
         xp += counters[level] * level;
       }
       name.resize(name.size() - 2);

@@ -46,11 +46,14 @@ std::string SwordLine(const TItemRecord& item) {
                      Number(s.Ego) + ", " + s.Alignment.Name;
   if (!s.Communication.empty()) line += ", " + s.Communication;
   if (!s.Languages.empty()) line += ", speaks " + Joined(s.Languages, "/ ");
-  for (const auto& a : s.Abilities) line += ", " + Plain(a.Text) + " (range " + Number(a.Amount) + "\")";
+  for (const auto& a : s.Abilities)
+    line += ", " + Plain(a.Text) + " (range " + Number(a.Amount) + "\")";
   for (const auto& p : s.Powers) {
-    line += ", " + Plain(p.Text) + " (" + Number(p.Amount) + (p.Amount == 1 ? " use/day)" : " uses/day)");
+    line += ", " + Plain(p.Text) + " (" + Number(p.Amount) +
+            (p.Amount == 1 ? " use/day)" : " uses/day)");
   }
-  if (s.HasPurpose) line += "; special purpose: " + Plain(s.Purpose) + " (" + Plain(s.PurposePower) + ")";
+  if (s.HasPurpose)
+    line += "; special purpose: " + Plain(s.Purpose) + " (" + Plain(s.PurposePower) + ")";
   return line + ")";
 }
 
@@ -63,10 +66,10 @@ std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
     levels.push_back(c.Abbrev + Number(c.Level));
     titles.push_back(c.Title);
   }
-  lines.push_back("\t" + Plain(r.Name) + " (" + Joined(levels, "/") + "; AC" + Number(r.ArmourClass) +
-                  "(" + Number(r.ArmourClassNoShield) + ") type " + Number(r.ArmourType) +
-                  ", MV " + Number(r.Movement) + "\", THACO " + Number(r.Thac0) + ", hp " +
-                  Number(r.HitPoints));
+  lines.push_back("\t" + Plain(r.Name) + " (" + Joined(levels, "/") + "; AC" +
+                  Number(r.ArmourClass) + "(" + Number(r.ArmourClassNoShield) + ") type " +
+                  Number(r.ArmourType) + ", MV " + Number(r.Movement) + "\", THACO " +
+                  Number(r.Thac0) + ", hp " + Number(r.HitPoints));
 
   static const char* const kLabels[] = {"", "Str", "Int", "Wis", "Dex", "Con", "Chr", "Cms"};
   std::vector<std::string> scores;
@@ -74,8 +77,9 @@ std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
     const TScoreRecord& s = r.Abilities.Scores[k];
     std::string t = std::string(kLabels[k]) + " " + Number(s.Score);
     if (k == 1 && r.Abilities.StrPercent != 0) {
-      t += "/" + (r.Abilities.StrPercent == 100 ? std::string("00")
-                  : (r.Abilities.StrPercent < 10 ? "0" : "") + Number(r.Abilities.StrPercent));
+      t += "/" + (r.Abilities.StrPercent == 100
+                      ? std::string("00")
+                      : (r.Abilities.StrPercent < 10 ? "0" : "") + Number(r.Abilities.StrPercent));
     }
     if (!s.Adjustment.empty()) t += " (" + s.Adjustment + ")";
     scores.push_back(t);
@@ -89,7 +93,8 @@ std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
   lines.push_back(Plain(r.Appearance));
   if (!r.Equipment.empty()) lines.push_back("Equipment: " + Joined(r.Equipment, ", ") + ".");
 
-  for (const auto& item : r.Items) lines.push_back(item.Sword ? SwordLine(item) : "\t" + Plain(item.Name));
+  for (const auto& item : r.Items)
+    lines.push_back(item.Sword ? SwordLine(item) : "\t" + Plain(item.Name));
   lines.emplace_back();
 
   if (r.Psionics) {
@@ -162,13 +167,15 @@ TEST_F(Records, TheFieldsAreWhatTheBlockShows) {
         if (item.Scroll.CasterType != 0) {
           std::vector<std::string> spells;
           for (const auto& l : item.Scroll.Levels) spells.push_back(Joined(l.Spells, ", "));
-          static const char* const kPrefixes[] = {"", "Clerical", "Druidical", "Magical", "Illusionist"};
+          static const char* const kPrefixes[] = {"", "Clerical", "Druidical", "Magical",
+                                                  "Illusionist"};
           EXPECT_EQ(Plain(item.Name), std::string(kPrefixes[item.Scroll.CasterType]) +
                                           " scroll of " + Joined(spells, ", "));
         }
         EXPECT_EQ(item.Cursed, item.Name.find(" *") != std::string::npos) << item.Name;
         if (item.Charges > 0) {
-          EXPECT_NE(item.Name.find(" (" + Number(item.Charges) + ")"), std::string::npos) << item.Name;
+          EXPECT_NE(item.Name.find(" (" + Number(item.Charges) + ")"), std::string::npos)
+              << item.Name;
         }
         EXPECT_GE(item.Category, 1);
         EXPECT_LE(item.Category, 8);
@@ -240,7 +247,8 @@ std::vector<SheetCharacter> ReadSheet(const std::string& rtf) {
 TEST(RecordFormats, TheJsonAgreesWithTheRtf) {
   TempDir dir;
   int compared = 0, items = 0;
-  for (const auto& [seed, level] : {std::pair{"3", "1"}, std::pair{"11", "10"}, std::pair{"29", "30"}}) {
+  for (const auto& [seed, level] :
+       {std::pair{"3", "1"}, std::pair{"11", "10"}, std::pair{"29", "30"}}) {
     SCOPED_TRACE(std::string("seed ") + seed + " level " + level);
     auto run = [&](const std::string& format) {
       const std::string file = dir.File(std::string("run.") + format);
@@ -316,10 +324,12 @@ TEST(RecordFormats, NoticesLeaveStandardOutputToTheData) {
   EXPECT_EQ(r.err, "Special Purpose!\n");
   const json document = json::parse(r.out);
   const json& c = document["characters"][0];
-  EXPECT_EQ(c["choices"], json::parse(R"({"race": 17, "combination_line": 5, "level_position": 5})"));
+  EXPECT_EQ(c["choices"],
+            json::parse(R"({"race": 17, "combination_line": 5, "level_position": 5})"));
   bool purpose = false;
   for (const json& item : c["items"]) {
-    purpose = purpose || (item["sword"].is_object() && item["sword"]["special_purpose"].is_object());
+    purpose =
+        purpose || (item["sword"].is_object() && item["sword"]["special_purpose"].is_object());
   }
   EXPECT_TRUE(purpose);
 

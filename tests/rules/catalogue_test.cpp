@@ -58,8 +58,8 @@ TEST_F(Catalogue, ClassCountLooksOnlyAtUsedPairs) {
 TEST(CatalogueLoading, MissingFilesAndKeysAreReported) {
   TempDir dir;
   TTableSet set;
-  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadCharacterRules(set, dir.Path().string()); },
-                                    "ABILITY.TBL"));
+  EXPECT_TRUE(
+      FailsWithFileNotFound([&] { LoadCharacterRules(set, dir.Path().string()); }, "ABILITY.TBL"));
   // A race table that stops short of race 18.
   std::string ability = ReadFile(FixtureDir("rules") + "/ABILITY.TBL");
   const std::string last_race = "18\t18\tFolk";

@@ -134,9 +134,9 @@ TEST_F(HitPoints, SeveralClassesStayWithinWhatTheirDiceAllow) {
   };
   for (const auto& c : cases) {
     const auto seen = HitPointRange(c.classes, c.con);
-    SCOPED_TRACE(::testing::Message() << "classes " << int(c.classes[0].ClassNo) << "/"
-                                      << int(c.classes[1].ClassNo) << "/"
-                                      << int(c.classes[2].ClassNo));
+    SCOPED_TRACE(::testing::Message()
+                 << "classes " << int(c.classes[0].ClassNo) << "/" << int(c.classes[1].ClassNo)
+                 << "/" << int(c.classes[2].ClassNo));
     EXPECT_GE(*seen.begin(), c.lowest);
     EXPECT_LE(*seen.rbegin(), c.highest);
     if (c.highest - c.lowest < 10) {
@@ -155,7 +155,8 @@ TEST_F(HitPoints, ANegativeAdjustmentLeavesAPointPerDie) {
 TEST_F(HitPoints, BestThac0) {
   EXPECT_EQ(BestThac0(tables, Classes(kCleric, 3, kFighter, 5)), 16);
   EXPECT_EQ(BestThac0(tables, Classes(kFighter, 5, kCleric, 3)), 16);
-  EXPECT_EQ(BestThac0(tables, Classes(kFighter, 20)), 21) << "a table value of 22 is never returned";
+  EXPECT_EQ(BestThac0(tables, Classes(kFighter, 20)), 21)
+      << "a table value of 22 is never returned";
   EXPECT_EQ(BestThac0(tables, Classes(8, 1)), 21);
 }
 

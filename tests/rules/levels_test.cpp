@@ -51,9 +51,9 @@ TEST_F(Levels, CombinationsTakeTheirLevelsFromTheirColumns) {
     std::uint8_t race;
     std::array<int, 3> levels;
   } cases[] = {
-      {Classes(1, 0, 14, 0), 18, {1, 2, 0}},      // line 14
-      {Classes(3, 0, 11, 0), 18, {19, 20, 0}},    // line 23
-      {Classes(1, 0, 8, 0), 18, {21, 22, 0}},     // line 24
+      {Classes(1, 0, 14, 0), 18, {1, 2, 0}},    // line 14
+      {Classes(3, 0, 11, 0), 18, {19, 20, 0}},  // line 23
+      {Classes(1, 0, 8, 0), 18, {21, 22, 0}},   // line 24
       {Classes(1, 0, 8, 0, 14, 0), 18, {21, 22, 23}},
       {Classes(1, 0, 9, 0, 14, 0), 18, {27, 28, 29}},
       // Race 1 limits every class to 8, class by class.
@@ -89,7 +89,8 @@ TEST_F(Levels, LevelTexts) {
   EXPECT_EQ(ClassLevelText(tables, Classes(8, 12)), "MU12");
   EXPECT_EQ(ClassLevelText(tables, Classes(1, 4, 8, 4, 14, 3)), "Ft4/MU4/Th3");
   EXPECT_EQ(LevelTitlesText(tables, Classes(1, 5)), "Hero");
-  EXPECT_EQ(LevelTitlesText(tables, Classes(1, 12, 8, 1, 14, 30)), "Lord/Prestidigitator/Master Thief");
+  EXPECT_EQ(LevelTitlesText(tables, Classes(1, 12, 8, 1, 14, 30)),
+            "Lord/Prestidigitator/Master Thief");
 }
 
 }  // namespace

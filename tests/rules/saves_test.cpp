@@ -16,15 +16,19 @@ TEST_F(Saves, BestOfTheClassesWithClassAndRaceBonuses) {
   } cases[] = {
       {17, Classes(kFighter, 5), 10, "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15"},
       // Each save from whichever class is better for it.
-      {17, Classes(kFighter, 1, 8, 6), 10, "Poison 13, Petrification 11, Wands 9, Breath 13, Spells 10"},
-      {17, Classes(kCleric, 1, kFighter, 5), 10, "Poison 10, Petrification 12, Wands 14, Breath 16, Spells 15"},
+      {17, Classes(kFighter, 1, 8, 6), 10,
+       "Poison 13, Petrification 11, Wands 9, Breath 13, Spells 10"},
+      {17, Classes(kCleric, 1, kFighter, 5), 10,
+       "Poison 10, Petrification 12, Wands 14, Breath 16, Spells 15"},
       // Class 2 first: every save 2 better; second: nothing.
       {17, Classes(kPaladin, 5), 10, "Poison 11, Petrification 10, Wands 12, Breath 14, Spells 13"},
-      {17, Classes(kFighter, 5, kPaladin, 5), 10, "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15"},
+      {17, Classes(kFighter, 5, kPaladin, 5), 10,
+       "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15"},
       // Class 6 first: 4, 3, 2, 2 and level div 4.
       {17, Classes(kBarbarian, 7), 10, "Poison 9, Petrification 9, Wands 12, Breath 14, Spells 14"},
       {17, Classes(kBarbarian, 8), 10, "Poison 9, Petrification 9, Wands 12, Breath 14, Spells 13"},
-      {17, Classes(kFighter, 8, kBarbarian, 8), 10, "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15"},
+      {17, Classes(kFighter, 8, kBarbarian, 8), 10,
+       "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15"},
       // Constitution bonuses: con 18 gives 5, 5 and 5; con 17 gives 4, 4 and (rounded) 5.
       {1, Classes(kFighter, 5), 18, "Poison 8, Petrification 12, Wands 9, Breath 16, Spells 10"},
       {1, Classes(kFighter, 5), 17, "Poison 9, Petrification 12, Wands 10, Breath 16, Spells 10"},
@@ -87,7 +91,8 @@ TEST_F(Saves, ThiefSkills) {
       {17, Classes(kFighter, 3, 11, 3, 10, 1), 10,
        "Thief Skills: PP 35%, OL 25%, F/RT 20%, MS 15%, HS 10%, HN 10%, CW 85%."},
       // A dash is no number but not empty either: a base of 0.
-      {2, Classes(12, 1), 10, "Thief Skills: PP 5%, OL 25%, F/RT 20%, MS 15%, HS 10%, HN 10%, CW 85%."},
+      {2, Classes(12, 1), 10,
+       "Thief Skills: PP 5%, OL 25%, F/RT 20%, MS 15%, HS 10%, HN 10%, CW 85%."},
       {17, Classes(12, 1), 10, "Thief Skills: OL 25%, F/RT 20%, MS 15%, HS 10%, HN 10%, CW 85%."},
   };
   for (const auto& c : cases) {

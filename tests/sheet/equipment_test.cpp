@@ -913,7 +913,8 @@ TEST_F(Equipment, WeaponTablesWithoutAPermittedRow) {
   TEquipment weapons;
   weapons.Gear = {0, 0, 1, 0};
   SetRandomSeed(6);
-  EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kMagicUser, 1, kCleric, 1), weapons), TableDataError,
+  EXPECT_THROW_MSG(ChooseEquipment(tables, Classes(kMagicUser, 1, kCleric, 1), weapons),
+                   TableDataError,
                    "GEAR.TBL:2: table 603: no row permits the classes 8, 3 (fields 2 to 15) in "
                    "10000 draws");
   EXPECT_EQ(RandSeed, SeedAfter(6, 10000));

@@ -19,7 +19,9 @@ namespace {
 
 // A table set of all eight files made for the block tests: every score of a race is held at
 // one value, so the blocks can be read against the tables.
-std::string FullFixtureDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full"; }
+std::string FullFixtureDir() {
+  return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full";
+}
 std::string GoldenDir() { return std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/golden"; }
 
 std::vector<std::string> Lines(const std::string& block) {
@@ -89,8 +91,8 @@ TEST_F(Generator, GoldenBlocks) {
     std::vector<std::string> notices;
     const std::string block = Block(c.race, c.line, c.position, c.seed, &notices);
     const std::string document = std::string(kRtfHeader) + block + std::string(kRtfTrailer);
-    EXPECT_EQ(notices, std::vector<std::string>(static_cast<std::size_t>(c.notices),
-                                                "Special Purpose!"));
+    EXPECT_EQ(notices,
+              std::vector<std::string>(static_cast<std::size_t>(c.notices), "Special Purpose!"));
     const std::string golden = GoldenDir() + "/" + c.file;
     std::string expected;
     if (std::filesystem::exists(golden)) expected = ReadFile(golden);
@@ -125,8 +127,7 @@ TEST_F(Generator, EveryBlockHasItsRowsInOrder) {
       EXPECT_NE(lines[1].find("\\plain\\f8 \\plain\\i\\f8  ("), std::string::npos);
       EXPECT_NE(lines[1].find(", THACO "), std::string::npos);
       EXPECT_TRUE(StartsWith(lines[2], "Str "));
-      EXPECT_TRUE(StartsWith(lines[3], "Poison ") &&
-                  EndsWith(lines[3], ")\\plain\\f8 \\par "));
+      EXPECT_TRUE(StartsWith(lines[3], "Poison ") && EndsWith(lines[3], ")\\plain\\f8 \\par "));
       const std::string race_part = " " + tables.RaceNames[choice.Race].str() + " ";
       EXPECT_NE(lines[4].find(race_part), std::string::npos);
       EXPECT_TRUE(EndsWith(lines[4], ".\\par "));
@@ -237,7 +238,8 @@ TEST_F(Generator, AnEmptyNameListGivesItsEndLineAsTheName) {
   tables.NameCount = count;
   const auto lines = Lines(block);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_TRUE(StartsWith(lines[1], "\\tab \\plain\\b\\f8 [END] of the names\\plain\\f8 \\plain\\i\\f8  (Th1; "))
+  EXPECT_TRUE(StartsWith(
+      lines[1], "\\tab \\plain\\b\\f8 [END] of the names\\plain\\f8 \\plain\\i\\f8  (Th1; "))
       << lines[1];
 }
 

@@ -48,7 +48,8 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& why) {
-  std::cerr << "soak: " << why << "\nusage: soak [--tables DIR] [--characters N] [--memory-at N]... "
+  std::cerr << "soak: " << why
+            << "\nusage: soak [--tables DIR] [--characters N] [--memory-at N]... "
             << "[-o FILE]\n";
   std::exit(64);
 }
@@ -87,7 +88,8 @@ class DigestSink final : public TTextSink {
  public:
   void Write(std::string_view bytes) override {
     size_ += bytes.size();
-    for (const char c : bytes) digest_ = (digest_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (const char c : bytes)
+      digest_ = (digest_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   }
   [[nodiscard]] std::uint64_t Size() const { return size_; }
   [[nodiscard]] std::uint64_t Digest() const { return digest_; }
@@ -165,7 +167,8 @@ int main(int argc, char** argv) {
     }
     if (next_figure != o.memory_at.end() && i + 1 == *next_figure) {
       const long peak = PeakKb();
-      const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double secs =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::printf("%ld characters: peak memory %ld KB, resident %ld KB, %.1f s\n", i + 1, peak,
                   ResidentKb(), secs);
       std::fflush(stdout);
@@ -176,11 +179,13 @@ int main(int argc, char** argv) {
   document.Close();
   if (!o.output.empty()) file.Close();
 
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%ld characters of %zu choices (%zu races and combinations at %d level positions), "
-              "%ld failures, %.1f s\n",
-              o.characters, choices.size(), choices.size() / kLevelPositions, kLevelPositions,
-              failures, secs);
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "%ld characters of %zu choices (%zu races and combinations at %d level positions), "
+      "%ld failures, %.1f s\n",
+      o.characters, choices.size(), choices.size() / kLevelPositions, kLevelPositions, failures,
+      secs);
   if (o.output.empty()) {
     std::printf("document: %llu bytes, digest %016llx\n",
                 static_cast<unsigned long long>(digest.Size()),
@@ -189,7 +194,8 @@ int main(int argc, char** argv) {
   int status = failures == 0 ? 0 : 1;
   if (first_peak != 0) {
     const long growth = PeakKb() - first_peak;
-    std::printf("peak memory: %ld KB at the end, %+ld KB since the first figure\n", PeakKb(), growth);
+    std::printf("peak memory: %ld KB at the end, %+ld KB since the first figure\n", PeakKb(),
+                growth);
     if (growth > kMemorySlackKb) {
       std::cerr << "soak: peak memory grew by " << growth << " KB (more than " << kMemorySlackKb
                 << " KB)\n";

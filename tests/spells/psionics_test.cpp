@@ -14,7 +14,8 @@ namespace {
 // so they pick a row without drawing unless a test gives them dice.
 std::string PsionicTables(const std::string& counts_roll, const std::string& modes_roll = "1") {
   std::string t = "Psionics tests\n";
-  t += "<151> attack modes\n" + modes_roll + "\n1\t1\tPsionic Blast\n2\t100\tMind Thrust, Ego Whip\n";
+  t += "<151> attack modes\n" + modes_roll +
+       "\n1\t1\tPsionic Blast\n2\t100\tMind Thrust, Ego Whip\n";
   t += "<152> defense modes\n" + modes_roll + "\n1\t1\tMind Blank\n2\t100\tTower of Iron Will\n";
   // Devotions and sciences by row: 1 (2, 2); 2 (0, 3); 3 (1, 1); 4 (3, 1); 5 (1, 3); 6 (9, 9);
   // 7 (2, 0); 8 (0, 2).
@@ -22,9 +23,11 @@ std::string PsionicTables(const std::string& counts_roll, const std::string& mod
        "\n1\t1\t2\t2\n2\t2\t0\t3\n3\t3\t1\t1\n4\t4\t3\t1\n5\t5\t1\t3\n6\t6\t9\t9\n7\t7\t2\t0\n"
        "8\t100\t0\t2\n";
   t += "<154> devotions\n";
-  for (int i = 1; i <= 22; ++i) t += std::to_string(i) + "\t" + std::to_string(i) + "\tD" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 22; ++i)
+    t += std::to_string(i) + "\t" + std::to_string(i) + "\tD" + std::to_string(i) + "\n";
   t += "<155> sciences\n";
-  for (int i = 1; i <= 18; ++i) t += std::to_string(i) + "\t" + std::to_string(i) + "\tS" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 18; ++i)
+    t += std::to_string(i) + "\t" + std::to_string(i) + "\tS" + std::to_string(i) + "\n";
   return t;
 }
 
@@ -63,7 +66,9 @@ class Psionics : public ::testing::Test {
     return out.Bytes();
   }
   // The first line of the block, or empty text for a character that is not psionic.
-  static std::string FirstLine(const std::string& block) { return block.substr(0, block.find("\r\n")); }
+  static std::string FirstLine(const std::string& block) {
+    return block.substr(0, block.find("\r\n"));
+  }
 };
 
 // Scores that make every candidate psionic whatever the score roll.
@@ -133,7 +138,7 @@ TEST_F(Psionics, StrengthAddsTheScoresOver12TimesTheCountOfScoresOver16) {
   } cases[] = {
       {Scores(18, 17, 16), 41 + (6 + 5 + 4) * 2},
       {Scores(17, 17, 17), 41 + 15 * 3},
-      {Scores(18, 5, 5), 41 + 6},  // scores below 12 take nothing away
+      {Scores(18, 5, 5), 41 + 6},     // scores below 12 take nothing away
       {Scores(16, 16, 16), 41 + 12},  // K is 1 when no score is above 16
       {Scores(10, 10, 20), 41 + 8},
   };
@@ -197,9 +202,12 @@ TEST_F(Psionics, TheBlockLinesInOrder) {
                 "\\par \r\n"
                 "\\tab Attack modes: Mind Thrust, Ego Whip\\par \r\n"
                 "\\tab Defense modes: Mind Blank\\par \r\n"
-                "\\tab Devotions: D" + std::to_string(d[5] + 1) + ", D" + std::to_string(d[6] + 1) +
+                "\\tab Devotions: D" +
+                std::to_string(d[5] + 1) + ", D" + std::to_string(d[6] + 1) +
                 "\\par \r\n"
-                "\\tab Sciences: S" + std::to_string(d[7] + 1) + "\\par \r\n"
+                "\\tab Sciences: S" +
+                std::to_string(d[7] + 1) +
+                "\\par \r\n"
                 "\\par \r\n");
   EXPECT_EQ(RandSeed, SeedAfter(seed, 8));
 
@@ -211,7 +219,8 @@ TEST_F(Psionics, TheBlockLinesInOrder) {
                 "\\par \r\n"
                 "\\tab Attack modes: Psionic Blast\\par \r\n"
                 "\\tab Defense modes: Tower of Iron Will\\par \r\n"
-                "\\tab Sciences: S" + std::to_string(d[5] + 1) + ", S" + std::to_string(d[6] + 1) +
+                "\\tab Sciences: S" +
+                std::to_string(d[5] + 1) + ", S" + std::to_string(d[6] + 1) +
                 "\\par \r\n"
                 "\\par \r\n");
 
@@ -223,7 +232,8 @@ TEST_F(Psionics, TheBlockLinesInOrder) {
                 "\\par \r\n"
                 "\\tab Attack modes: Psionic Blast\\par \r\n"
                 "\\tab Defense modes: Mind Blank\\par \r\n"
-                "\\tab Devotions: D" + std::to_string(d[5] + 1) + ", D" + std::to_string(d[6] + 1) +
+                "\\tab Devotions: D" +
+                std::to_string(d[5] + 1) + ", D" + std::to_string(d[6] + 1) +
                 "\\par \r\n"
                 "\\par \r\n");
   EXPECT_EQ(RandSeed, SeedAfter(seed, 7));

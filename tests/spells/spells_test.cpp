@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "document/sink.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
-#include "document/sink.h"
 #include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
 
@@ -153,8 +153,9 @@ TEST(SpellLoading, MissingFileOrCountedTable) {
   EXPECT_EQ(set.SpellCounts[1][7], 1);
   spells.erase(spells.find("<407>"));
   WriteFile(dir.File("SPELLS.TBL"), spells);
-  EXPECT_THROW_MSG(load(), TableDataError,
-                   "SPELLS.TBL: table 407: the table is missing (asked for the number of its lines)");
+  EXPECT_THROW_MSG(
+      load(), TableDataError,
+      "SPELLS.TBL: table 407: the table is missing (asked for the number of its lines)");
 }
 
 TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {

@@ -26,8 +26,10 @@ std::string Crlf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
-    if (c == '\n') out += "\r\n";
-    else out += c;
+    if (c == '\n')
+      out += "\r\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -65,12 +67,12 @@ TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2, std:
     load();
   } catch (const RunError& e) {
     if (e.Code() != kFileNotFound) {
-      return ::testing::AssertionFailure() << "run-time error " << e.Code() << ", not 2: "
-                                           << e.Detail();
+      return ::testing::AssertionFailure()
+             << "run-time error " << e.Code() << ", not 2: " << e.Detail();
     }
     if (e.Detail().find(file) == std::string::npos) {
-      return ::testing::AssertionFailure() << "the error does not name " << file << ": "
-                                           << e.Detail();
+      return ::testing::AssertionFailure()
+             << "the error does not name " << file << ": " << e.Detail();
     }
     return ::testing::AssertionSuccess();
   }

@@ -52,14 +52,14 @@ std::string ShippedTablesDir();
 }  // namespace vellicor::test
 
 // Expects the statement to throw an exception of the type whose what() is exactly the message.
-#define EXPECT_THROW_MSG(statement, type, message)                                 \
-  do {                                                                             \
-    try {                                                                          \
-      statement;                                                                   \
-      ADD_FAILURE() << "Expected " #statement " to throw " #type;                  \
-    } catch (const type& e) {                                                      \
+#define EXPECT_THROW_MSG(statement, type, message)                                \
+  do {                                                                            \
+    try {                                                                         \
+      statement;                                                                  \
+      ADD_FAILURE() << "Expected " #statement " to throw " #type;                 \
+    } catch (const type& e) {                                                     \
       EXPECT_EQ(std::string(e.what()), std::string(message));                     \
-    } catch (const std::exception& e) {                                            \
-      ADD_FAILURE() << "Expected " #type ", got another exception: " << e.what();  \
-    }                                                                              \
+    } catch (const std::exception& e) {                                           \
+      ADD_FAILURE() << "Expected " #type ", got another exception: " << e.what(); \
+    }                                                                             \
   } while (false)

@@ -89,7 +89,8 @@ TEST_F(Swords, IntelligenceBaseEgoAndCommunicationByRoll) {
       {97, "\\tab Sword (Int 14, Ego 3, Neutral)\\par \r\n"},
       {98, "\\tab Sword (Int 16, Ego 4, Neutral, reads languages/maps)\\par \r\n"},
       {99, "\\tab Sword (Int 16, Ego 4, Neutral, reads languages/maps)\\par \r\n"},
-      {100, "\\tab Sword (Int 17, Ego 5, Neutral, telepathic, reads languages/maps/magic)\\par \r\n"},
+      {100,
+       "\\tab Sword (Int 17, Ego 5, Neutral, telepathic, reads languages/maps/magic)\\par \r\n"},
   };
   for (const auto& c : cases) {
     const std::uint32_t seed = SeedGiving({{100, c.r - 1}});
@@ -105,16 +106,14 @@ TEST_F(Swords, DigitsOneToFiveInTheTextAddToTheEgoOnceEach) {
     const char* text;
     int ego;
   } cases[] = {
-      {"Long Sword +2", 2},
-      {"Short Sword +1, +3 vs. Trolls", 4},
-      {"Sword 111 of 11", 1},
-      {"Sword +5, 6789 and 0", 5},
-      {"Sword 54321", 15},
-      {"Plain Sword", 0},
+      {"Long Sword +2", 2},   {"Short Sword +1, +3 vs. Trolls", 4},
+      {"Sword 111 of 11", 1}, {"Sword +5, 6789 and 0", 5},
+      {"Sword 54321", 15},    {"Plain Sword", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Line(seed, c.text), "\\tab " + std::string(c.text) + " (Int 12, Ego " +
-                                      std::to_string(c.ego) + ", Neutral, semi-empathic)\\par \r\n");
+                                      std::to_string(c.ego) +
+                                      ", Neutral, semi-empathic)\\par \r\n");
   }
 }
 
@@ -130,8 +129,7 @@ TEST_F(Swords, PrimaryAbilitiesShareSlotsAndShowInSlotOrder) {
   t.t904 = "<904>\nd2\n1\t1\t2\tESP\t3\n2\t2\t1\theal\t1\n";
   t.Load();
   // One pass rolls a primary ability and then a power: 903, 904, 903, 903, 903.
-  const std::uint32_t seed =
-      SeedGiving({{100, 75}, {4, 0}, {2, 1}, {4, 3}, {4, 2}, {4, 1}});
+  const std::uint32_t seed = SeedGiving({{100, 75}, {4, 0}, {2, 1}, {4, 3}, {4, 2}, {4, 1}});
   // Slot 3 keeps the later text (cut at 42 characters) and adds the ranges 2 and 5; slot 5
   // (range 0) raises the ego but is not shown; slot 1, rolled last, comes first.
   EXPECT_EQ(Line(seed, "Sword"),
@@ -264,7 +262,8 @@ TEST_F(Swords, AlignmentIsRolledAgainUntilTheRowPermitsTheOwner) {
   EXPECT_EQ(RandSeed, SeedAfter(seed, 1));
   // The sword's own alignment is the one written.
   seed = SeedGiving({{100, 80}, {3, 1}, {3, 2}});
-  EXPECT_EQ(Line(seed, "Sword", 1), "\\tab Sword (Int 12, Ego 0, Lawful neutral, semi-empathic)\\par \r\n");
+  EXPECT_EQ(Line(seed, "Sword", 1),
+            "\\tab Sword (Int 12, Ego 0, Lawful neutral, semi-empathic)\\par \r\n");
 }
 
 TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
@@ -290,9 +289,10 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.t904 = "<904>\n1\n1\t100\t0\tnothing\t1\n";
   t.Load();
   SetRandomSeed(seed);
-  EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
-                   "SWORDS.TBL:12: table 904: field 1 gives the extraordinary power number 0, which "
-                   "is not 1 to 17");
+  EXPECT_THROW_MSG(
+      WriteSword(tables, "Sword", 1, out), TableDataError,
+      "SWORDS.TBL:12: table 904: field 1 gives the extraordinary power number 0, which "
+      "is not 1 to 17");
 }
 
 }  // namespace
