@@ -26,7 +26,7 @@ case "$mode" in
 esac
 
 packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-          nlohmann-json3-dev python3-jsonschema qt6-base-dev)
+          nlohmann-json3-dev python3-jsonschema qt6-base-dev clang-format)
 
 install_missing() {
   local missing=()
