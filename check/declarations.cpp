@@ -19,7 +19,7 @@ constexpr std::array<const char*, 7> kScoreNames = {
     "", "strength", "intelligence", "wisdom", "dexterity", "constitution", "charisma"};
 
 TFieldDecl Field(int field, FieldKind kind, std::string meaning) {
-  return {field, field, kind, [meaning](int) { return meaning; }};
+  return {field, field, kind, [meaning = std::move(meaning)](int) { return meaning; }};
 }
 TFieldDecl Number(int field, std::string meaning) {
   return Field(field, FieldKind::kNumber, std::move(meaning));
@@ -33,13 +33,13 @@ TFieldDecl Fields(int first, int last, FieldKind kind, Meaning meaning) {
 
 // "the adjustment of thief skill PP" for the fields from `first` on.
 Meaning ThiefSkills(std::string what, int first) {
-  return [what, first](int n) {
+  return [what = std::move(what), first](int n) {
     return what + " " + std::string(ThiefSkillLabels[static_cast<std::size_t>(n - first)]);
   };
 }
 // "the bonus spells of level 3" for the fields from `first` on (level 1).
 Meaning Levels(std::string what, int first) {
-  return [what, first](int n) { return what + " " + Str(n - first + 1); };
+  return [what = std::move(what), first](int n) { return what + " " + Str(n - first + 1); };
 }
 // The adjustment, minimum and maximum of each score (tables 111 and 112).
 TFieldDecl ScoreLimits() {

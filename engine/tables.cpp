@@ -218,7 +218,8 @@ class TTableFile::Builder {
         std::minmax_element(headers.begin(), headers.end(),
                             [](const auto& a, const auto& b) { return a.first < b.first; });
     f_.low_ = low->first;
-    f_.slots_.assign(static_cast<std::size_t>(high->first - low->first + 1), -1);
+    const int span = high->first - low->first + 1;
+    f_.slots_.assign(static_cast<std::size_t>(span), -1);
     for (const auto& [n, line] : headers) {
       std::int32_t& slot = f_.slots_[static_cast<std::size_t>(n - f_.low_)];
       if (slot >= 0) continue;

@@ -37,9 +37,9 @@ class TLineView {
   [[nodiscard]] constexpr bool starts_with(std::string_view prefix) const {
     return text_.starts_with(prefix);
   }
-  constexpr operator std::string_view() const {
-    return text_;
-  }  // NOLINT(google-explicit-constructor)
+  // A text reads as the bytes it holds wherever a std::string_view is taken.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr operator std::string_view() const { return text_; }
 
   friend constexpr bool operator==(TLineView a, std::string_view b) { return a.text_ == b; }
   friend std::ostream& operator<<(std::ostream& os, TLineView line) { return os << line.text_; }

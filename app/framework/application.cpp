@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/framework/messagebox.h"
 #include "app/framework/modalrun.h"
@@ -69,7 +70,7 @@ void TApplication::Error(int code) {
 void TApplication::Failure(std::exception_ptr failure) {
   QString what = QStringLiteral("an unknown failure");
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const std::exception& e) {
     what = QString::fromLocal8Bit(e.what());
   } catch (...) {  // NOLINT(bugprone-empty-catch): the text above stands for it
