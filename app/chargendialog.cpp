@@ -99,7 +99,7 @@ void TCharGenDialog::ClassChosen() {
   line_ = row->Line;
   ResetLevelBar(kLastLevelPosition);
   class_levels_ = core::LevelsFor(tables_, race_, line_, kFirstLevelPosition);
-  StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+  StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsLabel(class_levels_)));
 }
 
 void TCharGenDialog::ResetLevelBar(int max) {
@@ -142,7 +142,7 @@ void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
   bar.SetPosition(p, true);
   if (id == kIdLevelBar && ClassChosenYet()) {
     class_levels_ = core::LevelsFor(tables_, race_, line_, static_cast<std::uint8_t>(p));
-    StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+    StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsLabel(class_levels_)));
   }
 }
 

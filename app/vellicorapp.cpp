@@ -184,7 +184,7 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
   const std::string dir = core::FindTables(options.Tables, InstalledTablesBesideProgram());
   core::TTableSet tables;
   try {
-    tables = core::LoadTables(dir);
+    tables = core::LoadTableSet(dir);
   } catch (const core::RunError& e) {
     const QString hint = options.Tables.empty()
                              ? QStringLiteral(
@@ -203,7 +203,7 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
     exit_code = kExitDataError;
     return nullptr;
   }
-  if (const auto problems = core::CheckTables(tables); !problems.empty()) {
+  if (const auto problems = core::TableProblems(tables); !problems.empty()) {
     ReportTableProblems(dir, problems, err);
     exit_code = kExitDataError;
     return nullptr;
