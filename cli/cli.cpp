@@ -165,10 +165,10 @@ void CheckTablesFolder(const std::string& given, const std::string& dir, bool ab
 }
 
 // Loads the table files; a folder without them is said plainly, with where it came from.
-void LoadTablesFor(const std::string& given) {
+TTableSet LoadTablesFor(const std::string& given) {
   const std::string dir = TablesDir(given);
   CheckTablesFolder(given, dir, true);
-  LoadTables(dir);
+  return LoadTableSet(dir);
 }
 
 // For each "Special Purpose!" of a block, in turn, the character's name and the sword's text
@@ -281,8 +281,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   std::optional<std::uint32_t> given_seed;
   if (o.seed_given) given_seed = ParseSeed(o.seed);
 
-  LoadTablesFor(o.tables);
-  const TTableSet& set = Tables();
+  const TTableSet set = LoadTablesFor(o.tables);
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
   const std::vector<TWeighted> lines = ParseLines(set, o.classes);
   CheckPicks(set, races, lines);
@@ -369,8 +368,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
 
 int List(const std::string& tables, const std::string& race_text, const std::string& classes_text,
          std::ostream& out) {
-  LoadTablesFor(tables);
-  const TTableSet& set = Tables();
+  const TTableSet set = LoadTablesFor(tables);
   if (race_text.empty()) {
     if (!classes_text.empty()) throw UsageError("list --classes C needs --race R");
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
