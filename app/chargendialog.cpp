@@ -4,6 +4,7 @@
 
 #include "app/framework/messagebox.h"
 #include "app/resources/resources.h"
+#include "front/frontrules.h"
 
 namespace vellicor::app {
 
@@ -16,7 +17,6 @@ using framework::kPageRight;
 using framework::kThumbPosition;
 using framework::kThumbTrack;
 
-constexpr int kLevelPositions = 30;
 constexpr int kPageSize = 5;
 
 // Table texts are bytes; each one shows as one character, so a text chosen in a list gives
@@ -79,7 +79,7 @@ void TCharGenDialog::RaceChosen() {
   for (const auto& combination : core::CombinationsFor(tables_, race_)) {
     classes.AddString(FromTable(combination.Name.view()));
   }
-  ResetLevelBar(1);
+  ResetLevelBar(kFirstLevelPosition);
   StaticText(kIdLevelLabel).SetText(QStringLiteral("1"));
 }
 
@@ -97,15 +97,15 @@ void TCharGenDialog::ClassChosen() {
   }
   if (row == nullptr) return;  // cannot be: the list was filled from these texts
   line_ = row->Line;
-  ResetLevelBar(kLevelPositions);
-  class_levels_ = core::LevelsFor(tables_, race_, line_, 1);
-  StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+  ResetLevelBar(kLastLevelPosition);
+  class_levels_ = core::LevelsFor(tables_, race_, line_, kFirstLevelPosition);
+  StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsLabel(class_levels_)));
 }
 
 void TCharGenDialog::ResetLevelBar(int max) {
   framework::TScrollBar& bar = ScrollBar(kIdLevelBar);
-  bar.SetRange(1, max, false);
-  bar.SetPosition(1, true);
+  bar.SetRange(kFirstLevelPosition, max, false);
+  bar.SetPosition(kFirstLevelPosition, true);
 }
 
 void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
@@ -142,7 +142,7 @@ void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
   bar.SetPosition(p, true);
   if (id == kIdLevelBar && ClassChosenYet()) {
     class_levels_ = core::LevelsFor(tables_, race_, line_, static_cast<std::uint8_t>(p));
-    StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsText(class_levels_)));
+    StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsLabel(class_levels_)));
   }
 }
 

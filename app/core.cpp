@@ -22,9 +22,7 @@ std::string FindTables(const std::string& given, const std::string& installed_he
   return FindTablesDir(given, installed_here);
 }
 
-TTableSet LoadTables(const std::string& dir) { return LoadTableSet(dir); }
-
-std::vector<std::string> CheckTables(const TTableSet& tables) {
+std::vector<std::string> TableProblems(const TTableSet& tables) {
   std::vector<std::string> errors;
   for (const auto& problem : vellicor::CheckTables(tables).Problems) {
     if (!problem.Warning) errors.push_back(FormatProblem(problem));
@@ -36,7 +34,7 @@ void SeedFromClock() { Randomize(); }
 void SetSeed(std::uint32_t seed) { SetRandomSeed(seed); }
 std::uint32_t Seed() { return RandSeed; }
 
-std::string LevelsText(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
+std::string LevelsLabel(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
 
 TStyledBlock StyledPlainText(std::string_view rtf) {
   struct TSwitch {

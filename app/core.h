@@ -12,12 +12,14 @@
 #include "document/document.h"
 #include "engine/errors.h"
 #include "record/record.h"
+#include "sheet/loadtables.h"
 #include "tableset/tableset.h"
 
 namespace vellicor::app::core {
 
 using vellicor::CombinationsFor;
 using vellicor::LevelsFor;
+using vellicor::LoadTableSet;
 using vellicor::OpenStandardDescriptors;
 using vellicor::Races;
 using vellicor::RunError;
@@ -33,11 +35,9 @@ using vellicor::TTableSet;
 // The folder of the table files, found as vellicor-cli finds it (FindTablesDir), with
 // `installed_here` the data folder as installed beside the program.
 std::string FindTables(const std::string& given, const std::string& installed_here);
-// Loads the eight table files in the order of start-up; raises RunError or TableDataError.
-TTableSet LoadTables(const std::string& dir);
 // The problems (not the warnings) the checker finds in the tables as they were loaded, each as
 // "FILE:LINE: table N: message".
-std::vector<std::string> CheckTables(const TTableSet& tables);
+std::vector<std::string> TableProblems(const TTableSet& tables);
 
 // Seeds the random source from the time of day.
 void SeedFromClock();
@@ -45,7 +45,7 @@ void SetSeed(std::uint32_t seed);
 std::uint32_t Seed();
 
 // The levels of the chosen classes joined by "/", as the level label shows them.
-std::string LevelsText(const TClassLevels& classes);
+std::string LevelsLabel(const TClassLevels& classes);
 
 // A stretch of a character's block as plain text (the core's rendering: one line a paragraph),
 // in the style the document writes it in.

@@ -5,39 +5,13 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <ostream>
-
-#include "app/core.h"
 
 #ifndef VELLICOR_VERSION
 #define VELLICOR_VERSION "0"
 #endif
 
 namespace vellicor::app {
-
-namespace {
-
-// A 32-bit number, decimal or hexadecimal after 0x, as vellicor-cli reads it.
-std::optional<std::uint32_t> ReadSeed(const QString& text) {
-  bool ok = false;
-  const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-  const QString digits = hex ? text.mid(2) : text;
-  for (const QChar c : digits) {
-    if (!(hex ? c.isLetterOrNumber() : c.isDigit())) return std::nullopt;
-  }
-  const qulonglong value = digits.toULongLong(&ok, hex ? 16 : 10);
-  if (!ok || value > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-// A text of the command line as a message shows it: a long one by its start.
-QString Shown(const QString& text) {
-  constexpr qsizetype kShown = 60;
-  return text.size() > kShown ? text.left(kShown - 3) + QStringLiteral("...") : text;
-}
-
-}  // namespace
 
 std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options, std::ostream& out,
                                 std::ostream& err) {
@@ -61,16 +35,16 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
 
   const QString usage =
       QStringLiteral("Usage: vellicor [--tables DIR] [--seed S] [--help] [--version]\n");
-  auto bad = [&](const QString& why) {
-    err << "vellicor: " << why.toStdString() << '\n' << usage.toStdString();
+  auto bad = [&](const std::string& why) {
+    err << "vellicor: " << why << '\n' << usage.toStdString();
     return kExitUsage;
   };
+  // A text of the command line as a message shows it: a long one by its start.
+  auto shown = [](const QString& text) { return Shown(text.toStdString()); };
   if (!parser.parse(arguments)) {
-    if (!parser.unknownOptionNames().isEmpty()) {
-      return bad(
-          QStringLiteral("Unknown option '%1'.").arg(Shown(parser.unknownOptionNames().first())));
-    }
-    return bad(parser.errorText());
+    if (!parser.unknownOptionNames().isEmpty())
+      return bad("Unknown option '" + shown(parser.unknownOptionNames().first()) + "'.");
+    return bad(parser.errorText().toStdString());
   }
   if (parser.isSet(help)) {
     // Qt's first line names the program by its path, when it knows it; ours names it plainly.
@@ -83,21 +57,17 @@ std::optional<int> ParseOptions(const QStringList& arguments, TOptions& options,
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return bad(QStringLiteral("unexpected argument '%1'")
-                   .arg(Shown(parser.positionalArguments().constFirst())));
+    return bad("unexpected argument '" + shown(parser.positionalArguments().constFirst()) + "'");
   }
   if (parser.isSet(tables)) {
     // An empty folder would be taken as none given, and the tables looked for elsewhere.
-    if (parser.value(tables).isEmpty())
-      return bad(QStringLiteral("the value of --tables may not be empty"));
+    if (parser.value(tables).isEmpty()) return bad(EmptyValueText("--tables"));
     options.Tables = QFile::encodeName(parser.value(tables)).toStdString();
   }
   if (parser.isSet(seed)) {
-    options.Seed = ReadSeed(parser.value(seed));
-    if (!options.Seed) {
-      return bad(QStringLiteral("the seed \"%1\" is not a 32-bit number (0 to 4294967295)")
-                     .arg(Shown(parser.value(seed))));
-    }
+    const std::string typed = parser.value(seed).toStdString();
+    options.Seed = ReadSeed(typed);
+    if (!options.Seed) return bad(BadSeedText(typed));
   }
   return std::nullopt;
 }
@@ -110,17 +80,9 @@ int WriteAnswer(int fd, std::string_view text, bool closed, std::ostream& err) {
     if (n > 0) text.remove_prefix(static_cast<std::size_t>(n));
   }
   if (e == 0) return 0;
-  int code = core::RunErrorCodeFromErrno(e, true);
-  std::string why = std::string("standard output: ") + std::strerror(e);
-  if (e == EBADF) {
-    code = vellicor::kFileNotOpenForOutput;
-    why = "standard output is closed";
-  } else if (e == EPIPE) {
-    code = vellicor::kDiskFull;
-    why = "standard output: the reader went away, the pipe is broken";
-  }
-  err << "vellicor: " << why << " (" << core::RunErrorText(code) << ")\n";
-  return code;
+  const RunError failure = StandardOutputError(e);
+  err << "vellicor: " << failure.Detail() << " (" << failure.what() << ")\n";
+  return failure.Code();
 }
 
 }  // namespace vellicor::app

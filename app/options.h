@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vellicor::app {
+#include "front/frontrules.h"
 
-// Exit statuses besides 0 and the run-time error numbers, as vellicor-cli has them.
-inline constexpr int kExitUsage = 64;      // bad arguments
-inline constexpr int kExitDataError = 65;  // table data that break the rules
+namespace vellicor::app {
 
 struct TOptions {
   std::string Tables;                 // --tables DIR; empty: found as vellicor-cli finds it

@@ -2,16 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <ostream>
 
 #include "app/framework/library.h"
 #include "app/framework/messagebox.h"
 #include "app/resources/resources.h"
+#include "front/frontrules.h"
 
-#ifndef VELLICOR_DATA_FROM_BIN
-#define VELLICOR_DATA_FROM_BIN "../share/vellicor"
-#endif
 #ifndef VELLICOR_LIBRARY_FROM_BIN
 #define VELLICOR_LIBRARY_FROM_BIN "../lib/vellicor"
 #endif
@@ -184,12 +181,10 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
                                             int& exit_code) {
   exit_code = 0;
   core::SeedFromClock();
-  const std::string dir = core::FindTables(
-      options.Tables,
-      QFile::encodeName(Beside(QStringLiteral(VELLICOR_DATA_FROM_BIN))).toStdString());
+  const std::string dir = core::FindTables(options.Tables, InstalledTablesBesideProgram());
   core::TTableSet tables;
   try {
-    tables = core::LoadTables(dir);
+    tables = core::LoadTableSet(dir);
   } catch (const core::RunError& e) {
     const QString hint = options.Tables.empty()
                              ? QStringLiteral(
@@ -208,7 +203,7 @@ std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostrea
     exit_code = kExitDataError;
     return nullptr;
   }
-  if (const auto problems = core::CheckTables(tables); !problems.empty()) {
+  if (const auto problems = core::TableProblems(tables); !problems.empty()) {
     ReportTableProblems(dir, problems, err);
     exit_code = kExitDataError;
     return nullptr;

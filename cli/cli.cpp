@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -26,6 +24,7 @@
 #include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "front/frontrules.h"
 #include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
@@ -36,18 +35,9 @@ namespace vellicor::cli {
 namespace {
 
 std::uint32_t ParseSeed(const std::string& text) {
-  std::string_view s = text;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    s.remove_prefix(2);
-    base = 16;
-  }
-  unsigned long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > 0xFFFFFFFFull) {
-    throw UsageError("the seed " + Quoted(text) + " is not a 32-bit number (0 to 4294967295)");
-  }
-  return static_cast<std::uint32_t>(v);
+  const std::optional<std::uint32_t> seed = ReadSeed(text);
+  if (!seed) throw UsageError(BadSeedText(text));
+  return *seed;
 }
 
 // A seed for a run without --seed, from a source that differs on every run.
@@ -98,17 +88,8 @@ class Progress {
 
 // Why standard output could not be written.
 RunError StandardOutputFailure(const TRunContext& context) {
-  const int e = context.OutError ? context.OutError() : 0;
-  if (context.OutClosed || e == EBADF) {
-    return RunError(kFileNotOpenForOutput, "standard output is closed");
-  }
-  if (e == EPIPE)
-    return RunError(kDiskFull, "standard output: the reader went away, the pipe is broken");
-  if (e != 0) {
-    return RunError(RunErrorCodeFromErrno(e, true),
-                    std::string("standard output: ") + std::strerror(e));
-  }
-  return RunError(kDiskFull, "standard output: the text could not be written");
+  if (context.OutClosed) return StandardOutputError(EBADF);
+  return StandardOutputError(context.OutError ? context.OutError() : 0);
 }
 
 // Hands what is buffered to standard output and says why when it cannot be written.
@@ -145,26 +126,15 @@ class PlainRunError : public RunError {
   using RunError::RunError;
 };
 
-// The installed data folder as it lies from the installed program, so that an installed tree
-// that was moved, or installed under another prefix, still finds its tables.
-std::string BesideProgram() {
-#ifdef VELLICOR_DATA_FROM_BIN
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return {};
-  return (exe.parent_path() / VELLICOR_DATA_FROM_BIN).lexically_normal().string();
-#else
-  return {};
-#endif
-}
-
 const char* TablesFromEnvironment() {
   const char* env = std::getenv("VELLICOR_TABLES");
   return env != nullptr && *env != '\0' ? env : nullptr;
 }
 
 // The folder of the table files, with the installed folder as it lies from this program.
-std::string TablesDir(const std::string& given) { return FindTablesDir(given, BesideProgram()); }
+std::string TablesDir(const std::string& given) {
+  return FindTablesDir(given, InstalledTablesBesideProgram());
+}
 
 // Stops on a folder that cannot hold the table files (it does not exist, it is not a folder),
 // and with `ability_too` on one without ABILITY.TBL, said plainly with where the folder came
@@ -195,10 +165,10 @@ void CheckTablesFolder(const std::string& given, const std::string& dir, bool ab
 }
 
 // Loads the table files; a folder without them is said plainly, with where it came from.
-void LoadTablesFor(const std::string& given) {
+TTableSet LoadTablesFor(const std::string& given) {
   const std::string dir = TablesDir(given);
   CheckTablesFolder(given, dir, true);
-  LoadTables(dir);
+  return LoadTableSet(dir);
 }
 
 // For each "Special Purpose!" of a block, in turn, the character's name and the sword's text
@@ -302,7 +272,7 @@ std::string EndAfterFailure(TDocument& document, std::optional<TRecordWriter>& r
 
 int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
              std::ostream& err, std::string& aftermath) {
-  if (o.level < 1 || o.level > 30) {
+  if (!IsLevelPosition(o.level)) {
     throw UsageError("the level position must be 1 to 30, not " + std::to_string(o.level));
   }
   if (o.count < 1) throw UsageError("the count must be at least 1, not " + std::to_string(o.count));
@@ -311,8 +281,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   std::optional<std::uint32_t> given_seed;
   if (o.seed_given) given_seed = ParseSeed(o.seed);
 
-  LoadTablesFor(o.tables);
-  const TTableSet& set = Tables();
+  const TTableSet set = LoadTablesFor(o.tables);
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
   const std::vector<TWeighted> lines = ParseLines(set, o.classes);
   CheckPicks(set, races, lines);
@@ -399,8 +368,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
 
 int List(const std::string& tables, const std::string& race_text, const std::string& classes_text,
          std::ostream& out) {
-  LoadTablesFor(tables);
-  const TTableSet& set = Tables();
+  const TTableSet set = LoadTablesFor(tables);
   if (race_text.empty()) {
     if (!classes_text.empty()) throw UsageError("list --classes C needs --race R");
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
@@ -417,7 +385,7 @@ int List(const std::string& tables, const std::string& race_text, const std::str
     out << "Levels of the " << set.RaceNames[race] << " (race " << race << ") as "
         << set.Combinations[static_cast<std::size_t>(line - 1)].Name << " (combination " << line
         << ") at each level position:\n";
-    for (int p = 1; p <= 30; ++p) {
+    for (int p = kFirstLevelPosition; p <= kLastLevelPosition; ++p) {
       const TClassLevels levels = LevelsFor(set, r, line, static_cast<std::uint8_t>(p));
       out << (p < 10 ? "   " : "  ") << p << "  " << ClassLevelText(set, levels) << '\n';
     }
@@ -426,8 +394,8 @@ int List(const std::string& tables, const std::string& race_text, const std::str
   out << "Class combinations of the " << set.RaceNames[race] << " (race " << race
       << "), with the levels at level positions 1 and 30:\n";
   for (const auto& c : CombinationsFor(set, r)) {
-    const TClassLevels low = LevelsFor(set, r, c.Line, 1);
-    const TClassLevels high = LevelsFor(set, r, c.Line, 30);
+    const TClassLevels low = LevelsFor(set, r, c.Line, kFirstLevelPosition);
+    const TClassLevels high = LevelsFor(set, r, c.Line, kLastLevelPosition);
     std::ostringstream line;
     line << (c.Line < 10 ? "   " : "  ") << c.Line << "  " << c.Name;
     std::string s = line.str();
@@ -570,7 +538,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   try {
     for (const CLI::Option* option : not_empty) {
       if (option->count() > 0 && option->as<std::string>().empty()) {
-        throw UsageError("the value of " + option->get_name() + " may not be empty");
+        throw UsageError(EmptyValueText(option->get_name()));
       }
     }
     // Standard output closed from the start takes nothing: the commands that write there fail

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "front/frontrules.h"
+
 namespace vellicor::cli {
 
-// Exit statuses besides 0 and the run-time error numbers.
-constexpr int kExitUsage = 64;      // bad arguments
-constexpr int kExitDataError = 65;  // table data that break the rules
+// Exit statuses besides 0 and the run-time error numbers, as both fronts have them.
+using vellicor::kExitDataError;
+using vellicor::kExitUsage;
 
 // What a run needs to know of its process beyond the arguments and the two streams.
 struct TRunContext {

@@ -15,24 +15,6 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-}  // namespace
-
-std::string Shown(std::string_view s) {
-  constexpr std::size_t kShown = 60;  // a longer text is shown by its start
-  if (s.size() > kShown) return std::string(s.substr(0, kShown - 3)) + "...";
-  return std::string(s);
-}
-
-std::string Quoted(std::string_view s) {
-  // Built in place: GCC 12 gives a false -Wrestrict warning for a one-character literal added
-  // to a temporary string.
-  std::string q = Shown(s);
-  q.insert(q.begin(), '"');
-  return q.append(1, '"');
-}
-
-namespace {
-
 std::string DidYouMean(const std::vector<std::string>& names) {
   return ": did you mean " + OrList(names) + "?";
 }

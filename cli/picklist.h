@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "choices/choices.h"
+#include "front/frontrules.h"
 #include "tableset/tableset.h"
 
 namespace vellicor::cli {
@@ -37,10 +38,6 @@ int ParseOneLine(const TTableSet& set, std::string_view text);
 // a line that none of the races given (or no race at all) may take.
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines);
-
-// A typed text for a message, a long one by its start; and the same in quotes.
-std::string Shown(std::string_view text);
-std::string Quoted(std::string_view text);
 
 // "a", "a or b", "a, b or c".
 std::string OrList(const std::vector<std::string>& names);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
 
 #include "items/magic.h"
 #include "rules/catalogue.h"
@@ -15,15 +14,6 @@
 #endif
 
 namespace vellicor {
-
-namespace {
-
-TTableSet& Installed() {
-  static TTableSet set;
-  return set;
-}
-
-}  // namespace
 
 std::string FindTablesDir(const std::string& given, const std::string& beside_program) {
   if (!given.empty()) return given;
@@ -47,9 +37,5 @@ TTableSet LoadTableSet(const std::string& dir) {
   ReadCombinations(set);
   return set;
 }
-
-void LoadTables(const std::string& dir) { Installed() = LoadTableSet(dir); }
-
-const TTableSet& Tables() { return Installed(); }
 
 }  // namespace vellicor

@@ -1,4 +1,5 @@
-// A whole table set: where its folder is found, loading it, and the set the fronts use.
+// A whole table set: where its folder is found, and loading it. Each front holds the set it
+// loaded; the rules are given the set they read.
 #pragma once
 
 #include <string>
@@ -18,11 +19,5 @@ std::string FindTablesDir(const std::string& given = "", const std::string& besi
 // its files come in, and last the combinations of table 503. Returns the complete set, or
 // raises the first failure.
 TTableSet LoadTableSet(const std::string& dir);
-
-// Loads a set with LoadTableSet and installs it. A failure leaves the installed set as it was.
-void LoadTables(const std::string& dir);
-// The installed set (empty until LoadTables succeeds). Only the fronts and their choices use
-// it; the rules are given the set they read.
-const TTableSet& Tables();
 
 }  // namespace vellicor

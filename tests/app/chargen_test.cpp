@@ -83,7 +83,7 @@ class CharGenTest : public QObject {
     fw::SetLibrarySearchPath({vellicor::test::BitBtnFolder()});
     bitbtn_ = fw::LoadLibrary(QStringLiteral("BITBTN.DLL"));
     QVERIFY(bitbtn_ >= fw::kFirstModuleHandle);
-    tables_ = core::LoadTables(vellicor::test::ShippedTables());
+    tables_ = core::LoadTableSet(vellicor::test::ShippedTables());
   }
   void cleanupTestCase() { fw::FreeLibrary(bitbtn_); }
 
@@ -242,7 +242,7 @@ class CharGenTest : public QObject {
   // not selected."; of two lines with the same text, choosing it takes the first, even where
   // the race may take only the second.
   void tableQuirks() {
-    core::TTableSet edited = core::LoadTables(vellicor::test::ShippedTables());
+    core::TTableSet edited = core::LoadTableSet(vellicor::test::ShippedTables());
     for (auto& c : edited.Combinations) c.Races[1] = false;     // grey dwarves
     edited.Combinations[9].Name = edited.Combinations[1].Name;  // Thief shown as "Paladin"
     TCharGenDialog dialog(nullptr, vellicor::app::VellicorResources(), edited, *document_, {});
@@ -267,7 +267,7 @@ class CharGenTest : public QObject {
   void tableDataErrorWhileGenerating() {
     vellicor::test::TTableCopy copy;
     copy.Replace("GEAR.TBL", "<603>", "<693>");  // no weapons
-    const core::TTableSet broken = core::LoadTables(copy.Dir());
+    const core::TTableSet broken = core::LoadTableSet(copy.Dir());
     TCharGenDialog dialog(nullptr, vellicor::app::VellicorResources(), broken, *document_,
                           [this](const core::TStyledBlock& b) { generated_.push_back(b); });
     QVERIFY(dialog.Create());
@@ -477,8 +477,8 @@ class CharGenTest : public QObject {
     for (const auto& c : tables_.Combinations) {
       if (Latin1(c.Name.view()) == combination) {
         return QString::fromStdString(
-            core::LevelsText(core::LevelsFor(tables_, static_cast<std::uint8_t>(race), c.Line,
-                                             static_cast<std::uint8_t>(position))));
+            core::LevelsLabel(core::LevelsFor(tables_, static_cast<std::uint8_t>(race), c.Line,
+                                              static_cast<std::uint8_t>(position))));
       }
     }
     return QStringLiteral("no such combination");

@@ -139,10 +139,10 @@ class ExportTest : public QObject {
   // A character that fails between two others drew from the random source what no record
   // shows: the document then has no seed. One that fails before the first does not matter.
   void seedAfterAFailedCharacter() {
-    const core::TTableSet tables = core::LoadTables(vellicor::test::ShippedTables());
+    const core::TTableSet tables = core::LoadTableSet(vellicor::test::ShippedTables());
     vellicor::test::TTableCopy copy;
     copy.Replace("GEAR.TBL", "<701>", "<791>");  // no appearance, which every character has
-    const core::TTableSet broken = core::LoadTables(copy.Dir());
+    const core::TTableSet broken = core::LoadTableSet(copy.Dir());
     const core::TClassLevels fighter = core::LevelsFor(tables, 17, 1, 5);
     core::TDocumentFile document{core::TNoticeHandler()};
     document.Open(Doc("npcs.rtf").toStdString());

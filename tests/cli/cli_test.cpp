@@ -65,11 +65,10 @@ Written Blocks(std::uint8_t race, int line, std::uint8_t position, int count, st
 // OK, Close.
 std::string Document(const std::string& path, std::uint8_t race, int line, std::uint8_t position,
                      int count, std::uint32_t seed) {
-  LoadTables(Fixture());
+  const TTableSet set = LoadTableSet(Fixture());
   SetRandomSeed(seed);
   OutputFile.SetNotices({});  // the tests count the notices apart
   OpenOutputDocument(path);
-  const TTableSet& set = Tables();
   for (int i = 0; i < count; ++i) {
     GenerateCharacter(set, race, LevelsFor(set, race, line, position), OutputFile);
   }

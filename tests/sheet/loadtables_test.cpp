@@ -32,27 +32,24 @@ TEST(LoadTableSet, AWholeSetWithWhatIsWorkedOutFromIt) {
   EXPECT_GT(set.NameCount, 0);
 }
 
-// A load that fails leaves the installed set as it was, so a front can go on with the tables
-// it had.
-TEST(LoadTables, AFailedLoadKeepsTheInstalledSet) {
+// A load that fails raises its first failure, the first file missing in the order of start-up
+// or the first data error; the set a front holds is its own and stays as it was.
+TEST(LoadTableSet, AFailedLoadRaisesItsFirstFailure) {
   TempDir dir;
   const std::string tables = CopyOfFullFixture(dir);
-  LoadTables(tables);
-  const TTableSet& installed = Tables();
-  const std::string race = installed.RaceNames[16].str();
-  ASSERT_EQ(race, "Wildfolk");
+  const TTableSet held = LoadTableSet(tables);
+  ASSERT_EQ(held.RaceNames[16], "Wildfolk");
 
   std::filesystem::create_directory(dir.File("empty"));
-  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTables(dir.File("empty")); }, "ABILITY.TBL"));
+  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTableSet(dir.File("empty")); }, "ABILITY.TBL"));
   std::filesystem::remove(tables + "/NAMES.TBL");
-  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTables(tables); }, "NAMES.TBL"));
+  EXPECT_TRUE(FailsWithFileNotFound([&] { LoadTableSet(tables); }, "NAMES.TBL"));
   WriteFile(tables + "/NAMES.TBL", Crlf("names\n<501> no end\nAldo\n"));
-  EXPECT_THROW(LoadTables(tables), TableDataError);
+  EXPECT_THROW(LoadTableSet(tables), TableDataError);
 
-  EXPECT_EQ(&Tables(), &installed);
-  EXPECT_EQ(Tables().RaceNames[16], race);
-  EXPECT_FALSE(Tables().NamesFile.Empty());
-  EXPECT_EQ(Tables().Combinations.size(), 27u);
+  EXPECT_EQ(held.RaceNames[16], "Wildfolk");
+  EXPECT_FALSE(held.NamesFile.Empty());
+  EXPECT_EQ(held.Combinations.size(), 27u);
 }
 
 // A class number of table 503 that is no class is an error of its line when the set loads,

@@ -126,16 +126,16 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const std::string dir = FindTablesDir(o.tables);
   std::vector<TChoice> choices;
+  TTableSet set;
   try {
-    LoadTables(dir);
+    set = LoadTableSet(dir);
     std::vector<int> positions(kLevelPositions);
     std::iota(positions.begin(), positions.end(), 1);
-    ForEachChoice(Tables(), positions, [&](const TChoice& c) { choices.push_back(c); });
+    ForEachChoice(set, positions, [&](const TChoice& c) { choices.push_back(c); });
   } catch (const std::exception& e) {
     std::cerr << "soak: the tables of " << dir << " cannot be used: " << e.what() << '\n';
     return 1;
   }
-  const TTableSet& set = Tables();
   std::printf("soak: %ld characters on the tables of %s\n", o.characters, dir.c_str());
   std::fflush(stdout);
   // The figures' own first use of the C library (its number formatting brings in some 128 KB)
