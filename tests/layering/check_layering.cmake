@@ -1,4 +1,7 @@
-# Fails when a folder of the project includes a header of a folder above it.
+# Fails when a folder of the project includes a header of a folder above it, in quotes or in
+# angle brackets. The build keeps the core layers apart on its own (each layer's include root
+# holds only that layer); this also covers the fronts, the tests, the benchmarks and the fuzz
+# targets, and includes by a relative path, which the compiler finds beside the including file.
 #
 #   cmake -DSOURCE_DIR=<repository> -P check_layering.cmake
 #
@@ -48,16 +51,26 @@ foreach(source IN LISTS sources)
     string(APPEND faults "\n  ${source}: the folder ${folder}/ has no place in the layering (tests/layering/check_layering.cmake)")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">/]+/")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">/]+)/.*$" "\\1;\\2" parts "${line}")
+    list(GET parts 0 quote)
+    list(GET parts 1 target)
+    # In angle brackets only the project's own folders count: <sys/...> is the system's.
+    if(quote STREQUAL "<" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${target}")
+      continue()
+    endif()
+    string(STRIP "${line}" line)
+    if(target STREQUAL "." OR target STREQUAL "..")
+      string(APPEND faults "\n  ${source}: ${line} (a relative path: include by the folder's name)")
+      continue()
+    endif()
     if(target STREQUAL folder)
       continue()
     endif()
     if(NOT DEFINED rank_${target})
       string(APPEND faults "\n  ${source}: includes ${target}/, which has no place in the layering")
     elseif(NOT rank_${target} LESS rank_${folder})
-      string(STRIP "${line}" line)
       string(APPEND faults "\n  ${source}: ${line} (${target}/ is not below ${folder}/)")
     endif()
   endforeach()
