@@ -5,7 +5,8 @@
 // seed; for every 10th choice File > Export's JSON and Markdown are compared too.
 //
 // Slow, so CTest has it only with -DVELLICOR_AGREEMENT=ON (label agreement).
-// VELLICOR_AGREEMENT_EVERY=k takes every k-th choice only, for a quick try.
+// VELLICOR_AGREEMENT_EVERY=k takes every k-th choice only, for a quick try;
+// VELLICOR_AGREEMENT_JOBS=n runs n of vellicor-cli at a time (4).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -213,7 +214,7 @@ class AgreementTest : public QObject {
       }
     }
 
-    // vellicor-cli's bytes, made while the desktop program runs.
+    // What each front wrote, by format; vellicor-cli's runs go on while the program is driven.
     struct TCompared {
       QByteArray App[3];
       QByteArray Cli[3];
@@ -232,10 +233,11 @@ class AgreementTest : public QObject {
     std::uint64_t characters = 0;
     for (std::size_t i = 0; i < taken.size(); ++i) {
       characters += RunProgram(taken[i], i % kExportEvery == 0, compared[i].App);
-      if (QTest::currentTestFailed()) return;
+      if (QTest::currentTestFailed()) break;
     }
     const qint64 program_ms = clock.elapsed();
-    cli.WaitAll();
+    cli.WaitAll();  // also after a failure: the runs write into `compared`
+    if (QTest::currentTestFailed()) return;
 
     int differences = 0;
     QStringList shown;
