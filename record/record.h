@@ -1,13 +1,13 @@
-// The character as data: every figure of a character's block in a field of its own.
+// The character as data: every figure of a character's block in a field of its own, and the
+// block itself as lines of styled runs.
 //
-// The writers of the block fill a record, when they are given one, from the values they write
-// at the moment they write them, so the record and the block always agree and nothing is rolled
-// twice. A record is plain data: a front keeps the records of its characters and writes them
-// out as JSON or Markdown (record/export.h).
+// A character is rolled whole into a record first (RollCharacter); every view of it is then
+// rendered from the record alone (record/render.h): the RTF block, its plain text, the styled
+// runs of the desktop view, JSON and Markdown (record/export.h). So the views always agree and
+// nothing is rolled twice.
 //
 // Texts hold the bytes the sheet shows: Windows-1252, and a text from the tables may carry RTF
-// control words. Lines, the one exception, holds the plain-text rendering of the block. The
-// writers of JSON and Markdown turn every text into UTF-8 plain text.
+// control words. The writers of JSON and Markdown turn every text into UTF-8 plain text.
 #pragma once
 
 #include <array>
@@ -117,17 +117,37 @@ struct TTurningRecord {
 // The spells memorised on one side of one class.
 struct TSpellSectionRecord {
   std::uint8_t ClassNo = 0;
+  bool Clerical = false;           // the clerical side of the class, else the magical side
   std::uint8_t CasterType = 0;     // 1 clerical, 2 druidical, 3 magical, 4 illusionist
   std::uint8_t FailureChance = 0;  // per cent, clerical side with a wisdom below 13; else 0
   std::vector<TSpellLevelRecord> Levels;
 };
 
 // What a front chose: the line of MULTICLS.TBL table 503 and the level position (0 unknown).
-// GenerateCharacter leaves them to the front.
+// RollCharacter leaves them to the front.
 struct TChoiceRecord {
   int Race = 0;
   int Line = 0;
   int Position = 0;
+};
+
+// How a run of the sheet is set.
+enum class TRunStyle : std::uint8_t { kPlain, kBold, kItalic };
+
+// A stretch of one line of the sheet. The RTF block gives it as: the switch to its style when
+// Switched, a tab when Tab, then its text. A run without Switched keeps the style before it; a
+// switch may stand alone in an empty run (the name line closes the bold name before it opens
+// the italic stretch, and the line after the items ends that stretch with a switch of its own).
+struct TSheetRun {
+  TRunStyle Style = TRunStyle::kPlain;
+  bool Switched = false;
+  bool Tab = false;
+  std::string Text;  // the sheet's bytes
+};
+
+// One line of the sheet; an empty line has no runs.
+struct TSheetLine {
+  std::vector<TSheetRun> Runs;
 };
 
 // One generated character.
@@ -152,8 +172,8 @@ struct TCharacterRecord {
   std::vector<TThiefSkillRecord> ThiefSkills;
   std::vector<TTurningRecord> Turning;
   std::vector<TSpellSectionRecord> Spells;
-  // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
-  std::vector<std::string> Lines;
+  // The block's lines, without the empty line that opens it.
+  std::vector<TSheetLine> Sheet;
 };
 
 }  // namespace vellicor
