@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellicor {
@@ -134,20 +135,69 @@ struct TChoiceRecord {
 // How a run of the sheet is set.
 enum class TRunStyle : std::uint8_t { kPlain, kBold, kItalic };
 
-// A stretch of one line of the sheet. The RTF block gives it as: the switch to its style when
-// Switched, a tab when Tab, then its text. A run without Switched keeps the style before it; a
-// switch may stand alone in an empty run (the name line closes the bold name before it opens
-// the italic stretch, and the line after the items ends that stretch with a switch of its own).
+// A stretch of one line of the sheet: the switch to its style when Switched, a tab when Tab,
+// then its text. A run without Switched keeps the style before it; a switch may stand alone in
+// an empty run (the name line closes the bold name before it opens the italic stretch, and the
+// line after the items ends that stretch with a switch of its own).
 struct TSheetRun {
   TRunStyle Style = TRunStyle::kPlain;
   bool Switched = false;
   bool Tab = false;
-  std::string Text;  // the sheet's bytes
+  std::uint16_t Line = 0;   // the line it stands on, from 0
+  std::uint32_t Begin = 0;  // its text: the bytes Begin to End of TSheet::Bytes
+  std::uint32_t End = 0;
 };
 
-// One line of the sheet; an empty line has no runs.
-struct TSheetLine {
-  std::vector<TSheetRun> Runs;
+// The lines of a character's block as runs. Their texts are kept where the RTF block has them,
+// between the switches, tabs and line ends that the runs stand for, so that a block is one
+// string however many runs it has and is built by appending alone.
+class TSheet {
+ public:
+  // The line end that each line begins with: the end of the line before it, or of the empty
+  // line that parts a block from the one before.
+  static constexpr std::string_view kLineEnd = "\\par \r\n";
+
+  // The block as the document holds it but for the end of its last line: each line after the
+  // line end before it.
+  [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  [[nodiscard]] const std::vector<TSheetRun>& Runs() const { return runs_; }
+  // An empty line has no runs.
+  [[nodiscard]] int Lines() const { return lines_; }
+  [[nodiscard]] std::string_view TextOf(const TSheetRun& run) const {
+    return std::string_view(bytes_).substr(run.Begin, run.End - run.Begin);
+  }
+
+  // Room for a block of this many bytes and runs.
+  void Reserve(std::size_t bytes, std::size_t runs) {
+    bytes_.reserve(bytes);
+    runs_.reserve(runs);
+  }
+  // Starts a line.
+  void AddLine() {
+    bytes_ += kLineEnd;
+    ++lines_;
+  }
+  // Starts a run on the last line; its text may go on with Append.
+  void AddRun(TRunStyle style, bool switched, bool tab, std::string_view text = {});
+  // A line of one run.
+  void AddLine(TRunStyle style, bool switched, bool tab, std::string_view text) {
+    AddLine();
+    AddRun(style, switched, tab, text);
+  }
+  // Appends to the text of the last run.
+  void Append(std::string_view text) {
+    bytes_ += text;
+    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+  }
+  void Append(char c) {
+    bytes_ += c;
+    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<TSheetRun> runs_;
+  int lines_ = 0;
 };
 
 // One generated character.
@@ -173,7 +223,7 @@ struct TCharacterRecord {
   std::vector<TTurningRecord> Turning;
   std::vector<TSpellSectionRecord> Spells;
   // The block's lines, without the empty line that opens it.
-  std::vector<TSheetLine> Sheet;
+  TSheet Sheet;
 };
 
 }  // namespace vellicor

@@ -7,8 +7,6 @@ namespace vellicor {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\\par \r\n";
-
 std::string_view SwitchOf(TRunStyle style) {
   switch (style) {
     case TRunStyle::kBold:
@@ -31,18 +29,19 @@ void AppendPlain(std::string& out, std::string_view text) {
   }
 }
 
-void AppendPlain(std::string& out, const TSheetRun& run) {
+void AppendPlain(std::string& out, const TSheet& sheet, const TSheetRun& run) {
   if (run.Tab) out += '\t';
-  AppendPlain(out, run.Text);
+  AppendPlain(out, sheet.TextOf(run));
 }
 
-std::size_t TextBytes(const TCharacterRecord& record) {
-  std::size_t n = 0;
-  for (const auto& line : record.Sheet) {
-    for (const auto& run : line.Runs) n += run.Text.size() + 1;
-    n += 1;
+// Calls run(r) for each run and line_end() after each line, in order.
+template <typename Run, typename LineEnd>
+void ForEachRun(const TSheet& sheet, Run run, LineEnd line_end) {
+  auto it = sheet.Runs().begin();
+  for (int line = 0; line < sheet.Lines(); ++line) {
+    for (; it != sheet.Runs().end() && it->Line == line; ++it) run(*it);
+    line_end();
   }
-  return n;
 }
 
 std::string Trimmed(std::string t) {
@@ -54,31 +53,31 @@ std::string Trimmed(std::string t) {
 
 }  // namespace
 
+void TSheet::AddRun(TRunStyle style, bool switched, bool tab, std::string_view text) {
+  if (switched) bytes_ += SwitchOf(style);
+  if (tab) bytes_ += RtfTab;
+  const auto at = static_cast<std::uint32_t>(bytes_.size());
+  bytes_ += text;
+  runs_.push_back({style, switched, tab, static_cast<std::uint16_t>(lines_ - 1), at,
+                   static_cast<std::uint32_t>(bytes_.size())});
+}
+
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
-  std::string rtf;
-  // Room for the texts and, a run, for a switch and a tab, and a line end a line.
-  rtf.reserve(kLineEnd.size() + TextBytes(record) * 2 + record.Sheet.size() * kLineEnd.size() +
-              16 * 12);
-  rtf += kLineEnd;
-  for (const auto& line : record.Sheet) {
-    for (const auto& run : line.Runs) {
-      if (run.Switched) rtf += SwitchOf(run.Style);
-      if (run.Tab) rtf += RtfTab;
-      rtf += run.Text;
-    }
-    rtf += kLineEnd;
-  }
-  out.Write(rtf);
+  const std::string& bytes = record.Sheet.Bytes();
+  std::string block;
+  block.reserve(bytes.size() + TSheet::kLineEnd.size());
+  block += bytes;
+  block += TSheet::kLineEnd;
+  out.Write(block);
 }
 
 std::string PlainTextBlock(const TCharacterRecord& record) {
+  const TSheet& sheet = record.Sheet;
   std::string text;
-  text.reserve(TextBytes(record) + 1);
+  text.reserve(sheet.Bytes().size());
   text += '\n';
-  for (const auto& line : record.Sheet) {
-    for (const auto& run : line.Runs) AppendPlain(text, run);
-    text += '\n';
-  }
+  ForEachRun(
+      sheet, [&](const TSheetRun& run) { AppendPlain(text, sheet, run); }, [&] { text += '\n'; });
   return text;
 }
 
@@ -86,7 +85,7 @@ std::vector<std::string> PlainLines(const TCharacterRecord& record) {
   // Cut from the whole text: a table text may hold a line break of its own.
   const std::string text = PlainTextBlock(record);
   std::vector<std::string> lines;
-  lines.reserve(record.Sheet.size());
+  lines.reserve(static_cast<std::size_t>(record.Sheet.Lines()));
   for (std::size_t start = text.find('\n') + 1, end; start < text.size(); start = end + 1) {
     end = text.find('\n', start);
     lines.emplace_back(text, start, end - start);
@@ -105,21 +104,22 @@ std::vector<std::string> SpecialPurposeLabels(const TCharacterRecord& record) {
 }
 
 TStyledBlock StyledBlock(const TCharacterRecord& record) {
+  const TSheet& sheet = record.Sheet;
   TStyledBlock block;
   TStyledRun run;
   run.Text = "\n";
-  for (const auto& line : record.Sheet) {
-    for (const auto& r : line.Runs) {
-      if (r.Switched) {
-        if (!run.Text.empty()) block.push_back(std::move(run));
-        run.Text.clear();
-        run.Bold = r.Style == TRunStyle::kBold;
-        run.Italic = r.Style == TRunStyle::kItalic;
-      }
-      AppendPlain(run.Text, r);
-    }
-    run.Text += '\n';
-  }
+  ForEachRun(
+      sheet,
+      [&](const TSheetRun& r) {
+        if (r.Switched) {
+          if (!run.Text.empty()) block.push_back(std::move(run));
+          run.Text.clear();
+          run.Bold = r.Style == TRunStyle::kBold;
+          run.Italic = r.Style == TRunStyle::kItalic;
+        }
+        AppendPlain(run.Text, sheet, r);
+      },
+      [&] { run.Text += '\n'; });
   block.push_back(std::move(run));
   return block;
 }

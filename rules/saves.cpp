@@ -106,6 +106,7 @@ std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLeve
 
   const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
   std::vector<TTurningRecord> listed;
+  listed.reserve(fields::turning::kUndeadKinds);
   for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
     const std::string_view entry = row.Field(k);
     if (!entry.empty()) listed.push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
@@ -156,6 +157,9 @@ std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t ra
   }
 
   std::vector<TThiefSkillRecord> listed;
+  const auto above = static_cast<std::size_t>(
+      std::count_if(std::begin(skills), std::end(skills), [](std::int16_t s) { return s > 0; }));
+  listed.reserve(above);
   for (int k = 0; k < 8; ++k) {
     if (skills[k] > 0) listed.push_back({std::string(ThiefSkillLabels[k]), skills[k]});
   }

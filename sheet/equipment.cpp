@@ -273,6 +273,7 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                          TEquipment& e) {
   std::vector<std::string> entries;
+  entries.reserve(8);  // armour, shield, three weapons, a missile weapon, launchers, ammunition
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between.

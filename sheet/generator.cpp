@@ -57,19 +57,15 @@ Text DrawName(const TTableSet& set) {
   return TableLine(set.NamesFile, 501, static_cast<std::int16_t>(drawn));
 }
 
-// A run of the sheet.
-TSheetRun Run(TRunStyle style, bool switched, bool tab, std::string text) {
-  return TSheetRun{style, switched, tab, std::move(text)};
-}
-
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines.
 void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   const TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
-  std::vector<TSheetLine>& sheet = r.Sheet;
-  sheet.reserve(24);
+  TSheet& sheet = r.Sheet;
+  // Room for a block that the allocator serves from its per-thread cache (TMemorySink).
+  sheet.Reserve(1000, 32);
 
   r.Name = DrawName(set).str();
   r.Classes = DescribeClasses(set, c.Classes);
@@ -79,65 +75,52 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   r.Movement = e.Movement;
   r.Thac0 = BestThac0(set, c.Classes);
   r.HitPoints = RollHitPoints(set, c.Classes, a.Con);
-  {
-    std::string header = " (";
-    header.reserve(64);
-    header += ClassLevelText(r.Classes);
-    header += "; AC";
-    header += ShortToText(e.ArmourClass);
-    header += "(";
-    header += ShortToText(e.ArmourClassNoShield);
-    header += ") type ";
-    header += ShortToText(e.ArmourType);
-    header += ", MV ";
-    header += ByteToText(e.Movement);
-    header += "\", THACO ";
-    header += ShortToText(r.Thac0);
-    header += ", hp ";
-    header += LongToText(r.HitPoints);
-    // The name in bold after the tab, then the italic stretch that the saves line ends.
-    TSheetLine& line = sheet.emplace_back();
-    line.Runs.reserve(4);
-    line.Runs.push_back(Run(kPlain, false, true, {}));
-    line.Runs.push_back(Run(kBold, true, false, r.Name));
-    line.Runs.push_back(Run(kPlain, true, false, {}));
-    line.Runs.push_back(Run(kItalic, true, false, std::move(header)));
-  }
+  // The name in bold after the tab, then the italic stretch that the saves line ends.
+  sheet.AddLine(kPlain, false, true, {});
+  sheet.AddRun(kBold, true, false, r.Name);
+  sheet.AddRun(kPlain, true, false);
+  sheet.AddRun(kItalic, true, false, " (");
+  sheet.Append(ClassLevelText(r.Classes));
+  sheet.Append("; AC");
+  sheet.Append(ShortToText(e.ArmourClass));
+  sheet.Append("(");
+  sheet.Append(ShortToText(e.ArmourClassNoShield));
+  sheet.Append(") type ");
+  sheet.Append(ShortToText(e.ArmourType));
+  sheet.Append(", MV ");
+  sheet.Append(ByteToText(e.Movement));
+  sheet.Append("\", THACO ");
+  sheet.Append(ShortToText(r.Thac0));
+  sheet.Append(", hp ");
+  sheet.Append(LongToText(r.HitPoints));
 
   r.Abilities = DescribeAbilities(set, a);
-  sheet.push_back({{Run(kItalic, false, false, std::string(AbilityLineText(r.Abilities)))}});
+  sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
 
   r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con);
-  {
-    TSheetLine& line = sheet.emplace_back();
-    line.Runs.reserve(2);
-    line.Runs.push_back(Run(kItalic, false, false, std::string(SavingThrowsText(r.Saves)) + ")"));
-    line.Runs.push_back(Run(kPlain, true, false, {}));
-  }
+  sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
+  sheet.Append(")");
+  sheet.AddRun(kPlain, true, false);
 
   r.Alignment = {c.Alignment, std::string(AlignmentNames[c.Alignment])};
   r.Race = {c.Race, set.RaceNames[c.Race].str()};
   AddLevelTitles(set, r.Classes);
-  {
-    std::string t = r.Alignment.Name;
-    t += ' ';
-    t += r.Race.Name;
-    t += ' ';
-    t += LevelTitlesText(r.Classes);
-    t += '.';
-    sheet.push_back({{Run(kPlain, false, false, std::move(t))}});
-  }
+  sheet.AddLine(kPlain, false, false, r.Alignment.Name);
+  sheet.Append(' ');
+  sheet.Append(r.Race.Name);
+  sheet.Append(' ');
+  sheet.Append(LevelTitlesText(r.Classes));
+  sheet.Append('.');
 
   r.Appearance = DescribeAppearance(set, a.Cms).str();
-  sheet.push_back({{Run(kPlain, false, false, r.Appearance)}});
+  sheet.AddLine(kPlain, false, false, r.Appearance);
 
   if (!e.Equipment.empty()) {
     Text list = e.Equipment;
     list.drop_back(2);
-    std::string t = "Equipment: ";
-    t += list;
-    t += '.';
-    sheet.push_back({{Run(kPlain, false, false, std::move(t))}});
+    sheet.AddLine(kPlain, false, false, "Equipment: ");
+    sheet.Append(list);
+    sheet.Append('.');
   }
 
   // The items in italics, each after a tab: the armour, the shield, then the rest in order.
@@ -145,12 +128,21 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   bool first = true;
   auto item_line = [&](int k, TItemPlace place, bool sword) {
     const TMagicItem& item = e.Items[k];
-    TItemRecord& record = r.Items.emplace_back(TItemRecord{
-        item.Name.str(), item.Category, place, item.Cursed, item.Charges, item.Scroll, {}});
-    if (sword) record.Sword = RollSword(set, item.Name, c.Alignment);
-    sheet.push_back(
-        {{Run(kItalic, first, true, sword ? SwordText(item.Name, record.Sword) : record.Name)}});
+    TItemRecord& record = r.Items.emplace_back();
+    record.Name = item.Name;
+    record.Category = item.Category;
+    record.Place = place;
+    record.Cursed = item.Cursed;
+    record.Charges = item.Charges;
+    record.Scroll = item.Scroll;
+    sheet.AddLine(kItalic, first, true, {});
     first = false;
+    if (sword) {
+      record.Sword = RollSword(set, item.Name, c.Alignment);
+      WriteSword(item.Name, record.Sword, sheet);
+    } else {
+      sheet.Append(item.Name);
+    }
   };
   if (e.ArmourItem > 0) item_line(e.ArmourItem, TItemPlace::kArmour, false);
   if (e.ShieldItem > 0) item_line(e.ShieldItem, TItemPlace::kShield, false);
@@ -158,16 +150,16 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
     item_line(k, TItemPlace::kCarried, e.FirstSword <= k && k <= e.LastSword);
   }
-  sheet.push_back({{Run(kPlain, true, false, {})}});
+  sheet.AddLine(kPlain, true, false, {});
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
   r.ThiefSkills = ThiefSkills(set, c.Race, c.Classes, a.Dex);
   if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
-    sheet.push_back({{Run(kPlain, false, false, t.str())}});
+    sheet.AddLine(kPlain, false, false, t);
   r.Turning = TurningUndead(set, c.Classes);
   if (const Text t = TurningUndeadText(r.Turning); !t.empty())
-    sheet.push_back({{Run(kPlain, false, false, t.str())}});
+    sheet.AddLine(kPlain, false, false, t);
   r.Spells = RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment);
   WriteSpellLists(r.Spells, sheet);
 }

@@ -35,21 +35,12 @@ std::vector<std::string> Names(const TTableSet& set, std::int16_t table,
   return names;
 }
 
-TSheetRun Indented(std::string text) {
-  TSheetRun run;
-  run.Tab = true;
-  run.Text = std::move(text);
-  return run;
-}
-
-void AddNames(std::vector<TSheetLine>& sheet, std::string_view label,
-              const std::vector<std::string>& names) {
-  std::string t(label);
+void AddNames(TSheet& sheet, std::string_view label, const std::vector<std::string>& names) {
+  sheet.AddLine(TRunStyle::kPlain, false, true, label);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += ", ";
-    t += names[i];
+    if (i > 0) sheet.Append(", ");
+    sheet.Append(names[i]);
   }
-  sheet.push_back({{Indented(std::move(t))}});
 }
 
 }  // namespace
@@ -104,15 +95,16 @@ std::optional<TPsionicsRecord> RollPsionics(const TTableSet& set, std::uint8_t r
                          Names(set, 154, devotion_numbers), Names(set, 155, science_numbers)};
 }
 
-void WritePsionics(const TPsionicsRecord& p, std::vector<TSheetLine>& sheet) {
-  sheet.push_back({{TSheetRun{
-      TRunStyle::kPlain, false, false,
-      "Psionic Strength (attack/defense points): " + std::string(IntToText(p.Strength))}}});
-  sheet.push_back({{Indented("Attack modes: " + p.AttackModes)}});
-  sheet.push_back({{Indented("Defense modes: " + p.DefenseModes)}});
+void WritePsionics(const TPsionicsRecord& p, TSheet& sheet) {
+  sheet.AddLine(TRunStyle::kPlain, false, false, "Psionic Strength (attack/defense points): ");
+  sheet.Append(IntToText(p.Strength));
+  sheet.AddLine(TRunStyle::kPlain, false, true, "Attack modes: ");
+  sheet.Append(p.AttackModes);
+  sheet.AddLine(TRunStyle::kPlain, false, true, "Defense modes: ");
+  sheet.Append(p.DefenseModes);
   if (!p.Devotions.empty()) AddNames(sheet, "Devotions: ", p.Devotions);
   if (!p.Sciences.empty()) AddNames(sheet, "Sciences: ", p.Sciences);
-  sheet.emplace_back();
+  sheet.AddLine();
 }
 
 }  // namespace vellicor

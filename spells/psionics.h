@@ -25,6 +25,6 @@ std::optional<TPsionicsRecord> RollPsionics(const TTableSet& set, std::uint8_t r
                                             const TAbilities& abilities);
 
 // Appends the psionics lines of the sheet: strength, modes, disciplines and an empty line.
-void WritePsionics(const TPsionicsRecord& psionics, std::vector<TSheetLine>& sheet);
+void WritePsionics(const TPsionicsRecord& psionics, TSheet& sheet);
 
 }  // namespace vellicor

@@ -144,6 +144,7 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
       const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
       auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, true, type, 0, {}});
+      section.Levels.reserve(7);
       const std::uint8_t chance = type != kClerical ? 2
                                   : alignment <= 3  ? 1
                                   : alignment <= 6  ? 3
@@ -159,6 +160,7 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
       const auto magic = MagicalSpells(f, intelligence);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
       auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, false, type, 0, {}});
+      section.Levels.reserve(9);
       for (std::uint8_t k = 1; k <= 9; ++k) {
         if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
         section.Levels.push_back({k, RollSpells(set, type, k, magic[k], 3)});
@@ -168,38 +170,35 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
   return sections;
 }
 
-void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections,
-                     std::vector<TSheetLine>& sheet) {
-  auto line = [&sheet](std::string text, bool tab) {
-    sheet.push_back({{TSheetRun{TRunStyle::kPlain, false, tab, std::move(text)}}});
-  };
+void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet) {
   for (const auto& section : sections) {
     if (section.Clerical) {
-      std::string heading =
-          section.CasterType == kClerical ? "Clerical Spells" : "Druidical Spells";
+      sheet.AddLine(TRunStyle::kPlain, false, false,
+                    section.CasterType == kClerical ? "Clerical Spells" : "Druidical Spells");
       if (section.FailureChance != 0) {
-        heading += " (";
-        heading += ByteToText(section.FailureChance);
-        heading += "% chance of failure)";
+        sheet.Append(" (");
+        sheet.Append(ByteToText(section.FailureChance));
+        sheet.Append("% chance of failure)");
       }
-      line(heading + "...", false);
+      sheet.Append("...");
       for (const auto& level : section.Levels) {
-        line(std::string(SpellLevelNames[level.Level]) +
-                 " level: " + std::string(SpellsText(level.Spells)),
-             true);
+        sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
+        sheet.Append(" level: ");
+        sheet.Append(SpellsText(level.Spells));
       }
     } else {
-      line(section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...", false);
+      sheet.AddLine(TRunStyle::kPlain, false, false,
+                    section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       for (const auto& level : section.Levels) {
         // The magical-side line is cut at 255 characters as a whole, its tab counted.
         Text cut = RtfTab;
         cut += SpellLevelNames[level.Level];
         cut += " level: ";
         cut += SpellsText(level.Spells);
-        line(std::string(cut.view().substr(RtfTab.size())), true);
+        sheet.AddLine(TRunStyle::kPlain, false, true, cut.view().substr(RtfTab.size()));
       }
     }
-    sheet.emplace_back();
+    sheet.AddLine();
   }
 }
 

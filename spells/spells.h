@@ -75,7 +75,6 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
 
 // Appends the spell lines of the sheet: for each section its heading, a line a spell level and
 // an empty line.
-void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections,
-                     std::vector<TSheetLine>& sheet);
+void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet);
 
 }  // namespace vellicor

@@ -166,48 +166,47 @@ std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view tex
   return record;
 }
 
-std::string SwordText(std::string_view text, const std::optional<TSwordRecord>& sword) {
-  std::string t(text);
-  if (!sword) return t;
+void WriteSword(std::string_view text, const std::optional<TSwordRecord>& sword, TSheet& sheet) {
+  sheet.Append(text);
+  if (!sword) return;
   const TSwordRecord& s = *sword;
-  t.reserve(t.size() + 200);
-  t += " (Int ";
-  t += ByteToText(s.Intelligence);
-  t += ", Ego ";
-  t += ByteToText(s.Ego);
-  t += ", ";
-  t += s.Alignment.Name;
+  auto add = [&sheet](std::string_view piece) { sheet.Append(piece); };
+  add(" (Int ");
+  add(ByteToText(s.Intelligence));
+  add(", Ego ");
+  add(ByteToText(s.Ego));
+  add(", ");
+  add(s.Alignment.Name);
   if (!s.Communication.empty()) {
-    t += ", ";
-    t += s.Communication;
+    add(", ");
+    add(s.Communication);
   }
   for (std::size_t i = 0; i < s.Languages.size(); ++i) {
-    t += i == 0 ? ", speaks " : "/ ";
-    t += s.Languages[i];
+    add(i == 0 ? ", speaks " : "/ ");
+    add(s.Languages[i]);
   }
   for (const auto& a : s.Abilities) {
-    t += ", ";
-    t += a.Text;
-    t += " (range ";
-    t += ByteToText(a.Amount);
-    t += "\")";
+    add(", ");
+    add(a.Text);
+    add(" (range ");
+    add(ByteToText(a.Amount));
+    add("\")");
   }
   for (const auto& p : s.Powers) {
-    t += ", ";
-    t += p.Text;
-    t += " (";
-    t += ByteToText(p.Amount);
-    t += p.Amount == 1 ? " use/day)" : " uses/day)";
+    add(", ");
+    add(p.Text);
+    add(" (");
+    add(ByteToText(p.Amount));
+    add(p.Amount == 1 ? " use/day)" : " uses/day)");
   }
   if (s.HasPurpose) {
-    t += "; special purpose: ";
-    t += s.Purpose;
-    t += " (";
-    t += s.PurposePower;
-    t += ")";
+    add("; special purpose: ");
+    add(s.Purpose);
+    add(" (");
+    add(s.PurposePower);
+    add(")");
   }
-  t += ")";
-  return t;
+  add(")");
 }
 
 }  // namespace vellicor

@@ -48,9 +48,10 @@ void LoadSwords(TTableSet& set, const std::string& dir = ".");
 std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view text,
                                       std::uint8_t owner_alignment);
 
-// The sword's item line after its tab: the text, and for an intelligent sword what it is in
-// parentheses. Not cut: the line may run past 255 characters.
-std::string SwordText(std::string_view text, const std::optional<TSwordRecord>& sword);
+// Appends the sword's item line, after its tab, to the last run of the sheet: the text, and for
+// an intelligent sword what it is in parentheses. Not cut: the line may run past 255
+// characters.
+void WriteSword(std::string_view text, const std::optional<TSwordRecord>& sword, TSheet& sheet);
 
 // Rolls the sword's alignment (1 to 9) until the table permits the owner's alignment.
 std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner_alignment);

@@ -43,17 +43,15 @@ constexpr int kLevelLabel = vellicor::app::kIdLevelLabel;
 vellicor::TCharacterRecord Sheet(const std::string& name, const std::vector<std::string>& lines,
                                  const std::string& header, const std::string& italic = {}) {
   using vellicor::TRunStyle;
-  using vellicor::TSheetRun;
   vellicor::TCharacterRecord record;
-  record.Sheet.push_back({{TSheetRun{TRunStyle::kPlain, false, true, {}},
-                           TSheetRun{TRunStyle::kBold, true, false, name},
-                           TSheetRun{TRunStyle::kPlain, true, false, {}},
-                           TSheetRun{TRunStyle::kItalic, true, false, header}}});
-  if (!italic.empty())
-    record.Sheet.emplace_back().Runs.push_back({TRunStyle::kItalic, false, false, italic});
-  record.Sheet.back().Runs.push_back({TRunStyle::kPlain, true, false, {}});
-  for (const auto& line : lines)
-    record.Sheet.push_back({{TSheetRun{TRunStyle::kPlain, false, false, line}}});
+  vellicor::TSheet& sheet = record.Sheet;
+  sheet.AddLine(TRunStyle::kPlain, false, true, {});
+  sheet.AddRun(TRunStyle::kBold, true, false, name);
+  sheet.AddRun(TRunStyle::kPlain, true, false);
+  sheet.AddRun(TRunStyle::kItalic, true, false, header);
+  if (!italic.empty()) sheet.AddLine(TRunStyle::kItalic, false, false, italic);
+  sheet.AddRun(TRunStyle::kPlain, true, false);
+  for (const auto& line : lines) sheet.AddLine(TRunStyle::kPlain, false, false, line);
   return record;
 }
 

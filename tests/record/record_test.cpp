@@ -34,11 +34,11 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
 std::string Number(int n) { return std::to_string(n); }
 
 // Lines of plain text as the lines of a sheet, one run each.
-std::vector<TSheetLine> PlainSheet(const std::vector<std::string>& lines) {
-  std::vector<TSheetLine> sheet;
+TSheet PlainSheet(const std::vector<std::string>& lines) {
+  TSheet sheet;
   for (const auto& text : lines) {
-    TSheetLine& line = sheet.emplace_back();
-    if (!text.empty()) line.Runs.push_back({TRunStyle::kPlain, false, false, text});
+    sheet.AddLine();
+    if (!text.empty()) sheet.AddRun(TRunStyle::kPlain, false, false, text);
   }
   return sheet;
 }

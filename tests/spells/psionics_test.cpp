@@ -61,7 +61,7 @@ class Psionics : public ::testing::Test {
   static std::string Write(std::uint32_t seed, std::uint8_t race, const TAbilities& a,
                            const TClassLevels& classes = Level(5)) {
     SetRandomSeed(seed);
-    std::vector<TSheetLine> lines;
+    TSheet lines;
     if (const auto psionics = RollPsionics(tables, race, classes, a))
       WritePsionics(*psionics, lines);
     return SheetBytes(lines);

@@ -117,7 +117,7 @@ class Spells : public ::testing::Test {
 
   static std::string Section(const TClassLevels& classes, int intelligence, int wisdom,
                              int alignment) {
-    std::vector<TSheetLine> lines;
+    TSheet lines;
     WriteSpellLists(
         RollSpellLists(tables, classes, static_cast<std::int8_t>(intelligence),
                        static_cast<std::int8_t>(wisdom), static_cast<std::uint8_t>(alignment)),

@@ -49,7 +49,7 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::string SheetBytes(const std::vector<TSheetLine>& lines) {
+std::string SheetBytes(const TSheet& lines) {
   TCharacterRecord record;
   record.Sheet = lines;
   TMemorySink out;

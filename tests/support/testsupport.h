@@ -39,7 +39,7 @@ void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 
 // Lines of the sheet as the RTF block writes them, without the empty line that opens a block.
-std::string SheetBytes(const std::vector<TSheetLine>& lines);
+std::string SheetBytes(const TSheet& lines);
 
 // The views of a character read back from the RTF of its block, as the fronts once read them:
 // the plain text cut where the block switches the style, and for each special purpose the

@@ -62,7 +62,10 @@ class Swords : public ::testing::Test {
     const std::optional<TSwordRecord> sword = RollSword(tables, text, owner);
     notices_.clear();
     if (sword && sword->HasPurpose) notices_.emplace_back(kSpecialPurposeNotice);
-    return "\\tab " + SwordText(text, sword) + "\\par \r\n";
+    TSheet sheet;
+    sheet.AddLine(TRunStyle::kPlain, false, true, {});
+    WriteSword(text, sword, sheet);
+    return SheetBytes(sheet);
   }
 
   std::vector<std::string> notices_;
