@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/rtf.h"
+
 namespace vellicor {
 
 // A number with the name the sheet gives it: a race or an alignment.
@@ -178,7 +180,18 @@ class TSheet {
     ++lines_;
   }
   // Starts a run on the last line; its text may go on with Append.
-  void AddRun(TRunStyle style, bool switched, bool tab, std::string_view text = {});
+  void AddRun(TRunStyle style, bool switched, bool tab, std::string_view text = {}) {
+    if (switched) {
+      bytes_ += style == TRunStyle::kBold     ? RtfBold
+                : style == TRunStyle::kItalic ? RtfItalic
+                                              : RtfPlain;
+    }
+    if (tab) bytes_ += RtfTab;
+    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    bytes_ += text;
+    runs_.push_back({style, switched, tab, static_cast<std::uint16_t>(lines_ - 1), at,
+                     static_cast<std::uint32_t>(bytes_.size())});
+  }
   // A line of one run.
   void AddLine(TRunStyle style, bool switched, bool tab, std::string_view text) {
     AddLine();

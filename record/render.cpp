@@ -1,23 +1,10 @@
 #include "record/render.h"
 
 #include "document/plaintext.h"
-#include "document/rtf.h"
 
 namespace vellicor {
 
 namespace {
-
-std::string_view SwitchOf(TRunStyle style) {
-  switch (style) {
-    case TRunStyle::kBold:
-      return RtfBold;
-    case TRunStyle::kItalic:
-      return RtfItalic;
-    case TRunStyle::kPlain:
-      break;
-  }
-  return RtfPlain;
-}
 
 // A text of the sheet in plain text, appended; most texts hold no control word and are taken
 // as they are.
@@ -52,15 +39,6 @@ std::string Trimmed(std::string t) {
 }
 
 }  // namespace
-
-void TSheet::AddRun(TRunStyle style, bool switched, bool tab, std::string_view text) {
-  if (switched) bytes_ += SwitchOf(style);
-  if (tab) bytes_ += RtfTab;
-  const auto at = static_cast<std::uint32_t>(bytes_.size());
-  bytes_ += text;
-  runs_.push_back({style, switched, tab, static_cast<std::uint16_t>(lines_ - 1), at,
-                   static_cast<std::uint32_t>(bytes_.size())});
-}
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
   const std::string& bytes = record.Sheet.Bytes();
