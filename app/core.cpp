@@ -1,15 +1,11 @@
 #include "app/core.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "check/checker.h"
 #include "document/outputfile.h"
-#include "document/plaintext.h"
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "record/export.h"
 #include "rules/levels.h"
@@ -35,41 +31,6 @@ void SetSeed(std::uint32_t seed) { SetRandomSeed(seed); }
 std::uint32_t Seed() { return RandSeed; }
 
 std::string LevelsLabel(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
-
-TStyledBlock StyledPlainText(std::string_view rtf) {
-  struct TSwitch {
-    std::string_view Style;
-    bool Bold;
-    bool Italic;
-  };
-  // RtfNormal is the same text as RtfPlain.
-  static constexpr std::array<TSwitch, 3> kSwitches = {
-      {{RtfBold, true, false}, {RtfItalic, false, true}, {RtfPlain, false, false}}};
-  TStyledBlock block;
-  TStyledText run;
-  auto flush = [&](std::string_view piece) {
-    run.Text = RtfToPlainText(piece);
-    if (!run.Text.empty()) block.push_back(run);
-  };
-  std::size_t from = 0;
-  std::size_t at = rtf.find("\\plain");
-  while (at != std::string_view::npos) {
-    const auto it = std::find_if(kSwitches.begin(), kSwitches.end(), [&](const TSwitch& s) {
-      return rtf.substr(at).starts_with(s.Style);
-    });
-    if (it == kSwitches.end()) {
-      at = rtf.find("\\plain", at + 1);
-      continue;
-    }
-    flush(rtf.substr(from, at - from));
-    run.Bold = it->Bold;
-    run.Italic = it->Italic;
-    from = at + it->Style.size();
-    at = rtf.find("\\plain", from);
-  }
-  flush(rtf.substr(from));
-  return block;
-}
 
 TDocumentFile::TDocumentFile(TNoticeHandler notices)
     : document_(DocumentFormat::kRtf, std::move(notices)) {}
@@ -98,13 +59,9 @@ bool TDocumentFile::EndAfterError() noexcept { return document_.EndAfterError();
 TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
                                      const TClassLevels& classes, int line, int position) {
   const std::uint32_t seed = Seed();
-  // The block goes to the file's document and, as it is written, to memory for the view; only
-  // the document passes the notices on.
-  TMemorySink block;
-  TTeeSink both(document_, block);
   TCharacterRecord record;
   try {
-    GenerateCharacter(set, race, classes, both, &record);
+    record = GenerateCharacter(set, race, classes, document_);
   } catch (const TableDataError&) {
     failed_since_record_ = true;
     throw;
@@ -117,8 +74,9 @@ TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
     seed_.reset();
   }
   failed_since_record_ = false;
+  TStyledBlock view = StyledBlock(record);
   records_.push_back(std::move(record));
-  return StyledPlainText(block.Bytes());
+  return view;
 }
 
 void TDocumentFile::Export(const std::string& path, TExportFormat format) const {

@@ -12,6 +12,7 @@
 #include "document/document.h"
 #include "engine/errors.h"
 #include "record/record.h"
+#include "record/render.h"
 #include "sheet/loadtables.h"
 #include "tableset/tableset.h"
 
@@ -49,15 +50,8 @@ std::string LevelsLabel(const TClassLevels& classes);
 
 // A stretch of a character's block as plain text (the core's rendering: one line a paragraph),
 // in the style the document writes it in.
-struct TStyledText {
-  std::string Text;
-  bool Bold = false;
-  bool Italic = false;
-};
-using TStyledBlock = std::vector<TStyledText>;
-
-// The plain text of RTF written by the character writers, cut where they switch the style.
-TStyledBlock StyledPlainText(std::string_view rtf);
+using TStyledText = vellicor::TStyledRun;
+using vellicor::TStyledBlock;
 
 // The forms File > Export writes the characters of a document in.
 enum class TExportFormat { kJson, kMarkdown };

@@ -1,4 +1,5 @@
-// Characters generated per second on the shipped tables: into memory, and into an RTF file.
+// Characters generated per second on the shipped tables: rolled as data alone, into memory, and
+// into an RTF file.
 //
 // The characters cycle through every race with every class combination it may take, at level
 // positions 1, 5, 10, 15, 20 and 30, so the figure stands for a realistic mix.
@@ -42,6 +43,18 @@ const std::vector<Choice>& Choices() {
   return choices;
 }
 
+void BM_Roll(benchmark::State& state) {
+  const TTableSet& set = Set();
+  const auto& choices = Choices();
+  SetRandomSeed(1);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Choice& c = choices[i++ % choices.size()];
+    benchmark::DoNotOptimize(RollCharacter(set, c.race, c.classes));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 void BM_GenerateIntoMemory(benchmark::State& state) {
   const TTableSet& set = Set();
   const auto& choices = Choices();
@@ -76,6 +89,7 @@ void BM_GenerateIntoFile(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
+BENCHMARK(BM_Roll)->Name("RollCharacter");
 BENCHMARK(BM_GenerateIntoMemory)->Name("GenerateCharacter/memory");
 BENCHMARK(BM_GenerateIntoFile)->Name("GenerateCharacter/file");
 

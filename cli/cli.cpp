@@ -20,12 +20,11 @@
 #include "choices/choices.h"
 #include "cli/picklist.h"
 #include "document/document.h"
-#include "document/plaintext.h"
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "front/frontrules.h"
 #include "record/export.h"
+#include "record/render.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -171,39 +170,6 @@ TTableSet LoadTablesFor(const std::string& given) {
   return LoadTableSet(dir);
 }
 
-// For each "Special Purpose!" of a block, in turn, the character's name and the sword's text
-// ("Lurk: Long Sword +2"), read from the block as the generator wrote it; empty when the block
-// does not have that shape.
-std::vector<std::string> SpecialPurposeLabels(std::string_view block) {
-  auto plain = [](std::string_view rtf) {
-    std::string t = RtfToPlainText(rtf);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    std::size_t b = 0;
-    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
-    return t.substr(b);
-  };
-  const std::size_t name_at = block.find(RtfBold);
-  if (name_at == std::string_view::npos) return {};
-  const std::size_t name_end = block.find(RtfPlain, name_at + RtfBold.size());
-  if (name_end == std::string_view::npos) return {};
-  const std::string name =
-      plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
-  constexpr std::string_view kLineEnd = "\\par \r\n";
-  std::vector<std::string> labels;
-  for (std::size_t i = 0; i < block.size();) {
-    const std::size_t end = std::min(block.find(kLineEnd, i), block.size());
-    const std::string_view line = block.substr(i, end - i);
-    i = end + kLineEnd.size();
-    if (line.find("; special purpose: ") == std::string_view::npos) continue;
-    const std::size_t tab = line.find(RtfTab);
-    const std::size_t ego = line.find(" (Int ");
-    if (tab == std::string_view::npos || ego == std::string_view::npos || ego < tab) return {};
-    labels.push_back(name + ": " +
-                     plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
-  }
-  return labels;
-}
-
 struct GenerateOptions {
   std::string tables;
   std::string race = "random";
@@ -321,27 +287,22 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
     if (!to_stdout) file.Flush();  // the header reaches the file at once
 
     Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
-    TMemorySink block;
     for (int i = 0; i < o.count; ++i) {
       const TChoice choice = choices.Next();
-      block.Clear();
+      TCharacterRecord record = RollCharacter(set, choice.Race, choice.Classes);
       if (records) {
-        TCharacterRecord record;
         record.Choices = {choice.Race, choice.Line, choice.Position};
-        GenerateCharacter(set, choice.Race, choice.Classes, block, &record);
         records->Add(record);
       } else {
-        GenerateCharacter(set, choice.Race, choice.Classes, block);
-        document.Write(block.Bytes());
+        WriteRtfBlock(record, document);
       }
       ++made;
-      if (!block.Notices().empty()) {
+      // A notice a sword with a special purpose, after the block.
+      if (const std::vector<std::string> labels = SpecialPurposeLabels(record); !labels.empty()) {
         if (to_stdout) out.flush();
-        std::vector<std::string> labels;
-        if (notices_on_terminal) labels = SpecialPurposeLabels(block.Bytes());
-        for (std::size_t k = 0; k < block.Notices().size(); ++k) {
-          notice_stream << block.Notices()[k];
-          if (labels.size() == block.Notices().size()) notice_stream << " (" << labels[k] << ")";
+        for (const auto& label : labels) {
+          notice_stream << kSpecialPurposeNotice;
+          if (notices_on_terminal) notice_stream << " (" << label << ")";
           notice_stream << std::endl;
         }
       }

@@ -32,6 +32,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "fuzz/support.h"
+#include "record/render.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -244,9 +245,13 @@ void Generate(const std::string& dir, std::uint32_t seed) {
             ? random.Next()
             : choices[static_cast<std::size_t>(picks.Pick(static_cast<int>(choices.size())))];
     TMemorySink block;
-    GenerateCharacter(set, c.Race, c.Classes, block);
+    const TCharacterRecord record = GenerateCharacter(set, c.Race, c.Classes, block);
     FUZZ_CHECK(!block.Bytes().empty(), "an empty block");
+    FUZZ_CHECK(block.Notices().size() == SpecialPurposeLabels(record).size(),
+               "a notice without its label");
     (void)RtfToPlainText(block.Bytes());
+    (void)PlainLines(record);
+    (void)StyledBlock(record);
   }
 }
 

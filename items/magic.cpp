@@ -115,8 +115,11 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   std::int16_t xp = 0;
   for (std::uint8_t level = 1; level <= 9; ++level) {
     if (counters[level] == 0) continue;
-    auto& picked = scroll.Levels.emplace_back(TSpellLevelRecord{level, {}}).Spells;
-    name += PickSpells(set, type, level, counters[level], 3, &picked);
+    const auto& picked = scroll.Levels
+                             .emplace_back(TSpellLevelRecord{
+                                 level, RollSpells(set, type, level, counters[level], 3)})
+                             .Spells;
+    name += SpellsText(picked);
     name += ", ";
     xp = Wrap16(xp + counters[level] * level);
   }

@@ -1,6 +1,6 @@
 // Characters as data: records written out as JSON, JSON Lines or Markdown.
 //
-// A front that keeps the records of its characters (GenerateCharacter fills them) writes them
+// A front that keeps the records of its characters (RollCharacter makes them) writes them
 // with one call, WriteJson or WriteMarkdown; a long run streams them through a TRecordWriter,
 // one character at a time, in flat memory. Every text comes out as UTF-8 plain text, the RTF
 // control words of the tables taken out (SheetTextToUtf8). docs/characters.schema.json

@@ -4,6 +4,7 @@
 
 #include "document/plaintext.h"
 #include "record/export.h"
+#include "record/render.h"
 
 namespace vellicor {
 
@@ -156,7 +157,7 @@ Json Character(const TCharacterRecord& r) {
   }
   j["spells"] = std::move(spells);
   Json lines = Json::array();
-  for (const auto& line : r.Lines) lines.push_back(Windows1252ToUtf8(line));  // already plain
+  for (const auto& line : PlainLines(r)) lines.push_back(Windows1252ToUtf8(line));  // already plain
   j["lines"] = std::move(lines);
   return j;
 }

@@ -1,8 +1,10 @@
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "document/plaintext.h"
 #include "record/export.h"
+#include "record/render.h"
 
 namespace vellicor {
 
@@ -43,8 +45,9 @@ std::string_view TrimStart(std::string_view s) {
 std::string CharacterMarkdown(const TCharacterRecord& record) {
   std::string md = "## " + Escape(TrimStart(SheetTextToUtf8(record.Name))) + "\n\n";
   bool in_list = false;
-  for (std::size_t i = 0; i < record.Lines.size(); ++i) {
-    const std::string line = Windows1252ToUtf8(record.Lines[i]);
+  const std::vector<std::string> lines = PlainLines(record);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = Windows1252ToUtf8(lines[i]);
     // List entries begin with a TAB; so does the first line, before the name.
     const bool entry = i > 0 && !line.empty() && line[0] == '\t';
     const std::string_view text = TrimStart(line);

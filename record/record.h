@@ -1,20 +1,23 @@
-// The character as data: every figure of a character's block in a field of its own.
+// The character as data: every figure of a character's block in a field of its own, and the
+// block itself as lines of styled runs.
 //
-// The writers of the block fill a record, when they are given one, from the values they write
-// at the moment they write them, so the record and the block always agree and nothing is rolled
-// twice. A record is plain data: a front keeps the records of its characters and writes them
-// out as JSON or Markdown (record/export.h).
+// A character is rolled whole into a record first (RollCharacter); every view of it is then
+// rendered from the record alone (record/render.h): the RTF block, its plain text, the styled
+// runs of the desktop view, JSON and Markdown (record/export.h). So the views always agree and
+// nothing is rolled twice.
 //
 // Texts hold the bytes the sheet shows: Windows-1252, and a text from the tables may carry RTF
-// control words. Lines, the one exception, holds the plain-text rendering of the block. The
-// writers of JSON and Markdown turn every text into UTF-8 plain text.
+// control words. The writers of JSON and Markdown turn every text into UTF-8 plain text.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "document/rtf.h"
 
 namespace vellicor {
 
@@ -117,17 +120,97 @@ struct TTurningRecord {
 // The spells memorised on one side of one class.
 struct TSpellSectionRecord {
   std::uint8_t ClassNo = 0;
+  bool Clerical = false;           // the clerical side of the class, else the magical side
   std::uint8_t CasterType = 0;     // 1 clerical, 2 druidical, 3 magical, 4 illusionist
   std::uint8_t FailureChance = 0;  // per cent, clerical side with a wisdom below 13; else 0
   std::vector<TSpellLevelRecord> Levels;
 };
 
 // What a front chose: the line of MULTICLS.TBL table 503 and the level position (0 unknown).
-// GenerateCharacter leaves them to the front.
+// RollCharacter leaves them to the front.
 struct TChoiceRecord {
   int Race = 0;
   int Line = 0;
   int Position = 0;
+};
+
+// How a run of the sheet is set.
+enum class TRunStyle : std::uint8_t { kPlain, kBold, kItalic };
+
+// A stretch of one line of the sheet: the switch to its style when Switched, a tab when Tab,
+// then its text. A run without Switched keeps the style before it; a switch may stand alone in
+// an empty run (the name line closes the bold name before it opens the italic stretch, and the
+// line after the items ends that stretch with a switch of its own).
+struct TSheetRun {
+  TRunStyle Style = TRunStyle::kPlain;
+  bool Switched = false;
+  bool Tab = false;
+  std::uint16_t Line = 0;   // the line it stands on, from 0
+  std::uint32_t Begin = 0;  // its text: the bytes Begin to End of TSheet::Bytes
+  std::uint32_t End = 0;
+};
+
+// The lines of a character's block as runs. Their texts are kept where the RTF block has them,
+// between the switches, tabs and line ends that the runs stand for, so that a block is one
+// string however many runs it has and is built by appending alone.
+class TSheet {
+ public:
+  // The line end that each line begins with: the end of the line before it, or of the empty
+  // line that parts a block from the one before.
+  static constexpr std::string_view kLineEnd = "\\par \r\n";
+
+  // The block as the document holds it but for the end of its last line: each line after the
+  // line end before it.
+  [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  [[nodiscard]] const std::vector<TSheetRun>& Runs() const { return runs_; }
+  // An empty line has no runs.
+  [[nodiscard]] int Lines() const { return lines_; }
+  [[nodiscard]] std::string_view TextOf(const TSheetRun& run) const {
+    return std::string_view(bytes_).substr(run.Begin, run.End - run.Begin);
+  }
+
+  // Room for a block of this many bytes and runs.
+  void Reserve(std::size_t bytes, std::size_t runs) {
+    bytes_.reserve(bytes);
+    runs_.reserve(runs);
+  }
+  // Starts a line.
+  void AddLine() {
+    bytes_ += kLineEnd;
+    ++lines_;
+  }
+  // Starts a run on the last line; its text may go on with Append.
+  void AddRun(TRunStyle style, bool switched, bool tab, std::string_view text = {}) {
+    if (switched) {
+      bytes_ += style == TRunStyle::kBold     ? RtfBold
+                : style == TRunStyle::kItalic ? RtfItalic
+                                              : RtfPlain;
+    }
+    if (tab) bytes_ += RtfTab;
+    const auto at = static_cast<std::uint32_t>(bytes_.size());
+    bytes_ += text;
+    runs_.push_back({style, switched, tab, static_cast<std::uint16_t>(lines_ - 1), at,
+                     static_cast<std::uint32_t>(bytes_.size())});
+  }
+  // A line of one run.
+  void AddLine(TRunStyle style, bool switched, bool tab, std::string_view text) {
+    AddLine();
+    AddRun(style, switched, tab, text);
+  }
+  // Appends to the text of the last run.
+  void Append(std::string_view text) {
+    bytes_ += text;
+    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+  }
+  void Append(char c) {
+    bytes_ += c;
+    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<TSheetRun> runs_;
+  int lines_ = 0;
 };
 
 // One generated character.
@@ -152,8 +235,8 @@ struct TCharacterRecord {
   std::vector<TThiefSkillRecord> ThiefSkills;
   std::vector<TTurningRecord> Turning;
   std::vector<TSpellSectionRecord> Spells;
-  // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
-  std::vector<std::string> Lines;
+  // The block's lines, without the empty line that opens it.
+  TSheet Sheet;
 };
 
 }  // namespace vellicor

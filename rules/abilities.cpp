@@ -79,52 +79,57 @@ Text StrengthPercentText(std::int8_t percent) {
   return t;
 }
 
-Text AbilityLineText(const TTableSet& set, const TAbilities& a, TAbilitiesRecord* record) {
+TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
   TRow rows[8];
   for (int k = 0; k < 8; ++k)
     rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
   auto figure = [&](int k, int field) { return rows[k].Int(field); };
-  Text t;
-  // The figures in parentheses after score k.
-  auto adjustment = [&](int k, const Text& figures) {
-    t += " (" + figures + ")";
-    if (record != nullptr) record->Scores[k].Adjustment = figures.str();
-  };
-  if (record != nullptr) {
-    for (int k = 1; k < 8; ++k) record->Scores[k].Score = a[k];
-    record->StrPercent = a.StrPercent;
-  }
+  TAbilitiesRecord r;
+  for (int k = 1; k < 8; ++k) r.Scores[k].Score = a[k];
+  r.StrPercent = a.StrPercent;
+  auto adjustment = [&](int k, const Text& figures) { r.Scores[k].Adjustment = figures.str(); };
 
-  t = "Str ";
-  t += ShortToText(a.Str);
-  if (a.StrPercent != 0) t += "/" + StrengthPercentText(a.StrPercent);
   const int strength_row = a.StrPercent != 0 ? 0 : 1;
   const std::int16_t hit = figure(strength_row, fields::strength::kHit);
   const std::int16_t damage = figure(strength_row, fields::strength::kDamage);
   if (hit != 0 || damage != 0) adjustment(1, SignedToText(hit) + "/" + SignedToText(damage));
-  t += ", Int " + ShortToText(a.Int) + ", ";
 
-  t += "Wis " + ShortToText(a.Wis);
   if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0)
     adjustment(3, SignedToText(w));
 
-  t += ", Dex " + ShortToText(a.Dex);
   const std::int16_t x = figure(4, fields::dexterity::kReaction);
   const std::int16_t y = figure(4, fields::dexterity::kArmourClass);
   if (x != 0 || y != 0) adjustment(4, SignedToText(x) + "/" + SignedToText(y));
 
-  t += ", Con " + ShortToText(a.Con) + ", ";
-
-  t += "Chr " + ShortToText(a.Chr);
   const std::int16_t p = figure(6, fields::charisma::kLoyalty);
   const std::int16_t q = figure(6, fields::charisma::kReaction);
   if (p != 0 || q != 0) adjustment(6, SignedToText(p) + "%/" + SignedToText(q) + "%");
 
-  t += ", Cms " + ShortToText(a.Cms);
   const std::int16_t cp = figure(7, fields::comeliness::kReaction);
   const std::int16_t cq = figure(7, fields::comeliness::kFascination);
   if (cp != 0 || cq != 0) adjustment(7, SignedToText(cp) + "%/" + IntToText(cq));
+  return r;
+}
+
+Text AbilityLineText(const TAbilitiesRecord& a) {
+  static constexpr const char* kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
+                                             ", Dex ", ", Con ", ", Chr ", ", Cms "};
+  Text t;
+  for (int k = 1; k < 8; ++k) {
+    t += kLabels[k];
+    t += ShortToText(a.Scores[k].Score);
+    if (k == 1 && a.StrPercent != 0) t += "/" + StrengthPercentText(a.StrPercent);
+    if (!a.Scores[k].Adjustment.empty()) {
+      t += " (";
+      t += a.Scores[k].Adjustment;
+      t += ")";
+    }
+  }
   return t;
+}
+
+Text AbilityLineText(const TTableSet& set, const TAbilities& a) {
+  return AbilityLineText(DescribeAbilities(set, a));
 }
 
 }  // namespace vellicor

@@ -32,10 +32,12 @@ struct TAbilities {
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& abilities);
 
-// The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...";
-// fills the record, when given, with the scores and adjustments the line shows.
-Text AbilityLineText(const TTableSet& set, const TAbilities& abilities,
-                     TAbilitiesRecord* record = nullptr);
+// The scores and the adjustment figures that the ability line shows beside them.
+TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& abilities);
+
+// The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
+Text AbilityLineText(const TAbilitiesRecord& abilities);
+Text AbilityLineText(const TTableSet& set, const TAbilities& abilities);
 
 // The two-character form of an exceptional strength: "07", "42", "00" for 100.
 Text StrengthPercentText(std::int8_t percent);

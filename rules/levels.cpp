@@ -74,41 +74,54 @@ Text LevelsText(const TClassLevels& classes) {
   return t;
 }
 
-Text ClassLevelText(const TTableSet& set, const TClassLevels& classes,
-                    std::vector<TClassRecord>* record) {
-  Text t;
-  if (record != nullptr) record->resize(ClassCount(classes));
+std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes) {
+  std::vector<TClassRecord> records(ClassCount(classes));
   for (int i = 0; i < ClassCount(classes); ++i) {
+    const auto& pair = classes[i];
+    const TClassInfo& info = ClassInfoOf(set.ClassInfos, pair.ClassNo);
+    auto& r = records[i];
+    r.ClassNo = pair.ClassNo;
+    r.Name = info.Name.str();
+    r.Abbrev = info.Abbrev.str();
+    r.Level = pair.Level;
+  }
+  return records;
+}
+
+void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes) {
+  for (auto& c : classes) {
+    c.Title = LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + c.ClassNo), c.Level)
+                  .Field(fields::class_level::kTitle);
+  }
+}
+
+Text ClassLevelText(const std::vector<TClassRecord>& classes) {
+  Text t;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) t += '/';
-    const TClassInfo& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
-    t += info.Abbrev;
+    t += classes[i].Abbrev;
     t += ByteToText(classes[i].Level);
-    if (record != nullptr) {
-      auto& r = (*record)[i];
-      r.ClassNo = classes[i].ClassNo;
-      r.Name = info.Name.str();
-      r.Abbrev = info.Abbrev.str();
-      r.Level = classes[i].Level;
-    }
   }
   return t;
 }
 
-Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes,
-                     std::vector<TClassRecord>* record) {
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
+  return ClassLevelText(DescribeClasses(set, classes));
+}
+
+Text LevelTitlesText(const std::vector<TClassRecord>& classes) {
   Text t;
-  if (record != nullptr && record->size() < ClassCount(classes))
-    record->resize(ClassCount(classes));
-  for (int i = 0; i < ClassCount(classes); ++i) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) t += '/';
-    const auto& pair = classes[i];
-    const std::string_view title =
-        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level)
-            .Field(fields::class_level::kTitle);
-    t += title;
-    if (record != nullptr) (*record)[i].Title = title;
+    t += classes[i].Title;
   }
   return t;
+}
+
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {
+  std::vector<TClassRecord> records = DescribeClasses(set, classes);
+  AddLevelTitles(set, records);
+  return LevelTitlesText(records);
 }
 
 }  // namespace vellicor

@@ -33,12 +33,16 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes);
 
 // The levels joined by "/", e.g. "5/6".
 Text LevelsText(const TClassLevels& classes);
-// Abbreviations and levels for the header line, e.g. "Ft5/Th6". The record, when given, gets
-// one entry a class with its number, name, abbreviation and level.
-Text ClassLevelText(const TTableSet& set, const TClassLevels& classes,
-                    std::vector<TClassRecord>* record = nullptr);
-// The level titles joined by "/"; the record, when given, gets the title of each class.
-Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes,
-                     std::vector<TClassRecord>* record = nullptr);
+// One entry a class, in order: its number, name, abbreviation and level (ABILITY.TBL table
+// 115); the titles are AddLevelTitles'.
+std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes);
+// Sets the level title of each class (CLASSES.TBL table 300 + class).
+void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes);
+// Abbreviations and levels for the header line, e.g. "Ft5/Th6".
+Text ClassLevelText(const std::vector<TClassRecord>& classes);
+Text ClassLevelText(const TTableSet& set, const TClassLevels& classes);
+// The level titles joined by "/".
+Text LevelTitlesText(const std::vector<TClassRecord>& classes);
+Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

@@ -16,8 +16,8 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 
 }  // namespace
 
-Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                      std::int8_t con, TSavesRecord* record) {
+TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                          std::int8_t con) {
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
@@ -72,14 +72,23 @@ Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevel
   for (auto& s : saves) {
     if (s < 2) s = 2;
   }
-  if (record != nullptr) std::copy(std::begin(saves), std::end(saves), record->begin());
+  TSavesRecord record{};
+  std::copy(std::begin(saves), std::end(saves), record.begin());
+  return record;
+}
 
+Text SavingThrowsText(const TSavesRecord& saves) {
   Text t = "Poison " + ShortToText(saves[kPoison]);
   t += ", Petrification " + ShortToText(saves[kPetrification]);
   t += ", Wands " + ShortToText(saves[kWands]);
   t += ", Breath " + ShortToText(saves[kBreath]);
   t += ", Spells " + ShortToText(saves[kSpells]);
   return t;
+}
+
+Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                      std::int8_t con) {
+  return SavingThrowsText(SavingThrows(set, race, classes, con));
 }
 
 int TurningLevel(const TClassLevels& classes) {
@@ -91,34 +100,42 @@ int TurningLevel(const TClassLevels& classes) {
   return turning;
 }
 
-Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes,
-                       std::vector<TTurningRecord>* record) {
+std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes) {
   const int turning = TurningLevel(classes);
   if (turning == 0) return {};
 
   const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
-  Text listed;
+  std::vector<TTurningRecord> listed;
+  listed.reserve(fields::turning::kUndeadKinds);
   for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
     const std::string_view entry = row.Field(k);
-    if (!entry.empty()) {
-      listed += UndeadLabels[k - 1];
-      listed += ' ';
-      listed += entry;
-      listed += ", ";
-      if (record != nullptr)
-        record->push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
-    }
+    if (!entry.empty()) listed.push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
   }
+  return listed;
+}
+
+Text TurningUndeadText(const std::vector<TTurningRecord>& turning) {
   // A row that lists no kind of undead gives no line at all.
-  if (listed.empty()) return {};
+  if (turning.empty()) return {};
+  Text listed;
+  for (const auto& kind : turning) {
+    listed += kind.Undead;
+    listed += ' ';
+    listed += kind.Result;
+    listed += ", ";
+  }
   Text t = "Turning Undead: " + listed;
   t.drop_back(2);
   t += '.';
   return t;
 }
 
-Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                     std::int8_t dex, std::vector<TThiefSkillRecord>* record) {
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
+  return TurningUndeadText(TurningUndead(set, classes));
+}
+
+std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
+                                           const TClassLevels& classes, std::int8_t dex) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -139,20 +156,34 @@ Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels
     skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
   }
 
-  Text listed;
+  std::vector<TThiefSkillRecord> listed;
+  const auto above = static_cast<std::size_t>(
+      std::count_if(std::begin(skills), std::end(skills), [](std::int16_t s) { return s > 0; }));
+  listed.reserve(above);
   for (int k = 0; k < 8; ++k) {
-    if (skills[k] <= 0) continue;
-    listed += ThiefSkillLabels[k];
-    listed += ' ';
-    listed += IntToText(skills[k]);
-    listed += "%, ";
-    if (record != nullptr) record->push_back({std::string(ThiefSkillLabels[k]), skills[k]});
+    if (skills[k] > 0) listed.push_back({std::string(ThiefSkillLabels[k]), skills[k]});
   }
-  if (listed.empty()) return {};
+  return listed;
+}
+
+Text ThiefSkillsText(const std::vector<TThiefSkillRecord>& skills) {
+  if (skills.empty()) return {};
+  Text listed;
+  for (const auto& skill : skills) {
+    listed += skill.Skill;
+    listed += ' ';
+    listed += IntToText(skill.Percent);
+    listed += "%, ";
+  }
   Text t = "Thief Skills: " + listed;
   t.drop_back(2);
   t += '.';
   return t;
+}
+
+Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                     std::int8_t dex) {
+  return ThiefSkillsText(ThiefSkills(set, race, classes, dex));
 }
 
 }  // namespace vellicor

@@ -11,25 +11,32 @@
 
 namespace vellicor {
 
-// "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15": the best save of the classes,
-// with the bonuses of the first class and of the race, never below 2; the five figures also go
-// into the record when one is given.
+// The five saves: the best save of the classes, with the bonuses of the first class and of the
+// race, never below 2.
+TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                          std::int8_t con);
+// "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15".
+Text SavingThrowsText(const TSavesRecord& saves);
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                      std::int8_t con, TSavesRecord* record = nullptr);
+                      std::int8_t con);
 
 // The turning level: a cleric's level, or a paladin's level less 2 from its third level; 0 for
 // a character that does not turn.
 int TurningLevel(const TClassLevels& classes);
 
-// "Turning Undead: Skl 10, Zom 7, Ghl T." for a cleric, or a paladin from its third level;
-// empty text for a character that does not turn, or whose turning row lists nothing. The record,
-// when given, gets the kinds listed.
-Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes,
-                       std::vector<TTurningRecord>* record = nullptr);
+// The kinds of undead that the turning row lists, for a cleric, or a paladin from its third
+// level; none for a character that does not turn.
+std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes);
+// "Turning Undead: Skl 10, Zom 7, Ghl T."; empty text when no kind is listed.
+Text TurningUndeadText(const std::vector<TTurningRecord>& turning);
+Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
 
-// "Thief Skills: PP 35%, OL 29%." listing the skills above 0; empty text when there is none.
-// The record, when given, gets the skills listed.
+// The thief skills above 0.
+std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
+                                           const TClassLevels& classes, std::int8_t dex);
+// "Thief Skills: PP 35%, OL 29%."; empty text when there is none.
+Text ThiefSkillsText(const std::vector<TThiefSkillRecord>& skills);
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                     std::int8_t dex, std::vector<TThiefSkillRecord>* record = nullptr);
+                     std::int8_t dex);
 
 }  // namespace vellicor

@@ -136,10 +136,10 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry, std::vector<std::string>* entries) {
+void Append(TEquipment& e, std::string_view entry, std::vector<std::string>& entries) {
   e.Equipment += entry;
   e.Equipment += ", ";
-  if (entries != nullptr) entries->emplace_back(entry);
+  entries.emplace_back(entry);
 }
 
 }  // namespace
@@ -270,8 +270,10 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
 }
 
-void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                     std::vector<std::string>* entries) {
+std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
+                                         TEquipment& e) {
+  std::vector<std::string> entries;
+  entries.reserve(8);  // armour, shield, three weapons, a missile weapon, launchers, ammunition
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between.
@@ -321,6 +323,7 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (e.HasCrossbow)
     Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
+  return entries;
 }
 
 }  // namespace vellicor

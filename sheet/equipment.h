@@ -80,8 +80,9 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
 // The mundane armour, shield, weapons, missile weapon, launchers and ammunition, and the
-// movement rate. The entries, when given, get each piece of equipment as it is added.
-void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                     std::vector<std::string>* entries = nullptr);
+// movement rate; returns each piece of equipment in the order added (TEquipment::Equipment
+// holds the same, cut where the sheet's text ends).
+std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
+                                         TEquipment& equip);
 
 }  // namespace vellicor

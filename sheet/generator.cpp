@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "document/plaintext.h"
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "record/render.h"
 #include "rules/hitpoints.h"
 #include "rules/levels.h"
 #include "rules/saves.h"
@@ -58,129 +57,116 @@ Text DrawName(const TTableSet& set) {
   return TableLine(set.NamesFile, 501, static_cast<std::int16_t>(drawn));
 }
 
-// Writes the block; fills the record, when given, beside each value written.
-void WriteBlock(const TTableSet& set, const TCharacter& c, TTextSink& out, TCharacterRecord* r) {
+// Rolls what the block shows beyond the values of the character, in the order the block shows
+// it, and sets the record's fields and lines.
+void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   const TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
-  // The part of the record a writer fills, or none.
-  auto part = [r](auto TCharacterRecord::*field) { return r != nullptr ? &(r->*field) : nullptr; };
+  using enum TRunStyle;
+  TSheet& sheet = r.Sheet;
+  // Room for a block that the allocator serves from its per-thread cache (TMemorySink).
+  sheet.Reserve(1000, 32);
 
-  EndLine(out);
+  r.Name = DrawName(set).str();
+  r.Classes = DescribeClasses(set, c.Classes);
+  r.ArmourClass = e.ArmourClass;
+  r.ArmourClassNoShield = e.ArmourClassNoShield;
+  r.ArmourType = e.ArmourType;
+  r.Movement = e.Movement;
+  r.Thac0 = BestThac0(set, c.Classes);
+  r.HitPoints = RollHitPoints(set, c.Classes, a.Con);
+  // The name in bold after the tab, then the italic stretch that the saves line ends.
+  sheet.AddLine(kPlain, false, true, {});
+  sheet.AddRun(kBold, true, false, r.Name);
+  sheet.AddRun(kPlain, true, false);
+  sheet.AddRun(kItalic, true, false, " (");
+  sheet.Append(ClassLevelText(r.Classes));
+  sheet.Append("; AC");
+  sheet.Append(ShortToText(e.ArmourClass));
+  sheet.Append("(");
+  sheet.Append(ShortToText(e.ArmourClassNoShield));
+  sheet.Append(") type ");
+  sheet.Append(ShortToText(e.ArmourType));
+  sheet.Append(", MV ");
+  sheet.Append(ByteToText(e.Movement));
+  sheet.Append("\", THACO ");
+  sheet.Append(ShortToText(r.Thac0));
+  sheet.Append(", hp ");
+  sheet.Append(LongToText(r.HitPoints));
 
-  out.Write(RtfTab);
-  out.Write(RtfBold);
-  const Text name = DrawName(set);
-  out.Write(name);
-  out.Write(RtfPlain);
-  out.Write(RtfItalic);
-  out.Write(" (");
-  out.Write(ClassLevelText(set, c.Classes, part(&TCharacterRecord::Classes)));
-  out.Write("; AC");
-  out.Write(ShortToText(e.ArmourClass));
-  out.Write("(");
-  out.Write(ShortToText(e.ArmourClassNoShield));
-  out.Write(") type ");
-  out.Write(ShortToText(e.ArmourType));
-  out.Write(", MV ");
-  out.Write(ByteToText(e.Movement));
-  out.Write("\", THACO ");
-  const std::int8_t thac0 = BestThac0(set, c.Classes);
-  out.Write(ShortToText(thac0));
-  out.Write(", hp ");
-  const std::uint16_t hit_points = RollHitPoints(set, c.Classes, a.Con);
-  out.Write(LongToText(hit_points));
-  EndLine(out);
-  if (r != nullptr) {
-    r->Name = name.str();
-    r->ArmourClass = e.ArmourClass;
-    r->ArmourClassNoShield = e.ArmourClassNoShield;
-    r->ArmourType = e.ArmourType;
-    r->Movement = e.Movement;
-    r->Thac0 = thac0;
-    r->HitPoints = hit_points;
-  }
+  r.Abilities = DescribeAbilities(set, a);
+  sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
 
-  out.Write(AbilityLineText(set, a, part(&TCharacterRecord::Abilities)));
-  EndLine(out);
+  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con);
+  sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
+  sheet.Append(")");
+  sheet.AddRun(kPlain, true, false);
 
-  out.Write(SavingThrowsText(set, c.Race, c.Classes, a.Con, part(&TCharacterRecord::Saves)));
-  out.Write(")");
-  out.Write(RtfNormal);
-  EndLine(out);
+  r.Alignment = {c.Alignment, std::string(AlignmentNames[c.Alignment])};
+  r.Race = {c.Race, set.RaceNames[c.Race].str()};
+  AddLevelTitles(set, r.Classes);
+  sheet.AddLine(kPlain, false, false, r.Alignment.Name);
+  sheet.Append(' ');
+  sheet.Append(r.Race.Name);
+  sheet.Append(' ');
+  sheet.Append(LevelTitlesText(r.Classes));
+  sheet.Append('.');
 
-  out.Write(AlignmentNames[c.Alignment]);
-  out.Write(" ");
-  out.Write(set.RaceNames[c.Race]);
-  out.Write(" ");
-  out.Write(LevelTitlesText(set, c.Classes, part(&TCharacterRecord::Classes)));
-  out.Write(".");
-  EndLine(out);
-  if (r != nullptr) {
-    r->Alignment = {c.Alignment, std::string(AlignmentNames[c.Alignment])};
-    r->Race = {c.Race, set.RaceNames[c.Race].str()};
-  }
-
-  const Text appearance = DescribeAppearance(set, a.Cms);
-  out.Write(appearance);
-  EndLine(out);
-  if (r != nullptr) r->Appearance = appearance.str();
+  r.Appearance = DescribeAppearance(set, a.Cms).str();
+  sheet.AddLine(kPlain, false, false, r.Appearance);
 
   if (!e.Equipment.empty()) {
     Text list = e.Equipment;
     list.drop_back(2);
-    out.Write("Equipment: ");
-    out.Write(list);
-    out.Write(".");
-    EndLine(out);
+    sheet.AddLine(kPlain, false, false, "Equipment: ");
+    sheet.Append(list);
+    sheet.Append('.');
   }
 
-  if (e.ItemCount > 0) out.Write(RtfItalic);
-  // The item's entry in the record, in the order of the sheet.
-  auto item_record = [&](int k, TItemPlace place) -> TItemRecord* {
-    if (r == nullptr) return nullptr;
+  // The items in italics, each after a tab: the armour, the shield, then the rest in order.
+  r.Items.reserve(e.ItemCount);
+  bool first = true;
+  auto item_line = [&](int k, TItemPlace place, bool sword) {
     const TMagicItem& item = e.Items[k];
-    return &r->Items.emplace_back(TItemRecord{item.Name.str(), item.Category, place, item.Cursed,
-                                              item.Charges, item.Scroll, std::nullopt});
+    TItemRecord& record = r.Items.emplace_back();
+    record.Name = item.Name;
+    record.Category = item.Category;
+    record.Place = place;
+    record.Cursed = item.Cursed;
+    record.Charges = item.Charges;
+    record.Scroll = item.Scroll;
+    sheet.AddLine(kItalic, first, true, {});
+    first = false;
+    if (sword) {
+      record.Sword = RollSword(set, item.Name, c.Alignment);
+      WriteSword(item.Name, record.Sword, sheet);
+    } else {
+      sheet.Append(item.Name);
+    }
   };
-  auto plain_item = [&](int k, TItemPlace place) {
-    out.Write(RtfTab);
-    out.Write(e.Items[k].Name);
-    EndLine(out);
-    item_record(k, place);
-  };
-  if (e.ArmourItem > 0) plain_item(e.ArmourItem, TItemPlace::kArmour);
-  if (e.ShieldItem > 0) plain_item(e.ShieldItem, TItemPlace::kShield);
+  if (e.ArmourItem > 0) item_line(e.ArmourItem, TItemPlace::kArmour, false);
+  if (e.ShieldItem > 0) item_line(e.ShieldItem, TItemPlace::kShield, false);
   for (int k = 1; k <= e.ItemCount; ++k) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
-    if (e.FirstSword <= k && k <= e.LastSword) {
-      TItemRecord* sword = item_record(k, TItemPlace::kCarried);
-      WriteSword(set, e.Items[k].Name, c.Alignment, out, sword ? &sword->Sword : nullptr);
-    } else {
-      plain_item(k, TItemPlace::kCarried);
-    }
+    item_line(k, TItemPlace::kCarried, e.FirstSword <= k && k <= e.LastSword);
   }
-  out.Write(RtfNormal);
-  EndLine(out);
+  sheet.AddLine(kPlain, true, false, {});
 
-  WritePsionics(set, c.Race, c.Classes, a, out, part(&TCharacterRecord::Psionics));
-  if (const Text t =
-          ThiefSkillsText(set, c.Race, c.Classes, a.Dex, part(&TCharacterRecord::ThiefSkills));
-      !t.empty()) {
-    out.Write(t);
-    EndLine(out);
-  }
-  if (const Text t = TurningUndeadText(set, c.Classes, part(&TCharacterRecord::Turning));
-      !t.empty()) {
-    out.Write(t);
-    EndLine(out);
-  }
-  WriteSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, out, part(&TCharacterRecord::Spells));
+  r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
+  if (r.Psionics) WritePsionics(*r.Psionics, sheet);
+  r.ThiefSkills = ThiefSkills(set, c.Race, c.Classes, a.Dex);
+  if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
+    sheet.AddLine(kPlain, false, false, t);
+  r.Turning = TurningUndead(set, c.Classes);
+  if (const Text t = TurningUndeadText(r.Turning); !t.empty())
+    sheet.AddLine(kPlain, false, false, t);
+  r.Spells = RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment);
+  WriteSpellLists(r.Spells, sheet);
 }
 
 }  // namespace
 
-void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                       TTextSink& out, TCharacterRecord* record) {
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes) {
   CheckArguments(race, classes);
   TCharacter c;
   c.Race = race;
@@ -190,21 +176,20 @@ void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels cla
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
-  // The record, like the block, is handed over whole; made only when asked for.
-  std::optional<TCharacterRecord> filled;
-  if (record != nullptr) filled.emplace();
-  TCharacterRecord* r = filled ? &*filled : nullptr;
-  ChooseEquipment(set, c.Classes, c.Equip, r != nullptr ? &r->Equipment : nullptr);
+  TCharacterRecord record;
+  record.Equipment = ChooseEquipment(set, c.Classes, c.Equip);
+  RollBlock(set, c, record);
+  return record;
+}
 
-  TMemorySink block;  // the block is held until it is whole
-  WriteBlock(set, c, block, r);
-  block.CommitTo(out);
-  if (record != nullptr) {
-    filled->Lines = RtfToPlainLines(block.Bytes());
-    filled->Lines.erase(filled->Lines.begin());  // the empty line between blocks
-    filled->Choices = record->Choices;
-    *record = std::move(*filled);
+TCharacterRecord GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                                   TTextSink& out) {
+  TCharacterRecord record = RollCharacter(set, race, classes);
+  WriteRtfBlock(record, out);
+  for (const auto& item : record.Items) {
+    if (item.Sword && item.Sword->HasPurpose) out.Notice(kSpecialPurposeNotice);
   }
+  return record;
 }
 
 }  // namespace vellicor

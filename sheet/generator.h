@@ -21,15 +21,16 @@ struct TCharacter {
   TEquipment Equip;
 };
 
-// Rolls one character of the race with the classes and levels given, and appends its block to
-// the document. The block is built whole first: a table-data error leaves nothing of it
-// behind. Race numbers outside 1 to 18 and a first class outside 1 to 14 are refused with
-// std::invalid_argument.
-//
-// With a record, the character also comes out as data: the record is replaced by the values
-// of the block, filled as the block is written, and keeps only its Choices, which are the
-// caller's to set.
-void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                       TTextSink& out, TCharacterRecord* record = nullptr);
+// Rolls one character of the race with the classes and levels given, as data: every figure
+// and the lines of its block (record/render.h writes them), drawn in the order the block
+// shows them; writes nothing. Its Choices are left to the caller. Race numbers outside 1 to
+// 18 and a first class outside 1 to 14 are refused with std::invalid_argument.
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes);
+
+// RollCharacter, then the block appended to the document in one write (WriteRtfBlock), then
+// a notice kSpecialPurposeNotice for each sword with a special purpose; returns the record. A
+// table-data error leaves nothing of the character behind.
+TCharacterRecord GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                                   TTextSink& out);
 
 }  // namespace vellicor

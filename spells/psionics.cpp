@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
@@ -26,24 +25,28 @@ std::vector<std::int16_t> DrawDistinct(int count, std::uint16_t n) {
   return drawn;
 }
 
-void WriteNames(const TTableSet& set, TTextSink& out, const char* label, std::int16_t table,
-                const std::vector<std::int16_t>& numbers, std::vector<std::string>* record) {
-  out.Write(RtfTab);
-  out.Write(label);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out.Write(", ");
-    const std::string_view name =
-        LookupRow(set.AbilityFile, table, numbers[i]).Field(fields::psionics::kName);
-    out.Write(name);
-    if (record != nullptr) record->emplace_back(name);
+std::vector<std::string> Names(const TTableSet& set, std::int16_t table,
+                               const std::vector<std::int16_t>& numbers) {
+  std::vector<std::string> names;
+  names.reserve(numbers.size());
+  for (const std::int16_t n : numbers) {
+    names.emplace_back(LookupRow(set.AbilityFile, table, n).Field(fields::psionics::kName));
   }
-  EndLine(out);
+  return names;
+}
+
+void AddNames(TSheet& sheet, std::string_view label, const std::vector<std::string>& names) {
+  sheet.AddLine(TRunStyle::kPlain, false, true, label);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) sheet.Append(", ");
+    sheet.Append(names[i]);
+  }
 }
 
 }  // namespace
 
-void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   const TAbilities& a, TTextSink& out, std::optional<TPsionicsRecord>* record) {
+std::optional<TPsionicsRecord> RollPsionics(const TTableSet& set, std::uint8_t race,
+                                            const TClassLevels& classes, const TAbilities& a) {
   switch (race) {
     case 1:
     case 2:
@@ -54,15 +57,15 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
     case 17:
       break;
     default:
-      return;
+      return std::nullopt;
   }
-  if (a.Int < 16 && a.Wis < 16 && a.Chr < 16) return;
+  if (a.Int < 16 && a.Wis < 16 && a.Chr < 16) return std::nullopt;
 
   const int d = Random(100) + 1;
   const int oi = Over(a.Int, 16), ow = Over(a.Wis, 16), oc = Over(a.Chr, 16);
   // The other races' score in halves: 2.5, 1.5 and 0.5 per point, the fraction dropped.
   const int score = race == 1 ? d + 5 * oi + 3 * ow + oc : (2 * d + 5 * oi + 3 * ow + oc) / 2;
-  if (score < 100) return;
+  if (score < 100) return std::nullopt;
 
   int k = (oi > 0) + (ow > 0) + (oc > 0);
   if (k == 0) k = 1;
@@ -88,28 +91,20 @@ void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& 
   const auto devotion_numbers = DrawDistinct(devotions, kDevotionCount);
   const auto science_numbers = DrawDistinct(sciences, kScienceCount);
 
-  TPsionicsRecord* r = nullptr;
-  if (record != nullptr)
-    r = &record->emplace(
-        TPsionicsRecord{strength, std::string(attack), std::string(defense), {}, {}});
-  out.Write("Psionic Strength (attack/defense points): ");
-  out.Write(IntToText(strength));
-  EndLine(out);
-  out.Write(RtfTab);
-  out.Write("Attack modes: ");
-  out.Write(attack);
-  EndLine(out);
-  out.Write(RtfTab);
-  out.Write("Defense modes: ");
-  out.Write(defense);
-  EndLine(out);
-  if (devotions > 0) {
-    WriteNames(set, out, "Devotions: ", 154, devotion_numbers, r ? &r->Devotions : nullptr);
-  }
-  if (sciences > 0) {
-    WriteNames(set, out, "Sciences: ", 155, science_numbers, r ? &r->Sciences : nullptr);
-  }
-  EndLine(out);
+  return TPsionicsRecord{strength, std::string(attack), std::string(defense),
+                         Names(set, 154, devotion_numbers), Names(set, 155, science_numbers)};
+}
+
+void WritePsionics(const TPsionicsRecord& p, TSheet& sheet) {
+  sheet.AddLine(TRunStyle::kPlain, false, false, "Psionic Strength (attack/defense points): ");
+  sheet.Append(IntToText(p.Strength));
+  sheet.AddLine(TRunStyle::kPlain, false, true, "Attack modes: ");
+  sheet.Append(p.AttackModes);
+  sheet.AddLine(TRunStyle::kPlain, false, true, "Defense modes: ");
+  sheet.Append(p.DefenseModes);
+  if (!p.Devotions.empty()) AddNames(sheet, "Devotions: ", p.Devotions);
+  if (!p.Sciences.empty()) AddNames(sheet, "Sciences: ", p.Sciences);
+  sheet.AddLine();
 }
 
 }  // namespace vellicor

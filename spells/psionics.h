@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
-#include "document/sink.h"
 #include "record/record.h"
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
@@ -17,11 +17,14 @@ constexpr int kMaxDisciplines = 6;
 constexpr int kDevotionCount = 22;
 constexpr int kScienceCount = 18;
 
-// Writes the psionics block of a psionic character (races 1 to 3, 13 to 15 and 17 with an
-// intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); writes
-// nothing for any other character. The record, when given, is set for a psionic character.
-void WritePsionics(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   const TAbilities& abilities, TTextSink& out,
-                   std::optional<TPsionicsRecord>* record = nullptr);
+// Rolls the psionic powers of a psionic character (races 1 to 3, 13 to 15 and 17 with an
+// intelligence, wisdom or charisma of 16 or more, whose psionic score reaches 100); none for
+// any other character.
+std::optional<TPsionicsRecord> RollPsionics(const TTableSet& set, std::uint8_t race,
+                                            const TClassLevels& classes,
+                                            const TAbilities& abilities);
+
+// Appends the psionics lines of the sheet: strength, modes, disciplines and an empty line.
+void WritePsionics(const TPsionicsRecord& psionics, TSheet& sheet);
 
 }  // namespace vellicor

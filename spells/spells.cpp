@@ -94,8 +94,8 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
   }
 }
 
-Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, std::vector<std::string>* names) {
+std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                                    std::uint8_t number, std::uint8_t chance) {
   if (number == 0) return {};
   if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
     const std::int16_t table = SpellTable(type, level);
@@ -107,31 +107,35 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
     pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
   std::sort(picks.begin(), picks.end());
 
-  Text t;
-  for (std::size_t i = 0; i < picks.size(); ++i) {
-    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), picks[i]));
+  std::vector<std::string> names;
+  names.reserve(picks.size());
+  for (const std::int16_t pick : picks) {
+    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), pick));
     const std::uint16_t r = Random(6);
     const std::string_view reversed = line[fields::spell::kReversed];
+    names.emplace_back(chance > r && !reversed.empty() ? reversed : line[fields::spell::kName]);
+  }
+  return names;
+}
+
+Text SpellsText(const std::vector<std::string>& names) {
+  Text t;
+  for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) t += ", ";
-    const std::string_view name =
-        chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
-    t += name;
-    if (names != nullptr) names->emplace_back(name);
+    t += names[i];
   }
   return t;
 }
 
-void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
-                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out,
-                     std::vector<TSpellSectionRecord>* record) {
-  // The section being written, in the record.
-  auto section = [record](std::uint8_t class_no, std::uint8_t type) -> TSpellSectionRecord* {
-    if (record == nullptr) return nullptr;
-    return &record->emplace_back(TSpellSectionRecord{class_no, type, 0, {}});
-  };
-  auto level_of = [](TSpellSectionRecord* r, std::uint8_t level) -> std::vector<std::string>* {
-    return r != nullptr ? &r->Levels.emplace_back(TSpellLevelRecord{level, {}}).Spells : nullptr;
-  };
+Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance) {
+  return SpellsText(RollSpells(set, type, level, number, chance));
+}
+
+std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
+                                                std::int8_t intelligence, std::int8_t wisdom,
+                                                std::uint8_t alignment) {
+  std::vector<TSpellSectionRecord> sections;
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TRow f =
@@ -139,52 +143,62 @@ void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int
     if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
       const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
-      TSpellSectionRecord* r = section(pair.ClassNo, type);
-      std::uint8_t chance;
-      if (type == kClerical) {
-        out.Write("Clerical Spells");
-        chance = alignment <= 3 ? 1 : alignment <= 6 ? 3 : 5;
-      } else {
-        out.Write("Druidical Spells");
-        chance = 2;
-      }
-      if (wisdom < 13) {
-        out.Write(" (");
-        out.Write(ByteToText(LowByte(5 * (13 - wisdom))));
-        if (r != nullptr) r->FailureChance = LowByte(5 * (13 - wisdom));
-        out.Write("% chance of failure)");
-      }
-      out.Write("...");
-      EndLine(out);
+      auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, true, type, 0, {}});
+      section.Levels.reserve(7);
+      const std::uint8_t chance = type != kClerical ? 2
+                                  : alignment <= 3  ? 1
+                                  : alignment <= 6  ? 3
+                                                    : 5;
+      if (wisdom < 13) section.FailureChance = LowByte(5 * (13 - wisdom));
       for (std::uint8_t k = 1; k <= 7; ++k) {
         if (static_cast<std::int8_t>(cleric[k]) <= 0) continue;
-        out.Write(RtfTab);
-        out.Write(SpellLevelNames[k]);
-        out.Write(" level: ");
-        out.Write(PickSpells(set, type, k, cleric[k], chance, level_of(r, k)));
-        EndLine(out);
+        section.Levels.push_back({k, RollSpells(set, type, k, cleric[k], chance)});
       }
-      EndLine(out);
     }
 
     if (HasMagicalSpells(f)) {
       const auto magic = MagicalSpells(f, intelligence);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
-      TSpellSectionRecord* r = section(pair.ClassNo, type);
-      out.Write(type == kMagical ? "Magical Spells..." : "Illusionist Spells...");
-      EndLine(out);
+      auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, false, type, 0, {}});
+      section.Levels.reserve(9);
       for (std::uint8_t k = 1; k <= 9; ++k) {
         if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
-        // The magical-side line is cut at 255 characters as a whole.
-        Text line = RtfTab;
-        line += SpellLevelNames[k];
-        line += " level: ";
-        line += PickSpells(set, type, k, magic[k], 3, level_of(r, k));
-        out.Write(line);
-        EndLine(out);
+        section.Levels.push_back({k, RollSpells(set, type, k, magic[k], 3)});
       }
-      EndLine(out);
     }
+  }
+  return sections;
+}
+
+void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet) {
+  for (const auto& section : sections) {
+    if (section.Clerical) {
+      sheet.AddLine(TRunStyle::kPlain, false, false,
+                    section.CasterType == kClerical ? "Clerical Spells" : "Druidical Spells");
+      if (section.FailureChance != 0) {
+        sheet.Append(" (");
+        sheet.Append(ByteToText(section.FailureChance));
+        sheet.Append("% chance of failure)");
+      }
+      sheet.Append("...");
+      for (const auto& level : section.Levels) {
+        sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
+        sheet.Append(" level: ");
+        sheet.Append(SpellsText(level.Spells));
+      }
+    } else {
+      sheet.AddLine(TRunStyle::kPlain, false, false,
+                    section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...");
+      for (const auto& level : section.Levels) {
+        // The magical-side line is cut at 255 characters as a whole, its tab counted.
+        Text cut = RtfTab;
+        cut += SpellLevelNames[level.Level];
+        cut += " level: ";
+        cut += SpellsText(level.Spells);
+        sheet.AddLine(TRunStyle::kPlain, false, true, cut.view().substr(RtfTab.size()));
+      }
+    }
+    sheet.AddLine();
   }
 }
 

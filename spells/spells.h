@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "document/sink.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "record/record.h"
@@ -57,17 +56,25 @@ std::int16_t SpellTable(std::uint8_t type, std::uint8_t level);
 // spells (TTableSet::SpellCounts).
 void LoadSpells(TTableSet& set, const std::string& dir = ".");
 
-// Picks `number` spells of a caster type and level at random, lists them in table order
-// (repeats allowed), each in its reversed form with chance/6 when it has one: "A, B, B". The
-// names, when given, get each spell picked.
+// Picks `number` spells of a caster type and level at random, in table order (repeats
+// allowed), each in its reversed form with chance/6 when it has one.
+std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                                    std::uint8_t number, std::uint8_t chance);
+// The spells joined by ", ": "A, B, B".
+Text SpellsText(const std::vector<std::string>& names);
+// SpellsText of RollSpells.
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, std::vector<std::string>* names = nullptr);
+                std::uint8_t chance);
 
-// Writes the spell section of a character: for each casting class, its clerical side (with the
-// wisdom bonus, limits and failure chance) and its magical side (with the intelligence limit).
-// The record, when given, gets one section a side written.
-void WriteSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
-                     std::int8_t wisdom, std::uint8_t alignment, TTextSink& out,
-                     std::vector<TSpellSectionRecord>* record = nullptr);
+// Rolls the spells of a character: for each casting class, its clerical side (with the wisdom
+// bonus, limits and failure chance) and its magical side (with the intelligence limit); one
+// section a side.
+std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
+                                                std::int8_t intelligence, std::int8_t wisdom,
+                                                std::uint8_t alignment);
+
+// Appends the spell lines of the sheet: for each section its heading, a line a spell level and
+// an empty line.
+void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet);
 
 }  // namespace vellicor

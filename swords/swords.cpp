@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
@@ -60,15 +59,10 @@ std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
                            std::to_string(kMaxAlignmentRolls) + " rolls");
 }
 
-void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner, TTextSink& out,
-                std::optional<TSwordRecord>* record) {
+std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view text,
+                                      std::uint8_t owner) {
   const int r = Random(100) + 1;
-  if (r < kFirstIntelligentRoll) {
-    out.Write(RtfTab);
-    out.Write(text);
-    EndLine(out);
-    return;
-  }
+  if (r < kFirstIntelligentRoll) return std::nullopt;
 
   const TRow row = LookupRow(set.SwordsFile, 901, static_cast<std::int16_t>(r));
   const std::uint8_t intelligence = LowByte(row.Int(fields::sword::kIntelligence));
@@ -138,84 +132,81 @@ void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner,
     ego = LowByte(ego + (languages + 2) / 2);
   }
 
-  const auto& alignment_name = AlignmentNames[alignment];
-  TSwordRecord* s = nullptr;
-  if (record != nullptr) {
-    s = &record->emplace();
-    s->Intelligence = intelligence;
-    s->Ego = ego;
-    s->Alignment = {alignment, std::string(alignment_name)};
-  }
-  // The way of communicating, after its ", ".
-  auto communication = [&](std::string_view words) {
-    out.Write(", ");
-    out.Write(words);
-    if (s != nullptr) s->Communication = words;
-  };
-  out.Write(RtfTab);
-  out.Write(text);
-  out.Write(" (Int ");
-  out.Write(ByteToText(intelligence));
-  out.Write(", Ego ");
-  out.Write(ByteToText(ego));
-  out.Write(", ");
-  out.Write(alignment_name);
+  std::optional<TSwordRecord> record(std::in_place);
+  TSwordRecord& s = *record;
+  s.Intelligence = intelligence;
+  s.Ego = ego;
+  s.Alignment = {alignment, std::string(AlignmentNames[alignment])};
   if (r <= 83) {
-    communication("semi-empathic");
+    s.Communication = "semi-empathic";
   } else if (r <= 89) {
-    communication("empathic");
+    s.Communication = "empathic";
   } else if (r >= 100) {
-    communication("telepathic, reads languages/maps/magic");
+    s.Communication = "telepathic, reads languages/maps/magic";
   } else if (r >= 98) {
-    communication("reads languages/maps");
+    s.Communication = "reads languages/maps";
   }
   if (languages > 0) {
-    out.Write(", speaks ");
-    out.Write(alignment_name);
-    out.Write("/ ");
-    if (s != nullptr) s->Languages.emplace_back(alignment_name);
-    for (int i = 0; i < languages; ++i) {
-      if (i > 0) out.Write("/ ");
-      const std::string_view language = Rolled(set, 908);
-      out.Write(language);
-      if (s != nullptr) s->Languages.emplace_back(language);
-    }
+    // The sword speaks its alignment's tongue before the languages rolled.
+    s.Languages.reserve(languages + 1U);
+    s.Languages.push_back(s.Alignment.Name);
+    for (int i = 0; i < languages; ++i) s.Languages.emplace_back(Rolled(set, 908));
   }
   for (int n = 1; n <= kPrimarySlots; ++n) {
-    if (primary[n].Amount == 0) continue;
-    out.Write(", ");
-    out.Write(primary[n].Text);
-    out.Write(" (range ");
-    out.Write(ByteToText(primary[n].Amount));
-    out.Write("\")");
-    if (s != nullptr) s->Abilities.push_back({primary[n].Text.str(), primary[n].Amount});
+    if (primary[n].Amount != 0) s.Abilities.push_back({primary[n].Text.str(), primary[n].Amount});
   }
   for (int n = 1; n <= kPowerSlots; ++n) {
-    if (extra[n].Amount == 0) continue;
-    out.Write(", ");
-    out.Write(extra[n].Text);
-    out.Write(" (");
-    out.Write(ByteToText(extra[n].Amount));
-    out.Write(extra[n].Amount == 1 ? " use/day)" : " uses/day)");
-    if (s != nullptr) s->Powers.push_back({extra[n].Text.str(), extra[n].Amount});
+    if (extra[n].Amount != 0) s.Powers.push_back({extra[n].Text.str(), extra[n].Amount});
   }
   if (special) {
-    out.Notice("Special Purpose!");
-    out.Write("; special purpose: ");
-    const std::string_view purpose = Rolled(set, 905);
-    out.Write(purpose);
-    out.Write(" (");
-    const std::string_view power = Rolled(set, 907);
-    out.Write(power);
-    out.Write(")");
-    if (s != nullptr) {
-      s->HasPurpose = true;
-      s->Purpose = purpose;
-      s->PurposePower = power;
-    }
+    s.HasPurpose = true;
+    s.Purpose = Rolled(set, 905);
+    s.PurposePower = Rolled(set, 907);
   }
-  out.Write(")");
-  EndLine(out);
+  return record;
+}
+
+void WriteSword(std::string_view text, const std::optional<TSwordRecord>& sword, TSheet& sheet) {
+  sheet.Append(text);
+  if (!sword) return;
+  const TSwordRecord& s = *sword;
+  auto add = [&sheet](std::string_view piece) { sheet.Append(piece); };
+  add(" (Int ");
+  add(ByteToText(s.Intelligence));
+  add(", Ego ");
+  add(ByteToText(s.Ego));
+  add(", ");
+  add(s.Alignment.Name);
+  if (!s.Communication.empty()) {
+    add(", ");
+    add(s.Communication);
+  }
+  for (std::size_t i = 0; i < s.Languages.size(); ++i) {
+    add(i == 0 ? ", speaks " : "/ ");
+    add(s.Languages[i]);
+  }
+  for (const auto& a : s.Abilities) {
+    add(", ");
+    add(a.Text);
+    add(" (range ");
+    add(ByteToText(a.Amount));
+    add("\")");
+  }
+  for (const auto& p : s.Powers) {
+    add(", ");
+    add(p.Text);
+    add(" (");
+    add(ByteToText(p.Amount));
+    add(p.Amount == 1 ? " use/day)" : " uses/day)");
+  }
+  if (s.HasPurpose) {
+    add("; special purpose: ");
+    add(s.Purpose);
+    add(" (");
+    add(s.PurposePower);
+    add(")");
+  }
+  add(")");
 }
 
 }  // namespace vellicor

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "document/sink.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "record/record.h"
@@ -43,12 +42,16 @@ bool SwordPermitsOwner(const TRow& row, std::uint8_t owner_alignment);
 // Loads SWORDS.TBL from a folder ("." the working directory) into the set.
 void LoadSwords(TTableSet& set, const std::string& dir = ".");
 
-// Writes the sword's whole item line: for three swords in four only its text; otherwise its
-// intelligence, ego, alignment, communication, languages, abilities, powers and purpose. A
-// special purpose also gives the notice "Special Purpose!". The record, when given, is set for
-// an intelligent sword.
-void WriteSword(const TTableSet& set, std::string_view text, std::uint8_t owner_alignment,
-                TTextSink& out, std::optional<TSwordRecord>* record = nullptr);
+// Rolls what a sword with the text is: for three swords in four nothing (after the one
+// intelligence roll); otherwise its intelligence, ego, alignment, communication, languages,
+// abilities, powers and special purpose.
+std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view text,
+                                      std::uint8_t owner_alignment);
+
+// Appends the sword's item line, after its tab, to the last run of the sheet: the text, and for
+// an intelligent sword what it is in parentheses. Not cut: the line may run past 255
+// characters.
+void WriteSword(std::string_view text, const std::optional<TSwordRecord>& sword, TSheet& sheet);
 
 // Rolls the sword's alignment (1 to 9) until the table permits the owner's alignment.
 std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner_alignment);

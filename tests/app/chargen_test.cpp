@@ -38,6 +38,23 @@ constexpr int kClassList = vellicor::app::kIdClassList;
 constexpr int kLevelBar = vellicor::app::kIdLevelBar;
 constexpr int kLevelLabel = vellicor::app::kIdLevelLabel;
 
+// A record whose sheet is the name line (the name in bold after the tab, then the header in
+// italics), an italic line when one is given, the end of the italic stretch, and plain lines.
+vellicor::TCharacterRecord Sheet(const std::string& name, const std::vector<std::string>& lines,
+                                 const std::string& header, const std::string& italic = {}) {
+  using vellicor::TRunStyle;
+  vellicor::TCharacterRecord record;
+  vellicor::TSheet& sheet = record.Sheet;
+  sheet.AddLine(TRunStyle::kPlain, false, true, {});
+  sheet.AddRun(TRunStyle::kBold, true, false, name);
+  sheet.AddRun(TRunStyle::kPlain, true, false);
+  sheet.AddRun(TRunStyle::kItalic, true, false, header);
+  if (!italic.empty()) sheet.AddLine(TRunStyle::kItalic, false, false, italic);
+  sheet.AddRun(TRunStyle::kPlain, true, false);
+  for (const auto& line : lines) sheet.AddLine(TRunStyle::kPlain, false, false, line);
+  return record;
+}
+
 QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -296,9 +313,7 @@ class CharGenTest : public QObject {
 
   // The plain text of a block, cut where the document switches the style.
   void styledPlainText() {
-    const auto block = core::StyledPlainText(
-        "\\par \r\n\\tab \\plain\\b\\f8 Ann\\plain\\f8 \\plain\\i\\f8  (Fi1"
-        "\\par \r\nStr 9)\\plain\\f8 \\par \r\nA \\{x\\}\\par \r\n");
+    const auto block = vellicor::StyledBlock(Sheet("Ann", {"A \\{x\\}"}, " (Fi1", "Str 9)"));
     QCOMPARE(block.size(), std::size_t{4});
     QCOMPARE(block[0].Text, std::string("\n\t"));
     QCOMPARE(block[1].Text, std::string("Ann"));
@@ -317,11 +332,9 @@ class CharGenTest : public QObject {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     auto block = [](const char* name, int lines) {
-      std::string rtf = "\\par \r\n\\tab \\plain\\b\\f8 ";
-      rtf += name;
-      rtf += "\\plain\\f8 \\plain\\i\\f8  (Fi1)\\plain\\f8 \\par \r\n";
-      for (int i = 0; i < lines; ++i) rtf += "line " + std::to_string(i) + "\\par \r\n";
-      return core::StyledPlainText(rtf);
+      std::vector<std::string> texts;
+      for (int i = 0; i < lines; ++i) texts.push_back("line " + std::to_string(i));
+      return vellicor::StyledBlock(Sheet(name, texts, " (Fi1)"));
     };
     auto name_top = [&view](const QString& name) {
       const QTextBlock b = view.document()->find(name).block();

@@ -9,6 +9,7 @@
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "record/export.h"
+#include "record/render.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "spells/spells.h"
@@ -31,6 +32,16 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
 }
 
 std::string Number(int n) { return std::to_string(n); }
+
+// Lines of plain text as the lines of a sheet, one run each.
+TSheet PlainSheet(const std::vector<std::string>& lines) {
+  TSheet sheet;
+  for (const auto& text : lines) {
+    sheet.AddLine();
+    if (!text.empty()) sheet.AddRun(TRunStyle::kPlain, false, false, text);
+  }
+  return sheet;
+}
 
 void AddSpellLevels(std::vector<std::string>& lines, const std::vector<TSpellLevelRecord>& levels) {
   for (const auto& l : levels) {
@@ -132,32 +143,43 @@ class Records : public ::testing::Test {
 };
 
 // Every race with every combination it may take, at low, middle and high levels and several
-// seeds, on the shipped tables: the record fills without changing a byte of the block, and its
-// fields give back the block's lines.
+// seeds, on the shipped tables: rolling alone draws what generating draws, each view rendered
+// from the record is what reading the block back gives, and the record's fields give back the
+// block's lines.
 TEST_F(Records, TheFieldsAreWhatTheBlockShows) {
   int characters = 0, swords = 0, scrolls = 0, psionic = 0;
   ForEachChoice(tables, {1, 10, 30}, [&](const TChoice& choice) {
     for (std::uint32_t k = 1; k <= 8; ++k) {
       const std::uint32_t seed = k * 2654435761u;  // seeds far apart: small ones roll alike
       SetRandomSeed(seed);
-      TMemorySink plain;
-      GenerateCharacter(tables, choice.Race, choice.Classes, plain);
+      TMemorySink block;
+      const TCharacterRecord generated =
+          GenerateCharacter(tables, choice.Race, choice.Classes, block);
+      const std::uint32_t after = RandSeed;
       SetRandomSeed(seed);
-      TMemorySink with_record;
-      TCharacterRecord record;
-      record.Choices = {choice.Race, choice.Line, choice.Position};
-      GenerateCharacter(tables, choice.Race, choice.Classes, with_record, &record);
+      TCharacterRecord record = RollCharacter(tables, choice.Race, choice.Classes);
       SCOPED_TRACE("race " + Number(choice.Race) + " line " + Number(choice.Line) + " position " +
                    Number(choice.Position) + " seed " + std::to_string(seed) + "\n" +
-                   RtfToPlainText(plain.Bytes()));
-      ASSERT_EQ(with_record.Bytes(), plain.Bytes());
-      ASSERT_EQ(with_record.Notices(), plain.Notices());
-      EXPECT_EQ(record.Choices.Line, choice.Line) << "the front's choices are kept";
+                   RtfToPlainText(block.Bytes()));
+      ASSERT_EQ(RandSeed, after) << "rolling draws what generating draws";
+      EXPECT_EQ(record.Choices.Line, 0) << "the choices are the front's to set";
+      record.Choices = {choice.Race, choice.Line, choice.Position};
       EXPECT_EQ(record.Race.Number, choice.Race);
 
-      std::vector<std::string> sheet = RtfToPlainLines(plain.Bytes());
+      TMemorySink rendered;
+      WriteRtfBlock(record, rendered);
+      ASSERT_EQ(rendered.Bytes(), block.Bytes());
+      ASSERT_EQ(PlainLines(generated), PlainLines(record));
+      const std::vector<std::string> labels = SpecialPurposeLabels(record);
+      EXPECT_EQ(labels, SpecialPurposeLabelsFromRtf(block.Bytes()));
+      EXPECT_EQ(block.Notices(),
+                std::vector<std::string>(labels.size(), std::string(kSpecialPurposeNotice)));
+      EXPECT_EQ(PlainTextBlock(record), RtfToPlainText(block.Bytes()));
+      EXPECT_EQ(StyledBlock(record), StyledTextFromRtf(block.Bytes()));
+
+      std::vector<std::string> sheet = RtfToPlainLines(block.Bytes());
       sheet.erase(sheet.begin());
-      ASSERT_EQ(record.Lines, sheet);
+      ASSERT_EQ(PlainLines(record), sheet);
       EXPECT_EQ(LinesFromFields(record), sheet);
 
       ++characters;
@@ -364,7 +386,7 @@ TEST(RecordFormats, TextsAreUtf8WithoutControlWords) {
   TCharacterRecord r;
   r.Name = "Am\xe9lie \\'93la Douce\\'94";
   r.Items.push_back({"{\\b Ring} of \x80 *", 3, TItemPlace::kCarried, true, 0, {}, std::nullopt});
-  r.Lines = {"\tAm\xe9lie (Ft1", "Str 9"};
+  r.Sheet = PlainSheet({"\tAm\xe9lie (Ft1", "Str 9"});
   const json c = json::parse(CharacterJson(r));
   EXPECT_EQ(c["name"], "Am\u00e9lie \u201cla Douce\u201d");
   EXPECT_EQ(c["items"][0]["name"], "Ring of \u20ac *");
@@ -375,17 +397,11 @@ TEST(RecordFormats, TextsAreUtf8WithoutControlWords) {
 TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
   TCharacterRecord r;
   r.Name = "Tam *the* [Bold]";
-  r.Lines = {"\tTam *the* [Bold] (Ft5; AC3(4) type 4, MV 9\", THACO 16, hp 30",
-             "Str 18/00 (+3/+6), Int 9",
-             "Equipment: chain mail, bow & arrows, R&amp;D.",
-             "\tSword +1, +2 vs. <giants>",
-             "\tPotion of Delusion *",
-             "",
-             "+1 looks like a list_marker | and a table",
-             "12. a number",
-             "Magical Spells...",
-             "\t1st level: Sleep",
-             ""};
+  r.Sheet = PlainSheet({"\tTam *the* [Bold] (Ft5; AC3(4) type 4, MV 9\", THACO 16, hp 30",
+                        "Str 18/00 (+3/+6), Int 9", "Equipment: chain mail, bow & arrows, R&amp;D.",
+                        "\tSword +1, +2 vs. <giants>", "\tPotion of Delusion *", "",
+                        "+1 looks like a list_marker | and a table", "12. a number",
+                        "Magical Spells...", "\t1st level: Sleep", ""});
   EXPECT_EQ(CharacterMarkdown(r),
             "## Tam \\*the\\* \\[Bold\\]\n"
             "\n"

@@ -10,6 +10,7 @@
 #include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "record/render.h"
 #include "rules/levels.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
@@ -96,6 +97,21 @@ TEST_F(Generator, GoldenBlocks) {
     const std::string golden = GoldenDir() + "/" + c.file;
     std::string expected;
     if (std::filesystem::exists(golden)) expected = ReadFile(golden);
+    // Every view rendered from the record is what reading the checked-in block back gives.
+    ASSERT_GT(expected.size(), kRtfHeader.size() + kRtfTrailer.size());
+    const std::string golden_block = expected.substr(
+        kRtfHeader.size(), expected.size() - kRtfHeader.size() - kRtfTrailer.size());
+    SetRandomSeed(c.seed);
+    const TCharacterRecord record =
+        RollCharacter(tables, c.race, ClassesOf(c.race, c.line, c.position));
+    std::vector<std::string> lines = RtfToPlainLines(golden_block);
+    lines.erase(lines.begin());
+    EXPECT_EQ(PlainLines(record), lines);
+    EXPECT_EQ(PlainTextBlock(record), RtfToPlainText(golden_block));
+    EXPECT_EQ(StyledBlock(record), StyledTextFromRtf(golden_block));
+    const std::vector<std::string> labels = SpecialPurposeLabels(record);
+    EXPECT_EQ(labels, SpecialPurposeLabelsFromRtf(golden_block));
+    EXPECT_EQ(labels.size(), static_cast<std::size_t>(c.notices));
     if (document != expected) {
       const std::filesystem::path fresh =
           std::filesystem::path(VELLICOR_TEST_OUTPUT_DIR) / "golden" / c.file;

@@ -61,9 +61,10 @@ class Psionics : public ::testing::Test {
   static std::string Write(std::uint32_t seed, std::uint8_t race, const TAbilities& a,
                            const TClassLevels& classes = Level(5)) {
     SetRandomSeed(seed);
-    TMemorySink out;
-    WritePsionics(tables, race, classes, a, out);
-    return out.Bytes();
+    TSheet lines;
+    if (const auto psionics = RollPsionics(tables, race, classes, a))
+      WritePsionics(*psionics, lines);
+    return SheetBytes(lines);
   }
   // The first line of the block, or empty text for a character that is not psionic.
   static std::string FirstLine(const std::string& block) {

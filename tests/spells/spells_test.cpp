@@ -117,10 +117,12 @@ class Spells : public ::testing::Test {
 
   static std::string Section(const TClassLevels& classes, int intelligence, int wisdom,
                              int alignment) {
-    TMemorySink out;
-    WriteSpellLists(tables, classes, static_cast<std::int8_t>(intelligence),
-                    static_cast<std::int8_t>(wisdom), static_cast<std::uint8_t>(alignment), out);
-    return out.Bytes();
+    TSheet lines;
+    WriteSpellLists(
+        RollSpellLists(tables, classes, static_cast<std::int8_t>(intelligence),
+                       static_cast<std::int8_t>(wisdom), static_cast<std::uint8_t>(alignment)),
+        lines);
+    return SheetBytes(lines);
   }
 };
 

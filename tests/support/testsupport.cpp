@@ -1,11 +1,16 @@
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "document/plaintext.h"
+#include "document/rtf.h"
 #include "engine/errors.h"
+#include "record/render.h"
 
 namespace vellicor::test {
 
@@ -42,6 +47,79 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string SheetBytes(const TSheet& lines) {
+  TCharacterRecord record;
+  record.Sheet = lines;
+  TMemorySink out;
+  WriteRtfBlock(record, out);
+  return out.Bytes().substr(std::string_view("\\par \r\n").size());
+}
+
+TStyledBlock StyledTextFromRtf(std::string_view rtf) {
+  struct TSwitch {
+    std::string_view Style;
+    bool Bold;
+    bool Italic;
+  };
+  // RtfNormal is the same text as RtfPlain.
+  static constexpr std::array<TSwitch, 3> kSwitches = {
+      {{RtfBold, true, false}, {RtfItalic, false, true}, {RtfPlain, false, false}}};
+  TStyledBlock block;
+  TStyledRun run;
+  auto flush = [&](std::string_view piece) {
+    run.Text = RtfToPlainText(piece);
+    if (!run.Text.empty()) block.push_back(run);
+  };
+  std::size_t from = 0;
+  std::size_t at = rtf.find("\\plain");
+  while (at != std::string_view::npos) {
+    const auto it = std::find_if(kSwitches.begin(), kSwitches.end(), [&](const TSwitch& s) {
+      return rtf.substr(at).starts_with(s.Style);
+    });
+    if (it == kSwitches.end()) {
+      at = rtf.find("\\plain", at + 1);
+      continue;
+    }
+    flush(rtf.substr(from, at - from));
+    run.Bold = it->Bold;
+    run.Italic = it->Italic;
+    from = at + it->Style.size();
+    at = rtf.find("\\plain", from);
+  }
+  flush(rtf.substr(from));
+  return block;
+}
+
+std::vector<std::string> SpecialPurposeLabelsFromRtf(std::string_view block) {
+  auto plain = [](std::string_view rtf) {
+    std::string t = RtfToPlainText(rtf);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    std::size_t b = 0;
+    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+    return t.substr(b);
+  };
+  const std::size_t name_at = block.find(RtfBold);
+  if (name_at == std::string_view::npos) return {};
+  const std::size_t name_end = block.find(RtfPlain, name_at + RtfBold.size());
+  if (name_end == std::string_view::npos) return {};
+  const std::string name =
+      plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
+  constexpr std::string_view kLineEnd = "\\par \r\n";
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < block.size();) {
+    const std::size_t end = std::min(block.find(kLineEnd, i), block.size());
+    const std::string_view line = block.substr(i, end - i);
+    i = end + kLineEnd.size();
+    if (line.find("; special purpose: ") == std::string_view::npos) continue;
+    const std::size_t tab = line.find(RtfTab);
+    const std::size_t ego = line.find(" (Int ");
+    if (tab == std::string_view::npos || ego == std::string_view::npos || ego < tab) return {};
+    labels.push_back(name + ": " +
+                     plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
+  }
+  return labels;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "engine/tables.h"
+#include "record/record.h"
+#include "record/render.h"
 #include "rules/catalogue.h"
 
 namespace vellicor::test {
@@ -35,6 +37,16 @@ void LoadFixture(TTableFile& file, const std::string& name, std::string_view tex
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+
+// Lines of the sheet as the RTF block writes them, without the empty line that opens a block.
+std::string SheetBytes(const TSheet& lines);
+
+// The views of a character read back from the RTF of its block, as the fronts once read them:
+// the plain text cut where the block switches the style, and for each special purpose the
+// character's name and the sword's text ("Lurk: Long Sword +2"), empty when the block does not
+// have that shape. The renderers of record/render.h must give the same from the record.
+TStyledBlock StyledTextFromRtf(std::string_view rtf);
+std::vector<std::string> SpecialPurposeLabelsFromRtf(std::string_view block);
 
 // A class selection: up to three (class, level) pairs, empty pairs class 0.
 TClassLevels MakeClasses(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,

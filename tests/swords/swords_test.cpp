@@ -1,10 +1,12 @@
 #include "swords/swords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "record/render.h"
 #include "rules/catalogue.h"
 #include "tests/support/draws.h"
 #include "tests/support/testsupport.h"
@@ -54,13 +56,16 @@ class Swords : public ::testing::Test {
   static void TearDownTestSuite() { tables = TTableSet(); }
   void SetUp() override { SwordTables{}.Load(); }
 
-  // The line WriteSword writes from a seed; the notices go to notices_.
+  // The item line of the sword rolled from a seed; the notice it gives goes to notices_.
   std::string Line(std::uint32_t seed, std::string_view text, std::uint8_t owner = 1) {
     SetRandomSeed(seed);
-    TMemorySink out;
-    WriteSword(tables, text, owner, out);
-    notices_ = out.Notices();
-    return out.Bytes();
+    const std::optional<TSwordRecord> sword = RollSword(tables, text, owner);
+    notices_.clear();
+    if (sword && sword->HasPurpose) notices_.emplace_back(kSpecialPurposeNotice);
+    TSheet sheet;
+    sheet.AddLine(TRunStyle::kPlain, false, true, {});
+    WriteSword(text, sword, sheet);
+    return SheetBytes(sheet);
   }
 
   std::vector<std::string> notices_;
@@ -279,8 +284,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.Load();
   const std::uint32_t seed = SeedGiving({{100, 80}});
   SetRandomSeed(seed);
-  TMemorySink out;
-  EXPECT_THROW_MSG(WriteSword(tables, "Sword", 1, out), TableDataError,
+  EXPECT_THROW_MSG(RollSword(tables, "Sword", 1), TableDataError,
                    "SWORDS.TBL:9: table 903: field 1 gives the primary ability number 13, which is "
                    "not 1 to 12");
 
@@ -290,7 +294,7 @@ TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   t.Load();
   SetRandomSeed(seed);
   EXPECT_THROW_MSG(
-      WriteSword(tables, "Sword", 1, out), TableDataError,
+      RollSword(tables, "Sword", 1), TableDataError,
       "SWORDS.TBL:12: table 904: field 1 gives the extraordinary power number 0, which "
       "is not 1 to 17");
 }

@@ -1,0 +1,105 @@
+#include "record/render.h"
+
+#include "document/plaintext.h"
+
+namespace vellicor {
+
+namespace {
+
+// A text of the sheet in plain text, appended; most texts hold no control word and are taken
+// as they are.
+void AppendPlain(std::string& out, std::string_view text) {
+  if (text.find_first_of("{}\\\r\n") == std::string_view::npos) {
+    out += text;
+  } else {
+    out += RtfToPlainText(text);
+  }
+}
+
+void AppendPlain(std::string& out, const TSheet& sheet, const TSheetRun& run) {
+  if (run.Tab) out += '\t';
+  AppendPlain(out, sheet.TextOf(run));
+}
+
+// Calls run(r) for each run and line_end() after each line, in order.
+template <typename Run, typename LineEnd>
+void ForEachRun(const TSheet& sheet, Run run, LineEnd line_end) {
+  auto it = sheet.Runs().begin();
+  for (int line = 0; line < sheet.Lines(); ++line) {
+    for (; it != sheet.Runs().end() && it->Line == line; ++it) run(*it);
+    line_end();
+  }
+}
+
+std::string Trimmed(std::string t) {
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  std::size_t b = 0;
+  while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+  return t.substr(b);
+}
+
+}  // namespace
+
+void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
+  const std::string& bytes = record.Sheet.Bytes();
+  std::string block;
+  block.reserve(bytes.size() + TSheet::kLineEnd.size());
+  block += bytes;
+  block += TSheet::kLineEnd;
+  out.Write(block);
+}
+
+std::string PlainTextBlock(const TCharacterRecord& record) {
+  const TSheet& sheet = record.Sheet;
+  std::string text;
+  text.reserve(sheet.Bytes().size());
+  text += '\n';
+  ForEachRun(
+      sheet, [&](const TSheetRun& run) { AppendPlain(text, sheet, run); }, [&] { text += '\n'; });
+  return text;
+}
+
+std::vector<std::string> PlainLines(const TCharacterRecord& record) {
+  // Cut from the whole text: a table text may hold a line break of its own.
+  const std::string text = PlainTextBlock(record);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(record.Sheet.Lines()));
+  for (std::size_t start = text.find('\n') + 1, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    lines.emplace_back(text, start, end - start);
+  }
+  return lines;
+}
+
+std::vector<std::string> SpecialPurposeLabels(const TCharacterRecord& record) {
+  std::vector<std::string> labels;
+  for (const auto& item : record.Items) {
+    if (!item.Sword || !item.Sword->HasPurpose) continue;
+    labels.push_back(Trimmed(RtfToPlainText(record.Name)) + ": " +
+                     Trimmed(RtfToPlainText(item.Name)));
+  }
+  return labels;
+}
+
+TStyledBlock StyledBlock(const TCharacterRecord& record) {
+  const TSheet& sheet = record.Sheet;
+  TStyledBlock block;
+  TStyledRun run;
+  run.Text = "\n";
+  ForEachRun(
+      sheet,
+      [&](const TSheetRun& r) {
+        if (r.Switched) {
+          if (!run.Text.empty()) block.push_back(std::move(run));
+          run.Text.clear();
+          run.Bold = r.Style == TRunStyle::kBold;
+          run.Italic = r.Style == TRunStyle::kItalic;
+        }
+        AppendPlain(run.Text, sheet, r);
+      },
+      [&] { run.Text += '\n'; });
+  block.push_back(std::move(run));
+  return block;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,47 @@
+// The views of a rolled character, each rendered from its record alone: the RTF block of the
+// document, its plain text, the styled runs of the desktop view and the labels of the
+// special-purpose notices.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/sink.h"
+#include "record/record.h"
+
+namespace vellicor {
+
+// The notice a sword with a special purpose gives, once for each such sword, after the block.
+inline constexpr std::string_view kSpecialPurposeNotice = "Special Purpose!";
+
+// The character's block as the document holds it: the empty line that parts it from the one
+// before, then its lines. Handed to the sink in one write, so a document counts it as one
+// character.
+void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out);
+
+// The block as plain text, one "\n" a line; the plain-text document holds it.
+std::string PlainTextBlock(const TCharacterRecord& record);
+
+// The block's lines in plain text (still Windows-1252), without the empty line that opens it.
+std::vector<std::string> PlainLines(const TCharacterRecord& record);
+
+// For each sword with a special purpose, in the order of the sheet, "NAME: SWORD" in plain
+// text, e.g. "Lurk: Long Sword +2"; the terminal shows it beside the notice.
+std::vector<std::string> SpecialPurposeLabels(const TCharacterRecord& record);
+
+// A stretch of the plain text of the block in one style; a stretch ends where the document
+// switches the style, and may hold several lines.
+struct TStyledRun {
+  std::string Text;
+  bool Bold = false;
+  bool Italic = false;
+  friend bool operator==(const TStyledRun&, const TStyledRun&) = default;
+};
+using TStyledBlock = std::vector<TStyledRun>;
+
+// The plain text of the block (PlainTextBlock) cut at its style switches, empty stretches left
+// out; the name is the bold stretch.
+TStyledBlock StyledBlock(const TCharacterRecord& record);
+
+}  // namespace vellicor
