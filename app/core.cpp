@@ -7,11 +7,10 @@
 #include <utility>
 
 #include "check/checker.h"
-#include "document/outputfile.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
-#include "record/export.h"
+#include "record/render.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -73,65 +72,31 @@ TStyledBlock StyledPlainText(std::string_view rtf) {
   return block;
 }
 
-TDocumentFile::TDocumentFile(TNoticeHandler notices)
-    : document_(DocumentFormat::kRtf, std::move(notices)) {}
-
-void TDocumentFile::Open(const std::string& path) {
-  Close();
-  records_.clear();
-  seed_.reset();
-  failed_since_record_ = false;
-  document_.Open(path);
+vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
+  vellicor::TSessionOptions options;
+  options.Format = vellicor::TDocumentFormat::kRtf;
+  options.Writing = vellicor::TFileWriting::kInPlace;
+  options.FlushEachCharacter = true;
+  options.KeepRecords = true;
+  options.Notices = std::move(notices);
+  return options;
 }
 
-void TDocumentFile::Close() {
-  if (!IsOpen()) return;
-  unended_ = false;
-  try {
-    document_.Close();
-  } catch (...) {
-    unended_ = true;
-    throw;
-  }
-}
-
-bool TDocumentFile::EndAfterError() noexcept { return document_.EndAfterError(); }
-
-TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
-                                     const TClassLevels& classes, int line, int position) {
+TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
+                      const TClassLevels& classes, int line, int position) {
   const std::uint32_t seed = Seed();
-  // The block goes to the file's document and, as it is written, to memory for the view; only
-  // the document passes the notices on.
-  TMemorySink block;
-  TTeeSink both(document_, block);
   TCharacterRecord record;
   try {
-    GenerateCharacter(set, race, classes, both, &record);
+    record = RollCharacter(set, race, classes);
   } catch (const TableDataError&) {
-    failed_since_record_ = true;
+    document.LostCharacter();
     throw;
   }
-  document_.Flush();
   record.Choices = {race, line, position};
-  if (records_.empty()) {
-    seed_ = seed;
-  } else if (failed_since_record_) {
-    seed_.reset();
-  }
-  failed_since_record_ = false;
-  records_.push_back(std::move(record));
+  document.Add(record, seed);
+  TMemorySink block;
+  WriteRtfBlock(record, block);
   return StyledPlainText(block.Bytes());
-}
-
-void TDocumentFile::Export(const std::string& path, TExportFormat format) const {
-  TOutputFile file;
-  file.CreateReplacing(path);
-  if (format == TExportFormat::kJson) {
-    WriteJson(file, records_, TRunInfo{seed_});
-  } else {
-    WriteMarkdown(file, records_);
-  }
-  file.Close();  // a file that is not closed whole is removed, leaving the one of that name
 }
 
 }  // namespace vellicor::app::core

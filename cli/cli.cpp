@@ -21,12 +21,9 @@
 #include "check/checker.h"
 #include "choices/choices.h"
 #include "cli/picklist.h"
-#include "document/document.h"
-#include "document/plaintext.h"
-#include "document/rtf.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
-#include "record/export.h"
+#include "front/session.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -131,12 +128,13 @@ class StreamSink final : public TTextSink {
   const TRunContext& context_;
 };
 
-// The formats that write the characters as data.
-std::optional<TRecordFormat> RecordFormatOf(const std::string& format) {
-  if (format == "json") return TRecordFormat::kJson;
-  if (format == "jsonl") return TRecordFormat::kJsonLines;
-  if (format == "markdown") return TRecordFormat::kMarkdown;
-  return std::nullopt;
+// The forms of --format.
+TDocumentFormat DocumentFormatOf(const std::string& format) {
+  if (format == "rtf") return TDocumentFormat::kRtf;
+  if (format == "json") return TDocumentFormat::kJson;
+  if (format == "jsonl") return TDocumentFormat::kJsonLines;
+  if (format == "markdown") return TDocumentFormat::kMarkdown;
+  return TDocumentFormat::kText;
 }
 
 // A run-time error whose message says all: it is shown without the run-time error report.
@@ -201,39 +199,6 @@ void LoadTablesFor(const std::string& given) {
   LoadTables(dir);
 }
 
-// For each "Special Purpose!" of a block, in turn, the character's name and the sword's text
-// ("Lurk: Long Sword +2"), read from the block as the generator wrote it; empty when the block
-// does not have that shape.
-std::vector<std::string> SpecialPurposeLabels(std::string_view block) {
-  auto plain = [](std::string_view rtf) {
-    std::string t = RtfToPlainText(rtf);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    std::size_t b = 0;
-    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
-    return t.substr(b);
-  };
-  const std::size_t name_at = block.find(RtfBold);
-  if (name_at == std::string_view::npos) return {};
-  const std::size_t name_end = block.find(RtfPlain, name_at + RtfBold.size());
-  if (name_end == std::string_view::npos) return {};
-  const std::string name =
-      plain(block.substr(name_at + RtfBold.size(), name_end - name_at - RtfBold.size()));
-  constexpr std::string_view kLineEnd = "\\par \r\n";
-  std::vector<std::string> labels;
-  for (std::size_t i = 0; i < block.size();) {
-    const std::size_t end = std::min(block.find(kLineEnd, i), block.size());
-    const std::string_view line = block.substr(i, end - i);
-    i = end + kLineEnd.size();
-    if (line.find("; special purpose: ") == std::string_view::npos) continue;
-    const std::size_t tab = line.find(RtfTab);
-    const std::size_t ego = line.find(" (Int ");
-    if (tab == std::string_view::npos || ego == std::string_view::npos || ego < tab) return {};
-    labels.push_back(name + ": " +
-                     plain(line.substr(tab + RtfTab.size(), ego - tab - RtfTab.size())));
-  }
-  return labels;
-}
-
 struct GenerateOptions {
   std::string tables;
   std::string race = "random";
@@ -246,59 +211,6 @@ struct GenerateOptions {
   std::string output;
   std::string format;
 };
-
-std::string Characters(std::uint64_t n) {
-  return std::to_string(n) + (n == 1 ? " character" : " characters");
-}
-
-// Ends the document of a run that failed and says what became of the file: a file that was
-// there before stays as it was; a new one is kept when it holds whole characters; a file
-// written in place is cut back to its last whole character after a failed write.
-std::string EndAfterFailure(TDocument& document, std::optional<TRecordWriter>& records,
-                            std::uint64_t made, TOutputFile& file, const std::string& name,
-                            bool write_failed) {
-  bool whole = true;
-  std::uint64_t n = made;
-  if (records) {
-    // Records are not cut back: after a failed write the data may end anywhere. After any other
-    // failure the data are ended whole.
-    if (write_failed) {
-      whole = false;
-    } else {
-      try {
-        records->Finish();
-      } catch (...) {
-        whole = false;
-      }
-    }
-    records.reset();
-  } else {
-    if (write_failed) {
-      whole = document.CutBackAfterFailure();
-    } else {
-      document.EndAfterError();
-    }
-    n = document.Characters();
-  }
-  if (!file.IsOpen()) return {};  // standard output: what was written is gone
-  const bool replacing = file.Replacing();
-  bool kept = whole && (replacing ? !file.Existed() && n > 0 : write_failed);
-  if (kept) {
-    try {
-      file.Close();
-    } catch (...) {
-      kept = false;
-    }
-  }
-  file.Discard();
-  if (replacing && file.Existed()) return name + " was left as it was";
-  if (kept) {
-    return name + " holds " + (replacing ? "the first " : "") + Characters(n) +
-           " as a readable document";
-  }
-  if (replacing) return name + " was not written";
-  return {};
-}
 
 int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
              std::ostream& err, std::string& aftermath) {
@@ -331,69 +243,34 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   // first, so that on a terminal a notice stands after the block it belongs to. On a terminal
   // a notice also names the character and the sword.
   std::ostream& notice_stream = to_stdout ? err : out;
-  const bool notices_on_terminal = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
+  TSessionOptions options;
+  options.Format = DocumentFormatOf(format);
+  options.Run = TRunInfo{seed};
+  options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
+  options.Notices = [&](std::string_view line) {
+    if (to_stdout) out.flush();
+    notice_stream << line << std::endl;
+  };
+  // A run that fails on the way ends its document as the session's policy says, and says so.
+  options.Ended = [&aftermath](const TFailureEnd& end) { aftermath = end.Text(); };
   StreamSink stream(out, context);
-  TOutputFile file;
-  if (!to_stdout) file.CreateReplacing(o.output);
-  // Declared after the file: a document that an error ends gets its trailer before the file
-  // closes, so what was written stays a readable document.
-  TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
-                     format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText);
-  // Or the characters as data, one record at a time.
-  std::optional<TRecordWriter> records;
-  std::uint64_t made = 0;  // the characters written
-  try {
-    if (const auto record_format = RecordFormatOf(format)) {
-      records.emplace(to_stdout ? static_cast<TTextSink&>(stream) : file, *record_format,
-                      TRunInfo{seed});
-    } else {
-      document.Open();
-    }
-    if (!to_stdout) file.Flush();  // the header reaches the file at once
-
-    Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
-    TMemorySink block;
-    for (int i = 0; i < o.count; ++i) {
-      const TChoice choice = choices.Next();
-      block.Clear();
-      if (records) {
-        TCharacterRecord record;
-        record.Choices = {choice.Race, choice.Line, choice.Position};
-        GenerateCharacter(set, choice.Race, choice.Classes, block, &record);
-        records->Add(record);
-      } else {
-        GenerateCharacter(set, choice.Race, choice.Classes, block);
-        document.Write(block.Bytes());
-      }
-      ++made;
-      if (!block.Notices().empty()) {
-        if (to_stdout) out.flush();
-        std::vector<std::string> labels;
-        if (notices_on_terminal) labels = SpecialPurposeLabels(block.Bytes());
-        for (std::size_t k = 0; k < block.Notices().size(); ++k) {
-          notice_stream << block.Notices()[k];
-          if (labels.size() == block.Notices().size()) notice_stream << " (" << labels[k] << ")";
-          notice_stream << std::endl;
-        }
-      }
-      progress.Step(i + 1);
-    }
-
-    if (!to_stdout) file.Flush();  // the characters first: a full disk here still leaves them whole
-    if (records) records->Finish();
-    document.Close();
-    if (to_stdout) {
-      FlushStandardOutput(out, context);
-    } else {
-      file.Close();
-    }
-  } catch (const RunError&) {
-    aftermath = EndAfterFailure(document, records, made, file, o.output, true);
-    throw;
-  } catch (...) {
-    aftermath = EndAfterFailure(document, records, made, file, o.output, false);
-    throw;
+  TDocumentSession session(std::move(options));
+  if (to_stdout) {
+    session.Open(stream);
+  } else {
+    session.Open(o.output);
   }
+
+  Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+  for (int i = 0; i < o.count; ++i) {
+    const TChoice choice = choices.Next();
+    TCharacterRecord record = RollCharacter(set, choice.Race, choice.Classes);
+    record.Choices = {choice.Race, choice.Line, choice.Position};
+    session.Add(record);
+    progress.Step(i + 1);
+  }
+  session.Close();
+  if (to_stdout) FlushStandardOutput(out, context);
   return 0;
 }
 

@@ -154,6 +154,7 @@ struct TCharacterRecord {
   std::vector<TSpellSectionRecord> Spells;
   // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
   std::vector<std::string> Lines;
+  std::string RtfBlock;  // stand-in: the block as the generator wrote it, for record/render.h
 };
 
 }  // namespace vellicor

@@ -32,4 +32,8 @@ struct TCharacter {
 void GenerateCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
                        TTextSink& out, TCharacterRecord* record = nullptr);
 
+// stand-in: one character rolled into its record, which record/render.h renders
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race,  // stand-in
+                               TClassLevels classes);                    // stand-in
+
 }  // namespace vellicor

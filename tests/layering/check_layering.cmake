@@ -14,6 +14,7 @@ set(layers
   "sheet"             # the generation driver, equipment, appearance, loading a whole set
   "choices"           # what the fronts offer to choose from
   "check"             # the checker of the table files
+  "front"             # what both fronts share: the document session
   "cli app"           # the two fronts
   "tests"             # the tests and their shared helpers
   "bench fuzz"        # benchmarks and fuzz targets (they may use the tests' helpers)
