@@ -38,7 +38,7 @@ QString GenerateErrorText(const core::TableDataError& error) {
 }
 
 TCharGenDialog::TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
-                               const core::TTableSet& tables, core::TDocumentFile& document,
+                               const core::TTableSet& tables, core::TDocumentSession& document,
                                TGenerated generated)
     : TDialog(parent, resources, kCharGenDialog),
       tables_(tables),
@@ -154,8 +154,8 @@ void TCharGenDialog::Ok() {
   }
   core::TStyledBlock text;
   try {
-    text = document_.Generate(tables_, race_, class_levels_, line_,
-                              ScrollBar(kIdLevelBar).GetPosition());
+    text = core::Generate(document_, tables_, race_, class_levels_, line_,
+                          ScrollBar(kIdLevelBar).GetPosition());
   } catch (const core::TableDataError& e) {
     // Nothing of the character is in the document; the choices stay for another try.
     framework::MessageBox(this, GenerateErrorText(e), QStringLiteral("Vellicor"),

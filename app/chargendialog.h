@@ -17,7 +17,7 @@ class TCharGenDialog final : public framework::TDialog {
   using TGenerated = std::function<void(const core::TStyledBlock& block)>;
 
   TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
-                 const core::TTableSet& tables, core::TDocumentFile& document,
+                 const core::TTableSet& tables, core::TDocumentSession& document,
                  TGenerated generated);
 
   // The chosen race (1..18, an index into the race names) or 0.
@@ -39,7 +39,7 @@ class TCharGenDialog final : public framework::TDialog {
   [[nodiscard]] bool ClassChosenYet() const { return class_levels_[0].ClassNo != 0; }
 
   const core::TTableSet& tables_;
-  core::TDocumentFile& document_;
+  core::TDocumentSession& document_;
   TGenerated generated_;
   std::uint8_t race_ = 0;
   int line_ = 0;  // the line of MULTICLS.TBL table 503 of the chosen combination

@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "check/checker.h"
-#include "document/outputfile.h"
 #include "engine/dice.h"
-#include "record/export.h"
+#include "record/render.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -32,62 +31,29 @@ std::uint32_t Seed() { return RandSeed; }
 
 std::string LevelsLabel(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
 
-TDocumentFile::TDocumentFile(TNoticeHandler notices)
-    : document_(DocumentFormat::kRtf, std::move(notices)) {}
-
-void TDocumentFile::Open(const std::string& path) {
-  Close();
-  records_.clear();
-  seed_.reset();
-  failed_since_record_ = false;
-  document_.Open(path);
+vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
+  vellicor::TSessionOptions options;
+  options.Format = vellicor::TDocumentFormat::kRtf;
+  options.Writing = vellicor::TFileWriting::kInPlace;
+  options.FlushEachCharacter = true;
+  options.KeepRecords = true;
+  options.Notices = std::move(notices);
+  return options;
 }
 
-void TDocumentFile::Close() {
-  if (!IsOpen()) return;
-  unended_ = false;
-  try {
-    document_.Close();
-  } catch (...) {
-    unended_ = true;
-    throw;
-  }
-}
-
-bool TDocumentFile::EndAfterError() noexcept { return document_.EndAfterError(); }
-
-TStyledBlock TDocumentFile::Generate(const TTableSet& set, std::uint8_t race,
-                                     const TClassLevels& classes, int line, int position) {
+TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
+                      const TClassLevels& classes, int line, int position) {
   const std::uint32_t seed = Seed();
   TCharacterRecord record;
   try {
-    record = GenerateCharacter(set, race, classes, document_);
+    record = RollCharacter(set, race, classes);
   } catch (const TableDataError&) {
-    failed_since_record_ = true;
+    document.LostCharacter();
     throw;
   }
-  document_.Flush();
   record.Choices = {race, line, position};
-  if (records_.empty()) {
-    seed_ = seed;
-  } else if (failed_since_record_) {
-    seed_.reset();
-  }
-  failed_since_record_ = false;
-  TStyledBlock view = StyledBlock(record);
-  records_.push_back(std::move(record));
-  return view;
-}
-
-void TDocumentFile::Export(const std::string& path, TExportFormat format) const {
-  TOutputFile file;
-  file.CreateReplacing(path);
-  if (format == TExportFormat::kJson) {
-    WriteJson(file, records_, TRunInfo{seed_});
-  } else {
-    WriteMarkdown(file, records_);
-  }
-  file.Close();  // a file that is not closed whole is removed, leaving the one of that name
+  document.Add(record, seed);
+  return StyledBlock(record);
 }
 
 }  // namespace vellicor::app::core

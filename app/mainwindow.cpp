@@ -14,7 +14,7 @@
 namespace vellicor::app {
 
 TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
-                         core::TDocumentFile& document)
+                         core::TDocumentSession& document)
     : TWindow(nullptr, QStringLiteral("Vellicor")),
       resources_(resources),
       tables_(tables),

@@ -12,7 +12,7 @@ namespace vellicor::app {
 class TMainWindow final : public framework::TWindow {
  public:
   TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
-              core::TDocumentFile& document);
+              core::TDocumentSession& document);
 
   // Ends an open document, grays "Individual", and lets the window close.
   bool CanClose() override;
@@ -43,7 +43,7 @@ class TMainWindow final : public framework::TWindow {
 
   const framework::TResourceModule& resources_;
   const core::TTableSet& tables_;
-  core::TDocumentFile& document_;
+  core::TDocumentSession& document_;
   TDocumentView* view_;
 };
 

@@ -87,10 +87,10 @@ TVellicorApp::TVellicorApp(const TOptions& options, core::TTableSet tables, std:
     : TApplication(QStringLiteral("Vellicor")),
       err_(err),
       tables_(std::move(tables)),
-      document_([this](std::string_view line) {
+      document_(core::DocumentOptions([this](std::string_view line) {
         StandardOutput().WriteLine(
             QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
-      }) {
+      })) {
   framework::SetLibrarySearchPath(options.LibraryFolders.isEmpty() ? InstalledLibraryFolders()
                                                                    : options.LibraryFolders);
 
@@ -109,7 +109,7 @@ TVellicorApp::TVellicorApp(const TOptions& options, core::TTableSet tables, std:
 
 TVellicorApp::~TVellicorApp() {
   // The close query has ended the document, unless the program stopped without it.
-  document_.EndAfterError();
+  document_.EndAfterFailure();
   // The main window goes before what it shows.
   DestroyMainWindow();
   if (bitbtn_module_ >= framework::kFirstModuleHandle) framework::FreeLibrary(bitbtn_module_);
@@ -139,7 +139,7 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
   } catch (const std::bad_alloc&) {
     FatalStop(core::RunError(vellicor::kOutOfMemory, "out of memory"));
   } catch (const core::TableDataError& e) {
-    document_.EndAfterError();
+    document_.EndAfterFailure();
     err_ << "vellicor: " << e.what() << '\n';
     framework::MessageBox(
         nullptr,
@@ -153,11 +153,11 @@ void TVellicorApp::Failure(std::exception_ptr failure) {
 }
 
 void TVellicorApp::FatalStop(const core::RunError& error) {
-  const std::string document = document_.Name();
-  const bool open = document_.IsOpen();
+  const core::TFailureEnd end = document_.EndAfterFailure();
+  const std::string& document = end.Name;
   QString more;
-  if (open && document_.EndAfterError()) {
-    const std::uint64_t n = document_.Characters();
+  if (end.Left == core::TDocumentLeft::kWhole) {
+    const std::uint64_t n = end.Characters;
     const QString held = n == 0   ? QStringLiteral("no characters")
                          : n == 1 ? QStringLiteral("1 character")
                                   : QStringLiteral("%1 characters").arg(n);
@@ -167,7 +167,7 @@ void TVellicorApp::FatalStop(const core::RunError& error) {
                "\n\nThe document %1 has been ended after its last whole character, so that it can "
                "be read: it holds %2.")
                .arg(Local(document), held);
-  } else if (open || document_.Unended()) {
+  } else if (end.Left == core::TDocumentLeft::kUnended) {
     err_ << "vellicor: the document " << document << " could not be ended\n";
     more = QStringLiteral(
                "\n\nThe document %1 could not be ended, so a word processor may not open it.")

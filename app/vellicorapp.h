@@ -38,7 +38,7 @@ class TVellicorApp final : public framework::TApplication {
   [[nodiscard]] TMainWindow* Window() const;
   [[nodiscard]] std::uint16_t BitBtnModule() const { return bitbtn_module_; }
   [[nodiscard]] const core::TTableSet& Tables() const { return tables_; }
-  [[nodiscard]] core::TDocumentFile& Document() { return document_; }
+  [[nodiscard]] core::TDocumentSession& Document() { return document_; }
 
  protected:
   std::unique_ptr<framework::TWindow> InitMainWindow() override;
@@ -47,7 +47,7 @@ class TVellicorApp final : public framework::TApplication {
   std::ostream& err_;
   core::TTableSet tables_;
   // The output document, open between File > New and File > Close.
-  core::TDocumentFile document_;
+  core::TDocumentSession document_;
   std::uint16_t bitbtn_module_ = 0;
 };
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "choices/choices.h"
-#include "document/document.h"
 #include "engine/dice.h"
+#include "front/session.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 
@@ -77,12 +77,14 @@ void BM_GenerateIntoFile(benchmark::State& state) {
   const auto& choices = Choices();
   const std::string name = std::string(P_tmpdir) + "/vellicor-bench.rtf";
   SetRandomSeed(1);
-  TOutputDocument document;
+  TSessionOptions options;
+  options.Writing = TFileWriting::kInPlace;
+  TDocumentSession document(options);
   document.Open(name);
   std::size_t i = 0;
   for (auto _ : state) {
     const Choice& c = choices[i++ % choices.size()];
-    GenerateCharacter(set, c.race, c.classes, document);
+    document.Add(RollCharacter(set, c.race, c.classes));
   }
   document.Close();
   std::remove(name.c_str());

@@ -19,12 +19,10 @@
 #include "check/checker.h"
 #include "choices/choices.h"
 #include "cli/picklist.h"
-#include "document/document.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "front/frontrules.h"
-#include "record/export.h"
-#include "record/render.h"
+#include "front/session.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -111,12 +109,13 @@ class StreamSink final : public TTextSink {
   const TRunContext& context_;
 };
 
-// The formats that write the characters as data.
-std::optional<TRecordFormat> RecordFormatOf(const std::string& format) {
-  if (format == "json") return TRecordFormat::kJson;
-  if (format == "jsonl") return TRecordFormat::kJsonLines;
-  if (format == "markdown") return TRecordFormat::kMarkdown;
-  return std::nullopt;
+// The forms of --format.
+TDocumentFormat DocumentFormatOf(const std::string& format) {
+  if (format == "rtf") return TDocumentFormat::kRtf;
+  if (format == "json") return TDocumentFormat::kJson;
+  if (format == "jsonl") return TDocumentFormat::kJsonLines;
+  if (format == "markdown") return TDocumentFormat::kMarkdown;
+  return TDocumentFormat::kText;
 }
 
 // A run-time error whose message says all: it is shown without the run-time error report.
@@ -183,59 +182,6 @@ struct GenerateOptions {
   std::string format;
 };
 
-std::string Characters(std::uint64_t n) {
-  return std::to_string(n) + (n == 1 ? " character" : " characters");
-}
-
-// Ends the document of a run that failed and says what became of the file: a file that was
-// there before stays as it was; a new one is kept when it holds whole characters; a file
-// written in place is cut back to its last whole character after a failed write.
-std::string EndAfterFailure(TDocument& document, std::optional<TRecordWriter>& records,
-                            std::uint64_t made, TOutputFile& file, const std::string& name,
-                            bool write_failed) {
-  bool whole = true;
-  std::uint64_t n = made;
-  if (records) {
-    // Records are not cut back: after a failed write the data may end anywhere. After any other
-    // failure the data are ended whole.
-    if (write_failed) {
-      whole = false;
-    } else {
-      try {
-        records->Finish();
-      } catch (...) {
-        whole = false;
-      }
-    }
-    records.reset();
-  } else {
-    if (write_failed) {
-      whole = document.CutBackAfterFailure();
-    } else {
-      document.EndAfterError();
-    }
-    n = document.Characters();
-  }
-  if (!file.IsOpen()) return {};  // standard output: what was written is gone
-  const bool replacing = file.Replacing();
-  bool kept = whole && (replacing ? !file.Existed() && n > 0 : write_failed);
-  if (kept) {
-    try {
-      file.Close();
-    } catch (...) {
-      kept = false;
-    }
-  }
-  file.Discard();
-  if (replacing && file.Existed()) return name + " was left as it was";
-  if (kept) {
-    return name + " holds " + (replacing ? "the first " : "") + Characters(n) +
-           " as a readable document";
-  }
-  if (replacing) return name + " was not written";
-  return {};
-}
-
 int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
              std::ostream& err, std::string& aftermath) {
   if (!IsLevelPosition(o.level)) {
@@ -266,64 +212,34 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   // first, so that on a terminal a notice stands after the block it belongs to. On a terminal
   // a notice also names the character and the sword.
   std::ostream& notice_stream = to_stdout ? err : out;
-  const bool notices_on_terminal = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
+  TSessionOptions options;
+  options.Format = DocumentFormatOf(format);
+  options.Run = TRunInfo{seed};
+  options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
+  options.Notices = [&](std::string_view line) {
+    if (to_stdout) out.flush();
+    notice_stream << line << std::endl;
+  };
+  // A run that fails on the way ends its document as the session's policy says, and says so.
+  options.Ended = [&aftermath](const TFailureEnd& end) { aftermath = end.Text(); };
   StreamSink stream(out, context);
-  TOutputFile file;
-  if (!to_stdout) file.CreateReplacing(o.output);
-  // Declared after the file: a document that an error ends gets its trailer before the file
-  // closes, so what was written stays a readable document.
-  TDocument document(to_stdout ? static_cast<TTextSink&>(stream) : file,
-                     format == "rtf" ? DocumentFormat::kRtf : DocumentFormat::kPlainText);
-  // Or the characters as data, one record at a time.
-  std::optional<TRecordWriter> records;
-  std::uint64_t made = 0;  // the characters written
-  try {
-    if (const auto record_format = RecordFormatOf(format)) {
-      records.emplace(to_stdout ? static_cast<TTextSink&>(stream) : file, *record_format,
-                      TRunInfo{seed});
-    } else {
-      document.Open();
-    }
-    if (!to_stdout) file.Flush();  // the header reaches the file at once
-
-    Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
-    for (int i = 0; i < o.count; ++i) {
-      const TChoice choice = choices.Next();
-      TCharacterRecord record = RollCharacter(set, choice.Race, choice.Classes);
-      if (records) {
-        record.Choices = {choice.Race, choice.Line, choice.Position};
-        records->Add(record);
-      } else {
-        WriteRtfBlock(record, document);
-      }
-      ++made;
-      // A notice a sword with a special purpose, after the block.
-      if (const std::vector<std::string> labels = SpecialPurposeLabels(record); !labels.empty()) {
-        if (to_stdout) out.flush();
-        for (const auto& label : labels) {
-          notice_stream << kSpecialPurposeNotice;
-          if (notices_on_terminal) notice_stream << " (" << label << ")";
-          notice_stream << std::endl;
-        }
-      }
-      progress.Step(i + 1);
-    }
-
-    if (!to_stdout) file.Flush();  // the characters first: a full disk here still leaves them whole
-    if (records) records->Finish();
-    document.Close();
-    if (to_stdout) {
-      FlushStandardOutput(out, context);
-    } else {
-      file.Close();
-    }
-  } catch (const RunError&) {
-    aftermath = EndAfterFailure(document, records, made, file, o.output, true);
-    throw;
-  } catch (...) {
-    aftermath = EndAfterFailure(document, records, made, file, o.output, false);
-    throw;
+  TDocumentSession session(std::move(options));
+  if (to_stdout) {
+    session.Open(stream);
+  } else {
+    session.Open(o.output);
   }
+
+  Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+  for (int i = 0; i < o.count; ++i) {
+    const TChoice choice = choices.Next();
+    TCharacterRecord record = RollCharacter(set, choice.Race, choice.Classes);
+    record.Choices = {choice.Race, choice.Line, choice.Position};
+    session.Add(record);
+    progress.Step(i + 1);
+  }
+  session.Close();
+  if (to_stdout) FlushStandardOutput(out, context);
   return 0;
 }
 

@@ -57,7 +57,6 @@ TOutputFile::~TOutputFile() {
 
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      owns_fd_(other.owns_fd_),
       existed_(other.existed_),
       write_failed_(other.write_failed_),
       name_(std::move(other.name_)),
@@ -78,7 +77,6 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     }
     Release();
     fd_ = std::exchange(other.fd_, -1);
-    owns_fd_ = other.owns_fd_;
     existed_ = other.existed_;
     write_failed_ = other.write_failed_;
     name_ = std::move(other.name_);
@@ -91,7 +89,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
 }
 
 void TOutputFile::Release() noexcept {
-  if (fd_ >= 0 && owns_fd_) ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   buffer_.clear();
 }
@@ -105,7 +103,6 @@ void TOutputFile::Fail(int err) {
 void TOutputFile::Opened(int fd) {
   fd_ = fd;
   write_failed_ = false;
-  owns_fd_ = true;
   flushed_ = 0;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
@@ -164,16 +161,6 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   temp_ = temp;
 }
 
-void TOutputFile::AttachStandardOutput() {
-  if (IsOpen()) Close();
-  name_ = "standard output";
-  fd_ = STDOUT_FILENO;
-  owns_fd_ = false;
-  existed_ = false;
-  write_failed_ = false;
-  flushed_ = 0;
-}
-
 void TOutputFile::Write(std::string_view bytes) {
   if (!IsOpen()) throw RunError(kFileNotOpenForOutput, name_ + ": the file is not open");
   buffer_.append(bytes);
@@ -181,7 +168,7 @@ void TOutputFile::Write(std::string_view bytes) {
 }
 
 bool TOutputFile::CutBack(std::uint64_t size) noexcept {
-  if (!IsOpen() || !owns_fd_ || size > flushed_) return false;
+  if (!IsOpen() || size > flushed_) return false;
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
   if (::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) return false;
   flushed_ = size;
@@ -210,10 +197,6 @@ void TOutputFile::Flush() {
 void TOutputFile::Close() {
   if (!IsOpen()) return;
   Flush();
-  if (!owns_fd_) {
-    fd_ = -1;
-    return;
-  }
   if (Replacing() && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
   if (::close(std::exchange(fd_, -1)) != 0) {
     const int err = errno;

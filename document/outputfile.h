@@ -35,8 +35,6 @@ class TOutputFile final : public TTextSink {
   // pipe) is written directly, as Create() does. A file that cannot be written is refused as
   // Create() would refuse it, before anything is written.
   void CreateReplacing(const std::string& name);
-  // Writes to the process's standard output (which Close() then leaves open).
-  void AttachStandardOutput();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   [[nodiscard]] const std::string& Name() const { return name_; }
   // True when Close() renames a temporary file to the name.
@@ -64,7 +62,6 @@ class TOutputFile final : public TTextSink {
   void Opened(int fd);
 
   int fd_ = -1;
-  bool owns_fd_ = false;
   bool existed_ = false;
   bool write_failed_ = false;
   std::string name_;    // the name the user gave, for messages

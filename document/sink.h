@@ -14,8 +14,7 @@ namespace vellicor {
 
 // A sink of document bytes. Beside the bytes, a writer may give a notice: a line for the
 // person at the program ("Special Purpose!"), which is not part of the document. A sink that
-// only carries bytes (a file, a stream, a text view) drops notices; a document (document.h)
-// hands them to where its front wants them.
+// only carries bytes (a file, a stream, a text view) drops notices.
 class TTextSink {
  public:
   virtual ~TTextSink() = default;

@@ -108,7 +108,8 @@ class CharGenTest : public QObject {
     FreshScript();
     docs_ = std::make_unique<QTemporaryDir>();
     fw::SetSaveDialogFolder(docs_->path());
-    document_ = std::make_unique<core::TDocumentFile>(core::TNoticeHandler());
+    document_ =
+        std::make_unique<core::TDocumentSession>(core::DocumentOptions(core::TNoticeHandler()));
     document_->Open(Doc("npcs.rtf").toStdString());
     generated_.clear();
   }
@@ -504,7 +505,7 @@ class CharGenTest : public QObject {
   std::uint16_t bitbtn_ = 0;
   core::TTableSet tables_;
   std::unique_ptr<QTemporaryDir> docs_;
-  std::unique_ptr<core::TDocumentFile> document_;
+  std::unique_ptr<core::TDocumentSession> document_;
   std::vector<core::TStyledBlock> generated_;
 };
 

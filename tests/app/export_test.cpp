@@ -144,17 +144,17 @@ class ExportTest : public QObject {
     copy.Replace("GEAR.TBL", "<701>", "<791>");  // no appearance, which every character has
     const core::TTableSet broken = core::LoadTableSet(copy.Dir());
     const core::TClassLevels fighter = core::LevelsFor(tables, 17, 1, 5);
-    core::TDocumentFile document{core::TNoticeHandler()};
+    core::TDocumentSession document(core::DocumentOptions(core::TNoticeHandler()));
     document.Open(Doc("npcs.rtf").toStdString());
-    QVERIFY_THROWS_EXCEPTION(core::TableDataError, document.Generate(broken, 17, fighter));
+    QVERIFY_THROWS_EXCEPTION(core::TableDataError, core::Generate(document, broken, 17, fighter));
     core::SetSeed(99);
-    document.Generate(tables, 17, fighter, 1, 5);
+    core::Generate(document, tables, 17, fighter, 1, 5);
     QCOMPARE(document.RecordsSeed(), std::optional<std::uint32_t>(99));
-    document.Generate(tables, 17, fighter, 1, 5);
+    core::Generate(document, tables, 17, fighter, 1, 5);
     QCOMPARE(document.RecordsSeed(), std::optional<std::uint32_t>(99));
-    QVERIFY_THROWS_EXCEPTION(core::TableDataError, document.Generate(broken, 17, fighter));
+    QVERIFY_THROWS_EXCEPTION(core::TableDataError, core::Generate(document, broken, 17, fighter));
     QCOMPARE(document.RecordsSeed(), std::optional<std::uint32_t>(99));  // nothing after it yet
-    document.Generate(tables, 17, fighter, 1, 5);
+    core::Generate(document, tables, 17, fighter, 1, 5);
     QCOMPARE(document.Records().size(), std::size_t{3});
     QCOMPARE(document.RecordsSeed(), std::nullopt);
     document.Open(Doc("again.rtf").toStdString());

@@ -582,7 +582,7 @@ class ShellTest : public QObject {
         app_->Tables(), 17, 1, 30);  // a human fighter at the highest position
     int characters = 0;
     while (app_->StandardOutput().Window() == nullptr && characters < 20000) {
-      app_->Document().Generate(app_->Tables(), 17, fighter);
+      vellicor::app::core::Generate(app_->Document(), app_->Tables(), 17, fighter);
       ++characters;
     }
     std::cout.rdbuf(old);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "choices/choices.h"
-#include "document/document.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/dice.h"
+#include "front/session.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -67,13 +67,12 @@ std::string Document(const std::string& path, std::uint8_t race, int line, std::
                      int count, std::uint32_t seed) {
   const TTableSet set = LoadTableSet(Fixture());
   SetRandomSeed(seed);
-  OutputFile.SetNotices({});  // the tests count the notices apart
-  OpenOutputDocument(path);
+  TDocumentSession document({.Writing = TFileWriting::kInPlace, .FlushEachCharacter = true});
+  document.Open(path);
   for (int i = 0; i < count; ++i) {
-    GenerateCharacter(set, race, LevelsFor(set, race, line, position), OutputFile);
+    document.Add(RollCharacter(set, race, LevelsFor(set, race, line, position)));
   }
-  CloseOutputDocument();
-  OutputFile.SetNotices(NoticeToStandardOutput);
+  document.Close();
   return ReadFile(path);
 }
 
@@ -352,7 +351,6 @@ TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
   r = Generate({"-o", "/dev/full"});
   EXPECT_EQ(r.status, 101) << r.err;
   EXPECT_NE(r.err.find("(Runtime error 101 at 0000:0000.)"), std::string::npos) << r.err;
-  EXPECT_FALSE(OutputOpen());
 }
 
 TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
@@ -406,7 +404,6 @@ TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
               std::string::npos)
         << r.err;
   }
-  EXPECT_FALSE(OutputOpen());
   // On standard output too, the document is ended with its trailer.
   r = RunCli({"generate", "--tables", broken, "--race", "17", "--classes", "3", "--level", "9",
               "--quiet", "-o", "-"});

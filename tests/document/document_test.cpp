@@ -1,12 +1,9 @@
-#include "document/document.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <stdexcept>
+// The document layer: the RTF styles and header, the file sink, the sinks in memory and the
+// plain-text rendering.
 #include <string>
 #include <vector>
 
+#include "document/outputfile.h"
 #include "document/plaintext.h"
 #include "document/rtf.h"
 #include "engine/errors.h"
@@ -20,16 +17,7 @@ const std::string kHeader =
     "{\\rtf1\\ansi \\deff0{\\fonttbl{\\f8\\fswiss MS Sans Serif;}}\\margl1440\\margr1440\\ftnbj "
     "\\sectd\\pard \\plain\\f8 ";
 
-class Document : public ::testing::Test {
- protected:
-  void TearDown() override {
-    CloseOutputDocument();
-    EXPECT_FALSE(OutputOpen());
-  }
-  TempDir dir_;
-};
-
-TEST_F(Document, StylesAndHeader) {
+TEST(Document, StylesAndHeader) {
   EXPECT_EQ(kRtfHeader, kHeader);
   EXPECT_EQ(kRtfHeader.size(), 104u);
   EXPECT_EQ(RtfBold, "\\plain\\b\\f8 ");
@@ -37,76 +25,29 @@ TEST_F(Document, StylesAndHeader) {
   EXPECT_EQ(RtfItalic, "\\plain\\i\\f8 ");
   EXPECT_EQ(RtfNormal, RtfPlain);
   EXPECT_EQ(RtfTab, "\\tab ");
-  EXPECT_FALSE(OutputOpen());
 }
 
-TEST_F(Document, CreateAndCloseWithNothingBetween) {
-  const std::string name = dir_.File("TEST.RTF");
-  WriteFile(name, "an older file of that name");
-  OpenOutputDocument(name);
-  EXPECT_TRUE(OutputOpen());
-  CloseOutputDocument();
-  EXPECT_FALSE(OutputOpen());
-  EXPECT_EQ(ReadFile(name), kHeader + "}");
-  CloseOutputDocument();
-  EXPECT_EQ(ReadFile(name), kHeader + "}") << "closing twice writes one trailer";
-}
-
-TEST_F(Document, LinesAndStyleSwitchesPassBytesUnchanged) {
-  const std::string name = dir_.File("A.RTF");
-  OpenOutputDocument(name);
-  EndLine(OutputFile);
-  OutputFile.Write(RtfTab);
-  OutputFile.Write("a {brace} and \\b bold\xe9");
-  EndLine(OutputFile);
-  OutputFile.Write(RtfItalic);
-  CloseOutputDocument();
-  EXPECT_EQ(ReadFile(name), kHeader +
-                                "\\par \r\n\\tab a {brace} and \\b bold\xe9\\par \r\n"
-                                "\\plain\\i\\f8 }");
-}
-
-TEST_F(Document, OpeningWhileOpenEndsTheFirstDocument) {
-  const std::string first = dir_.File("FIRST.RTF"), second = dir_.File("SECOND.RTF");
-  OpenOutputDocument(first);
-  EndLine(OutputFile);
-  OpenOutputDocument(second);
-  EXPECT_EQ(ReadFile(first), kHeader + "\\par \r\n}");
-  EndLine(OutputFile);
-  CloseOutputDocument();
-  EXPECT_EQ(ReadFile(second), kHeader + "\\par \r\n}");
-}
-
-TEST_F(Document, FailuresAreRunErrorsWithTheirNumbers) {
-  EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(dir_.File("no/such/folder/X.RTF")); }), 3);
-  EXPECT_FALSE(OutputOpen());
-  EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(dir_.Path().string()); }), 5)
-      << "a folder cannot be written as a document";
-  if (geteuid() != 0) {
-    const std::string locked = dir_.File("LOCKED.RTF");
-    WriteFile(locked, "x");
-    chmod(locked.c_str(), 0444);
-    EXPECT_EQ(RunErrorCodeOf([&] { OpenOutputDocument(locked); }), 5);
-  }
-  // A full disk: the header reaches the device when it is handed over.
-  try {
-    OpenOutputDocument("/dev/full");
-    ADD_FAILURE() << "writing to a full device succeeded";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code(), 101);
-    EXPECT_EQ(std::string(e.what()), "Runtime error 101 at 0000:0000.");
-    EXPECT_NE(e.Detail().find("/dev/full"), std::string::npos);
-  }
-  EXPECT_FALSE(OutputOpen()) << "a failed document is no longer open";
-  CloseOutputDocument();
-}
-
-TEST_F(Document, WritingWithoutADocumentIsError105) {
+TEST(OutputFile, WritingWithoutAFileIsError105) {
   TOutputFile f;
   EXPECT_EQ(RunErrorCodeOf([&] { f.Write("x"); }), 105);
 }
 
-TEST_F(Document, AssigningOverAnOpenFileClosesItFirst) {
+TEST(OutputFile, LinesAndStyleSwitchesPassBytesUnchanged) {
+  TempDir dir;
+  const std::string name = dir.File("A.RTF");
+  TOutputFile f;
+  f.Create(name);
+  EndLine(f);
+  f.Write(RtfTab);
+  f.Write("a {brace} and \\b bold\xe9");
+  EndLine(f);
+  f.Write(RtfItalic);
+  f.Close();
+  EXPECT_EQ(ReadFile(name), "\\par \r\n\\tab a {brace} and \\b bold\xe9\\par \r\n\\plain\\i\\f8 ");
+}
+
+TEST(OutputFile, AssigningOverAnOpenFileClosesItFirst) {
+  TempDir dir_;
   const std::string first = dir_.File("C.RTF"), second = dir_.File("D.RTF");
   TOutputFile f;
   f.Create(first);
@@ -120,7 +61,8 @@ TEST_F(Document, AssigningOverAnOpenFileClosesItFirst) {
   EXPECT_EQ(ReadFile(second), "second");
 }
 
-TEST_F(Document, TheFileIsMoveOnlyAndClosesItself) {
+TEST(OutputFile, TheFileIsMoveOnlyAndClosesItself) {
+  TempDir dir_;
   const std::string name = dir_.File("B.RTF");
   {
     TOutputFile f;
@@ -131,76 +73,6 @@ TEST_F(Document, TheFileIsMoveOnlyAndClosesItself) {
     EXPECT_TRUE(g.IsOpen());
   }
   EXPECT_EQ(ReadFile(name), "abc");
-}
-
-// A document on any sink: the header once it is opened, the trailer once it is closed, the
-// trailer also when an error ends it, and its notices where the front wants them.
-TEST(DocumentOnASink, HeaderTrailerAndNotices) {
-  TMemorySink target;
-  std::vector<std::string> notices;
-  {
-    TDocument doc(target, DocumentFormat::kRtf,
-                  [&](std::string_view line) { notices.emplace_back(line); });
-    EXPECT_EQ(RunErrorCodeOf([&] { doc.Write("x"); }), 105) << "nothing is written before Open";
-    doc.Open();
-    EXPECT_EQ(target.Bytes(), kHeader);
-    doc.Write("\\\\ {a}");
-    doc.Notice("Special Purpose!");
-    doc.Close();
-    doc.Close();
-  }
-  EXPECT_EQ(target.Bytes(), kHeader + "\\\\ {a}}") << "one trailer, none from the destructor";
-  EXPECT_EQ(notices, std::vector<std::string>{"Special Purpose!"});
-  EXPECT_TRUE(target.Notices().empty()) << "notices are not part of the document";
-
-  // An error on the way: the document that goes out of scope ends itself.
-  target.Clear();
-  try {
-    TDocument doc(target);
-    doc.Open();
-    doc.Write("block");
-    doc.Notice("dropped without a handler");
-    throw std::runtime_error("a table-data error");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(target.Bytes(), kHeader + "block}");
-}
-
-TEST(DocumentOnASink, PlainTextHasNoHeaderOrTrailer) {
-  TMemorySink target;
-  {
-    TDocument doc(target, DocumentFormat::kPlainText);
-    doc.Open();
-    doc.Write("\\par \r\n\\tab \\plain\\b\\f8 Aldo\\plain\\f8 \\par \r\n");
-    doc.Close();
-  }
-  EXPECT_EQ(target.Bytes(), "\n\tAldo\n");
-}
-
-// A sink whose writes fail after the first few, like a disk that fills up.
-class FillingSink final : public TTextSink {
- public:
-  explicit FillingSink(int writes) : left_(writes) {}
-  void Write(std::string_view) override {
-    if (left_-- <= 0) throw RunError(101, "full");
-  }
-
- private:
-  int left_;
-};
-
-TEST(DocumentOnASink, AFailingTrailerAfterAnErrorIsNotReported) {
-  FillingSink one_write(1);
-  auto run = [&] {
-    TDocument doc(one_write);
-    doc.Open();
-    EXPECT_EQ(RunErrorCodeOf([&] { doc.Write("x"); }), 101);
-  };
-  EXPECT_NO_THROW(run()) << "the trailer fails too, and the destructor says nothing";
-  FillingSink none(0);
-  TDocument rtf(none);
-  EXPECT_EQ(RunErrorCodeOf([&] { rtf.Open(); }), 101);
-  EXPECT_FALSE(rtf.IsOpen()) << "a header that failed leaves the document closed";
 }
 
 TEST(TeeSink, BothSinksGetEveryWriteAndNotice) {

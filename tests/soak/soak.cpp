@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "choices/choices.h"
-#include "document/document.h"
 #include "engine/dice.h"
+#include "front/session.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -144,10 +144,14 @@ int main(int argc, char** argv) {
   std::snprintf(warm, sizeof warm, "%ld %ld %.1f", PeakKb(), ResidentKb(), 1.5);
 
   DigestSink digest;
-  TOutputFile file;
-  if (!o.output.empty()) file.Create(o.output);
-  TDocument document(o.output.empty() ? static_cast<TTextSink&>(digest) : file);
-  document.Open();
+  TSessionOptions session_options;
+  session_options.Writing = TFileWriting::kInPlace;
+  TDocumentSession document(session_options);
+  if (o.output.empty()) {
+    document.Open(digest);
+  } else {
+    document.Open(o.output);
+  }
 
   long failures = 0;
   long first_peak = 0;
@@ -157,7 +161,7 @@ int main(int argc, char** argv) {
     const auto seed = static_cast<std::uint32_t>(i + 1);
     try {
       SetRandomSeed(seed);
-      GenerateCharacter(set, c.Race, c.Classes, document);
+      document.Add(RollCharacter(set, c.Race, c.Classes));
     } catch (const std::exception& e) {
       if (++failures <= 50) {
         std::cerr << "vellicor-cli generate --race " << int{c.Race} << " --classes " << c.Line
@@ -177,7 +181,6 @@ int main(int argc, char** argv) {
     }
   }
   document.Close();
-  if (!o.output.empty()) file.Close();
 
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
