@@ -14,7 +14,9 @@ namespace vellicor {
 //
 // Create() writes into the named file itself. CreateReplacing() writes into a temporary file
 // in the same folder that takes the name only at Close(), so that a reader never sees a
-// half-written file and a run that fails leaves a file of that name as it was.
+// half-written file and a run that fails leaves a file of that name as it was. The temporary
+// file has no name where the file system allows it (it cannot outlive the process); else it is
+// named, and RemoveTemporaryFiles() removes it when a signal ends the process.
 //
 // A write that fails leaves the file open: what reached it stays, so that CutBack() can end it
 // at a place of the writer's choosing. The destructor closes without throwing (a replacing
@@ -37,8 +39,8 @@ class TOutputFile final : public TTextSink {
   void CreateReplacing(const std::string& name);
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   [[nodiscard]] const std::string& Name() const { return name_; }
-  // True when Close() renames a temporary file to the name.
-  [[nodiscard]] bool Replacing() const { return !temp_.empty(); }
+  // True when Close() gives a temporary file the name.
+  [[nodiscard]] bool Replacing() const { return commit_ != TCommit::kNone; }
   // True when a replacing file has a file of its name to replace.
   [[nodiscard]] bool Existed() const { return existed_; }
   // True when a write to the file has failed since it was created.
@@ -50,26 +52,46 @@ class TOutputFile final : public TTextSink {
   bool CutBack(std::uint64_t size) noexcept override;
   // Hands everything written so far to the operating system.
   void Flush();
-  // Writes what is left and closes the file; a replacing file is then renamed to the name.
+  // Writes what is left and closes the file; a replacing file then takes the name (the signals
+  // that stop a run wait meanwhile).
   void Close();
   // Closes a replacing file and removes it, leaving the named file as it was; closes any other
   // file. Reports nothing.
   void Discard() noexcept;
 
  private:
+  // How Close() gives the document its name.
+  enum class TCommit {
+    kNone,    // it has it: the file was written directly
+    kLink,    // an unnamed temporary file is linked to it
+    kRename,  // a named temporary file is renamed to it
+  };
+
+  void Take(TOutputFile& other) noexcept;
   void Release() noexcept;
   [[noreturn]] void Fail(int err);
   void Opened(int fd);
+  // Links the unnamed temporary file to the target; the errno of a failure, else 0.
+  int LinkIntoPlace() noexcept;
 
   int fd_ = -1;
+  TCommit commit_ = TCommit::kNone;
+  int slot_ = -1;  // a named temporary file's place among those RemoveTemporaryFiles() removes
   bool existed_ = false;
   bool write_failed_ = false;
   std::string name_;    // the name the user gave, for messages
   std::string target_;  // a replacing file: the path it is renamed to
-  std::string temp_;    // a replacing file: the temporary file's path
+  std::string temp_;    // a replacing file: the named temporary file's path
   std::string buffer_;
   std::uint64_t flushed_ = 0;  // bytes that have reached the file
 };
+
+// Removes the named temporary files of the replacing files that are open. Safe in a signal
+// handler: it only unlinks paths recorded beforehand.
+void RemoveTemporaryFiles() noexcept;
+// Off: temporary files are named, as on a file system that cannot make unnamed ones (for the
+// tests of that path).
+void AllowUnnamedTemporaryFiles(bool allowed) noexcept;
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
 // program opens later takes the place of a standard stream. Returns the descriptors that were

@@ -274,6 +274,15 @@ TFailureEnd TDocumentSession::EndAfterFailure() noexcept {
   return end;
 }
 
+TFailureEnd TDocumentSession::StopEnd() const {
+  TFailureEnd end;
+  end.Name = name_;
+  if (state_ == TState::kIdle || sink_ != nullptr || !file_.Replacing()) return end;
+  end.Replacing = true;
+  end.Left = file_.Existed() ? TDocumentLeft::kAsItWas : TDocumentLeft::kNotWritten;
+  return end;
+}
+
 void TDocumentSession::Export(const std::string& path, TRecordFormat format) const {
   TOutputFile file;
   file.CreateReplacing(path);

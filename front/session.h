@@ -112,6 +112,9 @@ class TDocumentSession {
   // Ends the document of a run that failed, by the policy above, and says what became of it.
   // Reports nothing else; after it no document is open.
   TFailureEnd EndAfterFailure() noexcept;
+  // What the process leaves of the document if it ends now, the document neither ended nor
+  // closed (a signal stops it): a replacing file leaves the older one as it was, or none.
+  [[nodiscard]] TFailureEnd StopEnd() const;
 
   [[nodiscard]] bool IsOpen() const { return state_ == TState::kOpen; }
   [[nodiscard]] const std::string& Name() const { return name_; }

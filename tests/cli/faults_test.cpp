@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
 #include "cli/outstream.h"
+#include "cli/stop.h"
+#include "document/outputfile.h"
 #include "document/rtf.h"
 #include "tests/cli/runcli.h"
 #include "tests/support/testsupport.h"
@@ -76,6 +80,46 @@ TEST_F(CliFaults, EachTableFileMissingInTurnIsError2NamingTheFirst) {
                                  ": No such file or directory (Runtime error 2 at 0000:0000.)\n");
     }
   }
+}
+
+// Where a file system cannot make unnamed files the temporary file has a name: a signal that
+// stops the run removes it. (Unnamed ones, and the real program: tests/cli/signals_test.sh.)
+TEST_F(CliFaults, ASignalRemovesANamedTemporaryFile) {
+  const std::string name = dir_.File("OLD.RTF");
+  WriteFile(name, "an older document");
+  const std::string err_file = dir_.File("err.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    AllowUnnamedTemporaryFiles(false);
+    cli::InstallStopHandlers();
+    RunCli({"generate", "--tables", Fixture(), "--count", "100000000", "--seed", "1", "-o", name});
+    _exit(0);
+  }
+  // Stopped once the temporary file has grown.
+  bool grown = false;
+  for (int i = 0; i < 400 && !grown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+      std::error_code ec;
+      if (entry.path().filename().string().rfind(".vellicor-", 0) == 0 &&
+          fs::file_size(entry.path(), ec) > 100000) {
+        grown = true;
+      }
+    }
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(grown) << "no named temporary file was written";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(ReadFile(err_file),
+            "vellicor-cli: stopped by SIGTERM; " + name + " was left as it was\n");
+  EXPECT_EQ(ReadFile(name), "an older document");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2)
+      << "only the older document and the messages";
 }
 
 TEST_F(CliFaults, OutputsThatCannotBeWritten) {
