@@ -223,6 +223,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
     if (to_stdout) out.flush();
     notice_stream << line << std::endl;
   };
+  options.FileNotes = [&err](std::string_view line) { err << "vellicor-cli: " << line << '\n'; };
   // A run that fails on the way ends its document as the session's policy says, and says so.
   options.Ended = [&aftermath](const TFailureEnd& end) { aftermath = end.Text(); };
   StreamSink stream(out, context);

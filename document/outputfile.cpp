@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -119,6 +120,71 @@ std::string SideName(const std::string& folder, unsigned attempt) {
   return name;
 }
 
+// The folder for a document that cannot be written beside its file.
+std::string TemporaryFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+// The value of an extended attribute; false with errno set when it cannot be read.
+bool ReadAttribute(const std::string& path, int fd, const char* name, std::string& value) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t size =
+        fd >= 0 ? ::fgetxattr(fd, name, nullptr, 0) : ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t n = fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size())
+                              : ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n >= 0) {
+      value.resize(static_cast<std::size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+// Gives the new file (fd) the owner, the mode, the access ACL and the extended attributes of
+// the file it replaces, so that it has neither more rights nor fewer. Empty when done; else
+// why not.
+std::string CopyRights(int fd, const struct stat& old, const std::string& path) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return std::strerror(errno);
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    return "it belongs to another user or group, which a new file cannot be given";
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return std::strerror(errno);
+  std::string names;
+  ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  if (size > 0) {
+    names.resize(static_cast<std::size_t>(size));
+    size = ::listxattr(path.c_str(), names.data(), names.size());
+  }
+  if (size < 0 && errno != ENOTSUP) return "its extended attributes cannot be read";
+  names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  constexpr const char* kAcl = "system.posix_acl_access";
+  bool acl = false;
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    if (name.empty()) break;
+    acl = acl || name == kAcl;
+    std::string value, given;
+    if (!ReadAttribute(path, -1, name.c_str(), value)) {
+      if (errno == ENODATA) continue;  // gone meanwhile
+      return "its extended attribute " + name + " cannot be read";
+    }
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 &&
+        !(ReadAttribute({}, fd, name.c_str(), given) && given == value)) {
+      return "its extended attribute " + name + " cannot be given to a new file";
+    }
+  }
+  // An ACL the new file took from its folder's default is not the old file's.
+  if (!acl && ::fremovexattr(fd, kAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+    return "the access ACL it does not have cannot be taken from a new file";
+  return {};
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -165,6 +231,7 @@ void TOutputFile::Take(TOutputFile& other) noexcept {
   name_ = std::move(other.name_);
   target_ = std::move(other.target_);
   temp_ = std::exchange(other.temp_, {});
+  note_ = std::move(other.note_);
   slot_ = std::exchange(other.slot_, -1);
   buffer_ = std::move(other.buffer_);
   flushed_ = other.flushed_;
@@ -195,6 +262,7 @@ void TOutputFile::Create(const std::string& name) {
   name_ = name;
   existed_ = false;
   commit_ = TCommit::kNone;
+  note_.clear();
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fail(errno);
   Opened(fd);
@@ -205,6 +273,7 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   name_ = name;
   existed_ = false;
   commit_ = TCommit::kNone;
+  note_.clear();
   const std::string target = FollowLinks(name);
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
@@ -220,6 +289,12 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   }
   const std::filesystem::path parent = std::filesystem::path(target).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
+  target_ = target;
+  // A file of several links keeps its inode, so that every name has the new document.
+  if (existed_ && st.st_nlink > 1) {
+    OpenElsewhere(name + " has " + std::to_string(st.st_nlink) + " links");
+    return;
+  }
   // Unnamed where the file system allows it, so that no stop of the process leaves it behind;
   // else named, and removed by RemoveTemporaryFiles() when a signal stops the run.
   int fd = OpenUnnamed(folder, existed_ ? 0600 : 0666);
@@ -232,27 +307,52 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   }
   if (fd < 0) {
     const int err = errno;
-    // A file that may be written in a folder that may not: written in place, as Create() does.
+    // A file that may be written in a folder that may not: the new document is made elsewhere
+    // and copied over it once whole.
     if (existed_ && (err == EACCES || err == EPERM || err == EROFS)) {
-      Create(name);
+      OpenElsewhere({});
       return;
     }
     existed_ = false;
     Fail(err);
   }
   if (commit == TCommit::kRename) slot_ = TakeSlot(temp);
-  // The new file gets the mode (and where it may, the owner) of the one it replaces.
+  Opened(fd);
+  commit_ = commit;
+  temp_ = temp;
   if (existed_) {
-    (void)::fchmod(fd, st.st_mode & 07777);
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-      (void)::fchown(fd, st.st_uid, st.st_gid);
+    // The new file gets the rights of the one it replaces; where it cannot, the old file is
+    // written over in place.
+    if (std::string why = CopyRights(fd, st, target); !why.empty()) {
+      Discard();
+      OpenElsewhere(name + ": " + why);
+      return;
+    }
   } else if (commit == TCommit::kRename) {
     (void)::fchmod(fd, NewFileMode());
   }
+}
+
+void TOutputFile::OpenElsewhere(const std::string& why) {
+  const std::string folder = TemporaryFolder();
+  int fd = OpenUnnamed(folder, 0600);
+  std::string temp;
+  if (fd < 0) {
+    temp = folder + "/vellicor-XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  }
+  if (fd < 0) {
+    const int err = errno;
+    existed_ = false;
+    throw RunError(RunErrorCodeFromErrno(err, true),
+                   name_ + ": no temporary file can be made beside it or in " + folder + ": " +
+                       std::strerror(err));
+  }
+  if (!temp.empty()) slot_ = TakeSlot(temp);
   Opened(fd);
-  commit_ = commit;
-  target_ = target;
+  commit_ = TCommit::kCopy;
   temp_ = temp;
+  if (!why.empty()) note_ = why + ": it is written over in place once the new document is whole";
 }
 
 void TOutputFile::Write(std::string_view bytes) {
@@ -307,11 +407,69 @@ int TOutputFile::LinkIntoPlace() noexcept {
   return EEXIST;
 }
 
+int TOutputFile::CopyOver() noexcept {
+  const int out = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) return errno;
+  std::string block(kBufferSize, '\0');
+  int err = 0;
+  off_t at = 0;
+  while (err == 0 && static_cast<std::uint64_t>(at) < flushed_) {
+    const ssize_t n = ::pread(fd_, block.data(), block.size(), at);
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    for (ssize_t done = 0; done < n && err == 0;) {
+      const ssize_t w =
+          ::pwrite(out, block.data() + done, static_cast<std::size_t>(n - done), at + done);
+      if (w < 0 && errno != EINTR) err = errno;
+      if (w > 0) done += w;
+    }
+    at += n;
+  }
+  if (err == 0 && ::ftruncate(out, at) != 0) err = errno;
+  if (err == 0 && ::fsync(out) != 0 && errno != EINVAL) err = errno;
+  if (::close(out) != 0 && err == 0) err = errno;
+  return err;
+}
+
+std::string TOutputFile::KeepNewDocument() noexcept {
+  FreeSlot(slot_);  // a named one stays where it is
+  if (!temp_.empty()) return std::exchange(temp_, {});
+  const std::string folder = TemporaryFolder();
+  const std::string extension = std::filesystem::path(target_).extension().string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string kept = folder + "/vellicor-XXXXXX" + extension;
+    const int placeholder = ::mkostemps(kept.data(), static_cast<int>(extension.size()), O_CLOEXEC);
+    if (placeholder < 0) return {};
+    ::close(placeholder);
+    ::unlink(kept.c_str());
+    if (LinkUnnamed(fd_, kept)) return kept;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
 void TOutputFile::Close() {
   if (!IsOpen()) return;
   Flush();
-  if (Replacing() && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
+  if (commit_ != TCommit::kNone && commit_ != TCommit::kCopy && ::fsync(fd_) != 0 &&
+      errno != EINVAL) {
+    Fail(errno);
+  }
   const TStopsHeld held;
+  if (commit_ == TCommit::kCopy) {
+    if (const int err = CopyOver(); err != 0) {
+      const std::string kept = KeepNewDocument();
+      Discard();
+      throw RunError(RunErrorCodeFromErrno(err, true),
+                     name_ + ": " + std::strerror(err) +
+                         (kept.empty() ? "; the new document could not be kept"
+                                       : "; the new document is kept as " + kept));
+    }
+    Discard();  // the copy in the temporary folder
+    return;
+  }
   if (commit_ == TCommit::kLink) {
     if (const int err = LinkIntoPlace(); err != 0) {
       Discard();
@@ -337,7 +495,7 @@ void TOutputFile::Close() {
 
 void TOutputFile::Discard() noexcept {
   Release();
-  if (commit_ == TCommit::kRename) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlink(temp_.c_str());
   FreeSlot(slot_);
   temp_.clear();
   commit_ = TCommit::kNone;

@@ -16,7 +16,10 @@ namespace vellicor {
 // in the same folder that takes the name only at Close(), so that a reader never sees a
 // half-written file and a run that fails leaves a file of that name as it was. The temporary
 // file has no name where the file system allows it (it cannot outlive the process); else it is
-// named, and RemoveTemporaryFiles() removes it when a signal ends the process.
+// named, and RemoveTemporaryFiles() removes it when a signal ends the process. The new file gets
+// the old one's owner, mode, ACL and extended attributes; where it cannot, or where the folder
+// may not be written, the document is written in the temporary folder ($TMPDIR, /tmp) and
+// copied over the old file once whole, so that a failed run still leaves it as it was.
 //
 // A write that fails leaves the file open: what reached it stays, so that CutBack() can end it
 // at a place of the writer's choosing. The destructor closes without throwing (a replacing
@@ -43,6 +46,10 @@ class TOutputFile final : public TTextSink {
   [[nodiscard]] bool Replacing() const { return commit_ != TCommit::kNone; }
   // True when a replacing file has a file of its name to replace.
   [[nodiscard]] bool Existed() const { return existed_; }
+  // Why a replacing file is written over in place once whole, rather than replaced: it has
+  // several links, or its owner or extended attributes cannot be given to a new file. Empty
+  // otherwise.
+  [[nodiscard]] const std::string& Note() const { return note_; }
   // True when a write to the file has failed since it was created.
   [[nodiscard]] bool WriteFailed() const { return write_failed_; }
 
@@ -65,6 +72,7 @@ class TOutputFile final : public TTextSink {
     kNone,    // it has it: the file was written directly
     kLink,    // an unnamed temporary file is linked to it
     kRename,  // a named temporary file is renamed to it
+    kCopy,    // a temporary file in the temporary folder is copied over it
   };
 
   void Take(TOutputFile& other) noexcept;
@@ -73,6 +81,14 @@ class TOutputFile final : public TTextSink {
   void Opened(int fd);
   // Links the unnamed temporary file to the target; the errno of a failure, else 0.
   int LinkIntoPlace() noexcept;
+  // A replacing file that cannot be renamed over (its folder may not be written, it cannot be
+  // given the old file's rights, it has several links): written in the temporary folder and
+  // copied over the file at Close.
+  void OpenElsewhere(const std::string& why);
+  // Copies the temporary file over the target; the errno of a failure, else 0.
+  int CopyOver() noexcept;
+  // Gives the temporary file a name in the temporary folder; empty when it cannot.
+  std::string KeepNewDocument() noexcept;
 
   int fd_ = -1;
   TCommit commit_ = TCommit::kNone;
@@ -82,6 +98,7 @@ class TOutputFile final : public TTextSink {
   std::string name_;    // the name the user gave, for messages
   std::string target_;  // a replacing file: the path it is renamed to
   std::string temp_;    // a replacing file: the named temporary file's path
+  std::string note_;
   std::string buffer_;
   std::uint64_t flushed_ = 0;  // bytes that have reached the file
 };

@@ -76,6 +76,9 @@ struct TSessionOptions {
   // Each notice names the character and the sword: "Special Purpose! (NAME: SWORD)".
   bool LabelNotices = false;
   TNoticeHandler Notices{};
+  // Where a front wants to hear that a file is written over in place once whole rather than
+  // replaced, and why (TOutputFile::Note); empty: not told.
+  TNoticeHandler FileNotes{};
   // Where a failure leaves the document, told when the session ends it on its own (when it is
   // destroyed while a document is open, as on the way out of an error).
   std::function<void(const TFailureEnd& end)> Ended{};

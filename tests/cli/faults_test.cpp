@@ -122,6 +122,48 @@ TEST_F(CliFaults, ASignalRemovesANamedTemporaryFile) {
       << "only the older document and the messages";
 }
 
+// A writable file in a folder that cannot be written (no temporary file beside it): the new
+// document is made in the temporary folder and copied over it once whole, so that a run that
+// fails half-way leaves it as it was. As the superuser the runs are nobody's, the folder root's.
+TEST_F(CliFaults, AFileInAFolderThatCannotBeWrittenIsKeptByAFailedRun) {
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  const std::string broken = dir_.File("broken");
+  fs::copy(Fixture(), broken);
+  std::string ability = ReadFile(broken + "/ABILITY.TBL");
+  ASSERT_NE(ability.find("<116>"), std::string::npos);
+  ability.replace(ability.find("<116>"), 5, "<916>");  // a rule breaks after a few characters
+  WriteFile(broken + "/ABILITY.TBL", ability);
+  const std::string docs = dir_.File("docs");
+  fs::create_directory(docs);
+  const std::string name = docs + "/KEPT.RTF";
+  const std::string older(1774, 'o');
+  WriteFile(name, older);
+  chmod(name.c_str(), 0666);
+  if (geteuid() == 0) (void)!chown(name.c_str(), 65534, 65534);
+  chmod(docs.c_str(), 0555);
+
+  const std::vector<std::string> failing = {
+      "generate",  "--tables",         broken,    "--race", "17",
+      "--classes", "fighter:5,cleric", "--level", "9",      "--count",
+      "20",        "--seed",           "4",       "-o",     name};
+  Result r = RunAsNobody(failing);
+  EXPECT_EQ(r.status, kExitDataError) << r.err;
+  EXPECT_NE(r.err.find("vellicor-cli: " + name + " was left as it was\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(name), older) << "the failed run cut the older document";
+
+  r = RunAsNobody({"generate", "--tables", Fixture(), "--count", "3", "--seed", "1", "-o", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const Result same = RunCli({"generate", "--tables", Fixture(), "--count", "3", "--seed", "1",
+                              "-o", dir_.File("SAME.RTF")});
+  EXPECT_EQ(ReadFile(name), ReadFile(dir_.File("SAME.RTF")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1);
+  chmod(docs.c_str(), 0755);
+}
+
 TEST_F(CliFaults, OutputsThatCannotBeWritten) {
   const std::string missing_folder = dir_.File("no-such-folder/OUT.RTF");
   struct Case {
