@@ -1,7 +1,9 @@
 #include "document/outputfile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,21 +26,43 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// The path a name stands for once symbolic links are followed: the name itself when it is no
-// link; the last link when they loop (opening it then gives the error).
-std::string FollowLinks(const std::string& name) {
+// Where a name leads once symbolic links are followed.
+struct TLinkEnd {
+  std::string Path;
+  bool Descriptor = false;  // through /proc (/dev/stdout, /dev/fd/N): an open file's, as it is
+};
+
+// Follows the links of a name as the kernel's protected-links rule (fs.protected_symlinks)
+// would, whether or not the system enforces it: a link in a sticky folder that anyone may
+// write is followed only when it belongs to this user or to the folder's owner. Another one is
+// refused, so that a link planted in /tmp cannot make the run replace, or create, the file it
+// names. A loop ends at its last link, where opening it gives the error.
+TLinkEnd FollowLinks(const std::string& name) {
   namespace fs = std::filesystem;
   std::string path = name;
   for (int i = 0; i < 40; ++i) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {path};
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    struct statfs where {};
+    if (::statfs(folder.c_str(), &where) == 0 && where.f_type == PROC_SUPER_MAGIC)
+      return {path, true};
+    struct stat dir {};
+    constexpr mode_t kOpenToAll = S_ISVTX | S_IWOTH;
+    if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & kOpenToAll) == kOpenToAll &&
+        link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+      throw RunError(kAccessDenied,
+                     name + ": not followed: the symbolic link " + path +
+                         " belongs to another user, in a sticky folder that anyone may write, "
+                         "where the system's protected links are not followed");
+    }
     std::error_code ec;
     const fs::path target = fs::read_symlink(path, ec);
-    if (ec) return path;
-    path =
-        target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+    if (ec) return {path};
+    path = target.is_absolute() ? target.string() : (parent / target).string();
   }
-  return path;
+  return {path};
 }
 
 // The named temporary files of this process, for RemoveTemporaryFiles() in a signal handler:
@@ -263,6 +287,7 @@ void TOutputFile::Create(const std::string& name) {
   existed_ = false;
   commit_ = TCommit::kNone;
   note_.clear();
+  (void)FollowLinks(name);  // refuses a link that the protected-links rule would not follow
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fail(errno);
   Opened(fd);
@@ -274,8 +299,19 @@ void TOutputFile::CreateReplacing(const std::string& name) {
   existed_ = false;
   commit_ = TCommit::kNone;
   note_.clear();
-  const std::string target = FollowLinks(name);
   struct stat st {};
+  // A device, a pipe or an open descriptor's file (/dev/stdout, /dev/fd/N, a process
+  // substitution's pipe) is written directly, as it comes.
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Create(name);
+    return;
+  }
+  const TLinkEnd end = FollowLinks(name);
+  if (end.Descriptor) {
+    Create(name);
+    return;
+  }
+  const std::string& target = end.Path;
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       Create(name);  // a device, a pipe: written as it comes

@@ -33,12 +33,15 @@ class TOutputFile final : public TTextSink {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
-  // Creates the named file, replacing any file of that name.
+  // Creates the named file, replacing any file of that name. A symbolic link is followed only
+  // where the kernel's protected-links rule would follow it (see FollowLinks), else refused
+  // with error 5.
   void Create(const std::string& name);
-  // Creates a temporary file that Close() renames to the name: for a name that is a regular
-  // file or none yet (a symbolic link is followed to its target). Any other name (a device, a
-  // pipe) is written directly, as Create() does. A file that cannot be written is refused as
-  // Create() would refuse it, before anything is written.
+  // Creates a temporary file that Close() gives the name: for a name that is a regular file or
+  // none yet (a symbolic link is followed to its target, where Create() would follow it). Any
+  // other name (a device, a pipe, an open descriptor's /dev/fd/N or /dev/stdout) is written
+  // directly, as Create() does. A file that cannot be written is refused as Create() would
+  // refuse it, before anything is written.
   void CreateReplacing(const std::string& name);
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   [[nodiscard]] const std::string& Name() const { return name_; }

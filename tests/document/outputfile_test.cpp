@@ -114,6 +114,64 @@ TEST_F(OutputFileFaults, ALinkIsFollowedAndAnythingButAFileIsWrittenDirectly) {
   }
 }
 
+// -o may not defeat the kernel's guard on links: in a sticky folder that anyone may write, a
+// link is followed only when it belongs to this user or to the folder's owner, also where the
+// system does not enforce it; a dangling one refused there creates nothing.
+TEST_F(OutputFileFaults, ALinkIsFollowedOnlyWhereProtectedLinksAllowIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need the superuser to make";
+  const std::string kept = dir_.File("ROOT-ONLY.RTF");
+  struct Case {
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    bool followed;
+  } cases[] = {
+      {01777, 0, 65534, false},     // another user's link in a /tmp
+      {01777, 65534, 65534, true},  // the folder's owner's link
+      {01777, 65534, 0, true},      // this user's link
+      {0777, 0, 65534, true},       // not sticky
+      {01755, 0, 65534, true},      // not open to all
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string folder = dir_.File("shared" + std::to_string(++n));
+    fs::create_directory(folder);
+    chmod(folder.c_str(), c.folder_mode);
+    ASSERT_EQ(chown(folder.c_str(), c.folder_owner, 0), 0);
+    WriteFile(kept, "kept");
+    for (const std::string link : {"/LINK.RTF", "/DANGLING.RTF"}) {
+      const std::string target = link == "/LINK.RTF" ? kept : dir_.File("CREATED.RTF");
+      fs::create_symlink(target, folder + link);
+      ASSERT_EQ(lchown((folder + link).c_str(), c.link_owner, c.link_owner), 0);
+      TOutputFile f;
+      const int code = RunErrorCodeOf([&] {
+        f.CreateReplacing(folder + link);
+        f.Write("written");
+        f.Close();
+      });
+      const std::string how =
+          folder + link + " in a folder of mode " + std::to_string(c.folder_mode);
+      EXPECT_EQ(code, c.followed ? 0 : 5) << how;
+      EXPECT_EQ(RunErrorCodeOf([&] { f.Create(folder + link); }), c.followed ? 0 : 5) << how;
+      f.Discard();
+      if (link == "/DANGLING.RTF") {
+        EXPECT_EQ(fs::exists(target), c.followed) << how;
+      } else {
+        EXPECT_EQ(ReadFile(kept) == "kept", !c.followed) << how;
+      }
+      fs::remove(dir_.File("CREATED.RTF"));
+    }
+  }
+  try {
+    TOutputFile f;
+    f.CreateReplacing(dir_.File("shared1/LINK.RTF"));
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Detail(), dir_.File("shared1/LINK.RTF") + ": not followed: the symbolic link " +
+                              dir_.File("shared1/LINK.RTF") +
+                              " belongs to another user, in a sticky folder that anyone may "
+                              "write, where the system's protected links are not followed");
+  }
+}
+
 // A folder in the build tree: the system's temporary folder may be a tmpfs without user
 // extended attributes.
 class BuildTreeDir {
