@@ -19,6 +19,7 @@
 #include "check/checker.h"
 #include "choices/choices.h"
 #include "cli/picklist.h"
+#include "cli/stop.h"
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "front/frontrules.h"
@@ -65,10 +66,12 @@ class Progress {
     }
     last_ = now;
     shown_ = true;
+    SetProgressShown(true);
     err_ << "\rvellicor-cli: " << done << " of " << total_ << " characters" << std::flush;
   }
   ~Progress() {
     if (shown_) err_ << "\r\033[K" << std::flush;
+    SetProgressShown(false);
   }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -220,6 +223,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
     if (to_stdout) out.flush();
     notice_stream << line << std::endl;
   };
+  options.FileNotes = [&err](std::string_view line) { err << "vellicor-cli: " << line << '\n'; };
   // A run that fails on the way ends its document as the session's policy says, and says so.
   options.Ended = [&aftermath](const TFailureEnd& end) { aftermath = end.Text(); };
   StreamSink stream(out, context);
@@ -229,6 +233,8 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   } else {
     session.Open(o.output);
   }
+  // A signal that stops the run from here on leaves what the session says.
+  SetStopAftermath(session.StopEnd().Text());
 
   Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
   for (int i = 0; i < o.count; ++i) {
@@ -239,6 +245,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
     progress.Step(i + 1);
   }
   session.Close();
+  SetStopAftermath({});
   if (to_stdout) FlushStandardOutput(out, context);
   return 0;
 }

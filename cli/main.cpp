@@ -6,11 +6,13 @@
 
 #include "cli/cli.h"
 #include "cli/outstream.h"
+#include "cli/stop.h"
 #include "document/outputfile.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: no file may take the place of a closed standard stream.
   const int closed = vellicor::OpenStandardDescriptors();
+  vellicor::cli::InstallStopHandlers();
   std::ios::sync_with_stdio(false);
   vellicor::cli::TDescriptorStream out(STDOUT_FILENO);
   const std::vector<std::string> args(argv, argv + argc);

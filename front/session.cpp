@@ -137,6 +137,7 @@ void TDocumentSession::Open(const std::string& name) {
   name_ = name;
   if (options_.Writing == TFileWriting::kReplacing) {
     file_.CreateReplacing(name);
+    if (!file_.Note().empty() && options_.FileNotes) options_.FileNotes(file_.Note());
   } else {
     file_.Create(name);
   }
@@ -274,9 +275,19 @@ TFailureEnd TDocumentSession::EndAfterFailure() noexcept {
   return end;
 }
 
+TFailureEnd TDocumentSession::StopEnd() const {
+  TFailureEnd end;
+  end.Name = name_;
+  if (state_ == TState::kIdle || sink_ != nullptr || !file_.Replacing()) return end;
+  end.Replacing = true;
+  end.Left = file_.Existed() ? TDocumentLeft::kAsItWas : TDocumentLeft::kNotWritten;
+  return end;
+}
+
 void TDocumentSession::Export(const std::string& path, TRecordFormat format) const {
   TOutputFile file;
   file.CreateReplacing(path);
+  if (!file.Note().empty() && options_.FileNotes) options_.FileNotes(file.Note());
   WriteRecords(file, format, records_, TRunInfo{records_seed_});
   file.Close();  // a file that is not closed whole is removed, leaving the one of that name
 }

@@ -76,6 +76,9 @@ struct TSessionOptions {
   // Each notice names the character and the sword: "Special Purpose! (NAME: SWORD)".
   bool LabelNotices = false;
   TNoticeHandler Notices{};
+  // Where a front wants to hear that a file is written over in place once whole rather than
+  // replaced, and why (TOutputFile::Note); empty: not told.
+  TNoticeHandler FileNotes{};
   // Where a failure leaves the document, told when the session ends it on its own (when it is
   // destroyed while a document is open, as on the way out of an error).
   std::function<void(const TFailureEnd& end)> Ended{};
@@ -112,6 +115,9 @@ class TDocumentSession {
   // Ends the document of a run that failed, by the policy above, and says what became of it.
   // Reports nothing else; after it no document is open.
   TFailureEnd EndAfterFailure() noexcept;
+  // What the process leaves of the document if it ends now, the document neither ended nor
+  // closed (a signal stops it): a replacing file leaves the older one as it was, or none.
+  [[nodiscard]] TFailureEnd StopEnd() const;
 
   [[nodiscard]] bool IsOpen() const { return state_ == TState::kOpen; }
   [[nodiscard]] const std::string& Name() const { return name_; }

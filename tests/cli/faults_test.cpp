@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
 #include "cli/outstream.h"
+#include "cli/stop.h"
+#include "document/outputfile.h"
 #include "document/rtf.h"
 #include "tests/cli/runcli.h"
 #include "tests/support/testsupport.h"
@@ -76,6 +80,88 @@ TEST_F(CliFaults, EachTableFileMissingInTurnIsError2NamingTheFirst) {
                                  ": No such file or directory (Runtime error 2 at 0000:0000.)\n");
     }
   }
+}
+
+// Where a file system cannot make unnamed files the temporary file has a name: a signal that
+// stops the run removes it. (Unnamed ones, and the real program: tests/cli/signals_test.sh.)
+TEST_F(CliFaults, ASignalRemovesANamedTemporaryFile) {
+  const std::string name = dir_.File("OLD.RTF");
+  WriteFile(name, "an older document");
+  const std::string err_file = dir_.File("err.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    AllowUnnamedTemporaryFiles(false);
+    cli::InstallStopHandlers();
+    RunCli({"generate", "--tables", Fixture(), "--count", "100000000", "--seed", "1", "-o", name});
+    _exit(0);
+  }
+  // Stopped once the temporary file has grown.
+  bool grown = false;
+  for (int i = 0; i < 400 && !grown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+      std::error_code ec;
+      if (entry.path().filename().string().rfind(".vellicor-", 0) == 0 &&
+          fs::file_size(entry.path(), ec) > 100000) {
+        grown = true;
+      }
+    }
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(grown) << "no named temporary file was written";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(ReadFile(err_file),
+            "vellicor-cli: stopped by SIGTERM; " + name + " was left as it was\n");
+  EXPECT_EQ(ReadFile(name), "an older document");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2)
+      << "only the older document and the messages";
+}
+
+// A writable file in a folder that cannot be written (no temporary file beside it): the new
+// document is made in the temporary folder and copied over it once whole, so that a run that
+// fails half-way leaves it as it was. As the superuser the runs are nobody's, the folder root's.
+TEST_F(CliFaults, AFileInAFolderThatCannotBeWrittenIsKeptByAFailedRun) {
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  const std::string broken = dir_.File("broken");
+  fs::copy(Fixture(), broken);
+  std::string ability = ReadFile(broken + "/ABILITY.TBL");
+  ASSERT_NE(ability.find("<116>"), std::string::npos);
+  ability.replace(ability.find("<116>"), 5, "<916>");  // a rule breaks after a few characters
+  WriteFile(broken + "/ABILITY.TBL", ability);
+  const std::string docs = dir_.File("docs");
+  fs::create_directory(docs);
+  const std::string name = docs + "/KEPT.RTF";
+  const std::string older(1774, 'o');
+  WriteFile(name, older);
+  chmod(name.c_str(), 0666);
+  if (geteuid() == 0) (void)!chown(name.c_str(), 65534, 65534);
+  chmod(docs.c_str(), 0555);
+
+  const std::vector<std::string> failing = {
+      "generate",  "--tables",         broken,    "--race", "17",
+      "--classes", "fighter:5,cleric", "--level", "9",      "--count",
+      "20",        "--seed",           "4",       "-o",     name};
+  Result r = RunAsNobody(failing);
+  EXPECT_EQ(r.status, kExitDataError) << r.err;
+  EXPECT_NE(r.err.find("vellicor-cli: " + name + " was left as it was\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(name), older) << "the failed run cut the older document";
+
+  r = RunAsNobody({"generate", "--tables", Fixture(), "--count", "3", "--seed", "1", "-o", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const Result same = RunCli({"generate", "--tables", Fixture(), "--count", "3", "--seed", "1",
+                              "-o", dir_.File("SAME.RTF")});
+  EXPECT_EQ(ReadFile(name), ReadFile(dir_.File("SAME.RTF")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1);
+  chmod(docs.c_str(), 0755);
 }
 
 TEST_F(CliFaults, OutputsThatCannotBeWritten) {

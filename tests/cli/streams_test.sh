@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # vellicor-cli as a process: closed standard streams, a file size limit standing for a full
-# disk, a reader that goes away and a pipe as the document.
+# disk, a reader that goes away, a pipe and open descriptors as the document.
 #   streams_test.sh VELLICOR_CLI SOURCE_DIR
 set -uo pipefail
 cli=$1
@@ -68,4 +68,19 @@ cat pipe.rtf >from-pipe.rtf &
 wait
 "$cli" generate --tables "$src/data" --count 4 --seed 2 -o file.rtf
 cmp -s from-pipe.rtf file.rtf || fail "the document through a pipe differs"
+# Standard output and other open descriptors named as the document, when they are pipes or a
+# file: written directly.
+"$cli" generate --tables "$src/data" --count 4 --seed 2 -o /dev/stdout | cat >stdout.rtf ||
+  fail "-o /dev/stdout into a pipe failed"
+"$cli" generate --tables "$src/data" --count 4 --seed 2 -o /dev/fd/3 3>&1 | cat >fd.rtf ||
+  fail "-o /dev/fd/3 into a pipe failed"
+"$cli" generate --tables "$src/data" --count 4 --seed 2 -o >(cat >substituted.rtf) ||
+  fail "-o >(cat) failed"
+"$cli" generate --tables "$src/data" --count 4 --seed 2 -o /dev/stdout >redirected.rtf ||
+  fail "-o /dev/stdout into a file failed"
+wait
+for f in stdout fd substituted redirected; do
+  for _ in $(seq 50); do cmp -s "$f.rtf" file.rtf && break; sleep 0.1; done
+  cmp -s "$f.rtf" file.rtf || fail "the document through $f differs"
+done
 echo "vellicor-cli: closed streams, a full disk and pipes as expected"
