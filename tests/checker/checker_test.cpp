@@ -3,9 +3,13 @@
 #include "check/checker.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -913,6 +917,54 @@ TEST(Checker, MissingFolderIsAProblemOfEveryFile) {
   ASSERT_EQ(file.Problems.size(), 8u) << Listing(file.Problems);
   EXPECT_NE(file.Problems[0].Message.find("ABILITY.TBL\" is not a folder"), std::string::npos)
       << file.Problems[0].Message;
+}
+
+// A file that is there but cannot be read is not missing: the report gives the system's reason.
+TEST(Checker, UnreadableFilesAreSaidWithTheSystemsReason) {
+  TableSet links;
+  links.Remove("NAMES.TBL");
+  std::filesystem::create_symlink("NAMES.TBL", links.Dir() + "/NAMES.TBL");  // a loop of links
+  const TCheckResult loop = CheckTableFiles(links.Dir());
+  ASSERT_EQ(loop.Problems.size(), 1u) << Listing(loop.Problems);
+  EXPECT_EQ(FormatProblem(loop.Problems[0]),
+            "NAMES.TBL: the file cannot be read: " + std::string(std::strerror(ELOOP)));
+
+  // A folder that may not be searched. Root reads it all the same, so as root the check runs in
+  // a child process that has given up root for the unprivileged user 65534.
+  TableSet locked;
+  const std::string folder = locked.Dir() + "/tables";
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(locked.Dir(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec);
+  std::filesystem::permissions(folder, std::filesystem::perms::none);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::string report;
+    for (const auto& p : CheckTableFiles(folder).Problems) report += FormatProblem(p) + "\n";
+    const bool written =
+        write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status " << status;
+  std::string expected;
+  for (const char* f : kFiles) {
+    expected += std::string(f) + ": the file cannot be read: " + std::strerror(EACCES) + "\n";
+  }
+  EXPECT_EQ(report, expected);
 }
 
 TEST(Checker, ProblemsComeInFileAndLineOrder) {
