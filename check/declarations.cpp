@@ -18,17 +18,24 @@ using Meaning = std::function<std::string(int)>;
 constexpr std::array<const char*, 7> kScoreNames = {
     "", "strength", "intelligence", "wisdom", "dexterity", "constitution", "charisma"};
 
-TFieldDecl Field(int field, FieldKind kind, std::string meaning) {
-  return {field, field, kind, [meaning = std::move(meaning)](int) { return meaning; }};
+// A field that reads soundly as empty (TFieldDecl::MayBeLeftOut).
+constexpr bool kMayBeLeftOut = true;
+
+TFieldDecl Field(int field, FieldKind kind, std::string meaning, bool left_out = false) {
+  return {field, field, kind, [meaning = std::move(meaning)](int) { return meaning; }, left_out};
 }
 TFieldDecl Number(int field, std::string meaning) {
   return Field(field, FieldKind::kNumber, std::move(meaning));
 }
+// A count, a bonus or a chance, which an empty field gives as a sound 0.
+TFieldDecl NumberOr0(int field, std::string meaning) {
+  return Field(field, FieldKind::kNumber, std::move(meaning), kMayBeLeftOut);
+}
 TFieldDecl Text(int field, std::string meaning) {
   return Field(field, FieldKind::kText, std::move(meaning));
 }
-TFieldDecl Fields(int first, int last, FieldKind kind, Meaning meaning) {
-  return {first, last, kind, std::move(meaning)};
+TFieldDecl Fields(int first, int last, FieldKind kind, Meaning meaning, bool left_out = false) {
+  return {first, last, kind, std::move(meaning), left_out};
 }
 
 // "the adjustment of thief skill PP" for the fields from `first` on.
@@ -54,8 +61,8 @@ TFieldDecl ScoreLimits() {
 
 std::vector<TTableDecl> AbilityTables() {
   namespace f = fields;
-  const TFieldDecl strength[] = {Number(f::strength::kHit, "the hit adjustment"),
-                                 Number(f::strength::kDamage, "the damage adjustment")};
+  const TFieldDecl strength[] = {NumberOr0(f::strength::kHit, "the hit adjustment"),
+                                 NumberOr0(f::strength::kDamage, "the damage adjustment")};
   return {
       {kAbilityTbl, 100, Access::kKeyed, "exceptional strength", {strength[0], strength[1]}},
       {kAbilityTbl, 101, Access::kKeyed, "strength", {strength[0], strength[1]}},
@@ -64,48 +71,51 @@ std::vector<TTableDecl> AbilityTables() {
        103,
        Access::kKeyed,
        "wisdom",
-       {Number(f::wisdom::kMagicalAttack, "the magical attack adjustment"),
+       {NumberOr0(f::wisdom::kMagicalAttack, "the magical attack adjustment"),
         Fields(f::wisdom::BonusSpells(1), f::wisdom::BonusSpells(7), FieldKind::kNumber,
-               Levels("the bonus clerical spells of level", f::wisdom::BonusSpells(1)))}},
+               Levels("the bonus clerical spells of level", f::wisdom::BonusSpells(1)),
+               kMayBeLeftOut)}},
       {kAbilityTbl,
        104,
        Access::kKeyed,
        "dexterity",
-       {Number(f::dexterity::kReaction, "the reaction adjustment"),
-        Number(f::dexterity::kArmourClass, "the armour-class adjustment"),
+       {NumberOr0(f::dexterity::kReaction, "the reaction adjustment"),
+        NumberOr0(f::dexterity::kArmourClass, "the armour-class adjustment"),
         Fields(f::dexterity::ThiefSkill(0),
                f::dexterity::ThiefSkill(f::dexterity::kThiefSkills - 1), FieldKind::kNumber,
-               ThiefSkills("the adjustment of thief skill", f::dexterity::ThiefSkill(0)))}},
+               ThiefSkills("the adjustment of thief skill", f::dexterity::ThiefSkill(0)),
+               kMayBeLeftOut)}},
       {kAbilityTbl,
        105,
        Access::kKeyed,
        "constitution",
-       {Number(f::constitution::kHitPoints, "the hit points per die"),
-        Number(f::constitution::kWarriorHitPoints, "the hit points per die of a warrior")}},
+       {NumberOr0(f::constitution::kHitPoints, "the hit points per die"),
+        NumberOr0(f::constitution::kWarriorHitPoints, "the hit points per die of a warrior")}},
       {kAbilityTbl,
        106,
        Access::kKeyed,
        "charisma",
-       {Number(f::charisma::kLoyalty, "the loyalty adjustment"),
-        Number(f::charisma::kReaction, "the reaction adjustment"),
-        Number(f::charisma::kComeliness, "the comeliness adjustment")}},
+       {NumberOr0(f::charisma::kLoyalty, "the loyalty adjustment"),
+        NumberOr0(f::charisma::kReaction, "the reaction adjustment"),
+        NumberOr0(f::charisma::kComeliness, "the comeliness adjustment")}},
       {kAbilityTbl,
        107,
        Access::kKeyed,
        "comeliness",
        {Text(f::comeliness::kLooks, "the looks of the appearance"),
-        Number(f::comeliness::kReaction, "the reaction adjustment"),
+        NumberOr0(f::comeliness::kReaction, "the reaction adjustment"),
         Number(f::comeliness::kFascination, "the fascination")}},
       {kAbilityTbl,
        111,
        Access::kKeyed,
        "races",
-       {Text(f::race::kName, "the race's name"), Number(f::race::kArmour, "the armour bonus"),
+       {Text(f::race::kName, "the race's name"), NumberOr0(f::race::kArmour, "the armour bonus"),
         Number(f::race::kStrengthPercentCap, "the highest exceptional strength"), ScoreLimits(),
-        Number(f::race::kComeliness, "the comeliness adjustment"),
+        NumberOr0(f::race::kComeliness, "the comeliness adjustment"),
         Fields(f::race::ThiefSkill(0), f::race::ThiefSkill(f::race::kThiefSkills - 1),
                FieldKind::kNumber,
-               ThiefSkills("the adjustment of thief skill", f::race::ThiefSkill(0)))}},
+               ThiefSkills("the adjustment of thief skill", f::race::ThiefSkill(0)),
+               kMayBeLeftOut)}},
       {kAbilityTbl,
        112,
        Access::kKeyed,
@@ -133,11 +143,12 @@ std::vector<TTableDecl> AbilityTables() {
        116,
        Access::kKeyed,
        "turning undead",
-       {Fields(1, f::turning::kUndeadKinds, FieldKind::kText,
-               [](int n) {
-                 return "the turning of " +
-                        std::string(UndeadLabels[static_cast<std::size_t>(n - 1)]);
-               })}},
+       {Fields(
+           1, f::turning::kUndeadKinds, FieldKind::kText,
+           [](int n) {
+             return "the turning of " + std::string(UndeadLabels[static_cast<std::size_t>(n - 1)]);
+           },
+           kMayBeLeftOut)}},
       {kAbilityTbl,
        151,
        Access::kRolled,
@@ -152,8 +163,8 @@ std::vector<TTableDecl> AbilityTables() {
        153,
        Access::kRolled,
        "psionic discipline counts",
-       {Number(f::psionics::kDevotions, "the number of devotions"),
-        Number(f::psionics::kSciences, "the number of sciences")}},
+       {NumberOr0(f::psionics::kDevotions, "the number of devotions"),
+        NumberOr0(f::psionics::kSciences, "the number of sciences")}},
       {kAbilityTbl,
        154,
        Access::kKeyed,
@@ -254,7 +265,8 @@ std::vector<TTableDecl> OtherTables() {
        "magic-item chances",
        {Fields(
            f::gear::ItemChance(1), f::gear::ItemChance(8), FieldKind::kNumber,
-           [](int n) { return "the chance of category " + Str(n - f::gear::ItemChance(1) + 1); })}},
+           [](int n) { return "the chance of category " + Str(n - f::gear::ItemChance(1) + 1); },
+           kMayBeLeftOut)}},
       {kGearTbl, 701, Access::kRolled, "appearance: build", {Text(f::gear::kWords, "the build")}},
       {kGearTbl, 702, Access::kRolled, "appearance: look", {Text(f::gear::kWords, "the look")}},
       {kGearTbl, 703, Access::kRolled, "appearance: manner", {Text(f::gear::kWords, "the manner")}},
@@ -291,14 +303,14 @@ TTableDecl LevelsTable(int table, const std::string& name) {
           Access::kKeyed,
           "levels of " + name,
           {Text(f::kTitle, "the level title"), Number(f::kHitDice, "the number of hit dice"),
-           Number(f::kHitDie, "the hit die"), Number(f::kFixedHitPoints, "the fixed hit points"),
+           Number(f::kHitDie, "the hit die"), NumberOr0(f::kFixedHitPoints, "the fixed hit points"),
            Number(f::kThac0, "the attack value THAC0"),
            Fields(f::ClericalSpells(1), f::ClericalSpells(7), FieldKind::kNumber,
-                  Levels("the clerical spells of level", f::ClericalSpells(1))),
+                  Levels("the clerical spells of level", f::ClericalSpells(1)), kMayBeLeftOut),
            Fields(f::MagicalSpells(1), f::MagicalSpells(9), FieldKind::kNumber,
-                  Levels("the magical spells of level", f::MagicalSpells(1))),
+                  Levels("the magical spells of level", f::MagicalSpells(1)), kMayBeLeftOut),
            Fields(f::ThiefSkill(0), f::ThiefSkill(f::kThiefSkills - 1), FieldKind::kNumber,
-                  ThiefSkills("the base of thief skill", f::ThiefSkill(0)))}};
+                  ThiefSkills("the base of thief skill", f::ThiefSkill(0)), kMayBeLeftOut)}};
 }
 
 }  // namespace
@@ -306,6 +318,14 @@ TTableDecl LevelsTable(int table, const std::string& name) {
 int TTableDecl::FieldCount() const {
   int count = 0;
   for (const auto& f : Fields) count = std::max(count, f.Last);
+  return count;
+}
+
+int TTableDecl::FewestFields() const {
+  int count = 0;
+  for (const auto& f : Fields) {
+    if (!f.MayBeLeftOut) count = std::max(count, f.Last);
+  }
   return count;
 }
 

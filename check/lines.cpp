@@ -81,29 +81,47 @@ void CheckBytes(TContext& ctx, TableFileId f, std::string_view bytes) {
 void ReadFolder(TContext& ctx, TTableSet& set, const std::string& dir) {
   std::error_code ec;
   const std::filesystem::path folder = dir.empty() ? "." : dir;
-  const bool folder_exists = std::filesystem::is_directory(folder, ec);
+  const auto folder_status = std::filesystem::status(folder, ec);
+  // The system's reason when the folder itself cannot be looked at (a folder above it may not be
+  // searched): its files cannot be read, which is not that they are missing.
+  const std::string folder_unknown =
+      ec && folder_status.type() != std::filesystem::file_type::not_found ? ec.message() : "";
   for (int i = 0; i < kTableFileCount; ++i) {
     const auto f = static_cast<TableFileId>(i);
     const std::string path = TablePath(dir, kTableFileNames[f]);
-    if (!folder_exists) {
+    if (!folder_unknown.empty()) {
+      ctx.Error(f, -1, 0, "the file cannot be read: " + folder_unknown);
+      continue;
+    }
+    if (!std::filesystem::is_directory(folder_status)) {
       ctx.Error(f, -1, 0,
                 "the file cannot be read: " +
-                    (std::filesystem::exists(folder, ec)
+                    (std::filesystem::exists(folder_status)
                          ? Quote(folder.string()) + " is not a folder"
                          : "the folder " + Quote(folder.string()) + " does not exist"));
       continue;
     }
-    if (std::filesystem::is_directory(path, ec)) {
+    // Only a file that is not there is missing: a folder that may not be searched or a loop of
+    // links makes the file unreadable, and the system says why.
+    const auto status = std::filesystem::status(path, ec);
+    if (ec && status.type() != std::filesystem::file_type::not_found) {
+      ctx.Error(f, -1, 0, "the file cannot be read: " + ec.message());
+      continue;
+    }
+    if (std::filesystem::is_directory(status)) {
       ctx.Error(f, -1, 0, "the file cannot be read: " + Quote(path) + " is a folder");
       continue;
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       const int err = errno;
-      if (!std::filesystem::exists(path, ec)) {
+      if (err == ENOENT || (err == 0 && !std::filesystem::exists(status))) {
         ctx.Error(f, -1, 0, "the file is missing from the folder " + Quote(folder.string()));
       } else {
-        ctx.Error(f, -1, 0, "the file cannot be read: " + std::string(std::strerror(err)));
+        ctx.Error(f, -1, 0,
+                  "the file cannot be read: " +
+                      std::string(err != 0 ? std::strerror(err) : "it could not be opened"));
       }
       continue;
     }

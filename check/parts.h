@@ -20,12 +20,15 @@ enum class TableAccess { kKeyed, kRolled, kCounted };
 enum class FieldKind { kNumber, kFlag, kText };
 
 // Fields First to Last of every row hold one kind of value; Meaning(n) says what field n holds,
-// e.g. "the movement rate".
+// e.g. "the movement rate". A field that reads soundly as empty (a count, a bonus or a chance of
+// 0, no turning) may be left out at the end of a row: a field the rules read beyond a row's end
+// reads as empty.
 struct TFieldDecl {
   int First;
   int Last;
   FieldKind Kind;
   std::function<std::string(int)> Meaning;
+  bool MayBeLeftOut = false;
 };
 
 // A table the rules read: where, how, what it holds (for messages) and every field the rules
@@ -37,8 +40,11 @@ struct TTableDecl {
   std::string What;
   std::vector<TFieldDecl> Fields;
 
-  // The fields a row must have: up to the last one the rules read.
+  // The fields of a full row: up to the last one the rules read.
   [[nodiscard]] int FieldCount() const;
+  // The fields a row must have at least: up to the last one the rules read that may not be left
+  // out (0 when every field may be).
+  [[nodiscard]] int FewestFields() const;
   // What field n holds, or "" when the rules do not read it.
   [[nodiscard]] std::string MeaningOf(int n) const;
 };
@@ -54,9 +60,11 @@ void CheckField(TContext& ctx, TableFileId f, int line, int table, std::string_v
 void CheckDicePart(TContext& ctx, TableFileId f, int line, int table, std::string_view dice,
                    const std::string& where, const std::string& part);
 // A row (or a line of table 503) with fewer fields than `need`, the fields that `meaning` names:
-// reported, and true.
+// reported, and true. `others` says whose count `need` is: the rows of the table (a full row), or
+// the rows around it.
 bool CheckFieldCount(TContext& ctx, TableFileId f, int line, int table, int have, int need,
-                     const std::function<std::string(int)>& meaning);
+                     const std::function<std::string(int)>& meaning,
+                     const std::string& others = "the rows of the table");
 
 // ---- files and lines (lines.cpp)
 

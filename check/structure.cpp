@@ -195,14 +195,60 @@ void CheckCounted(TContext& ctx, TableFileId f, int table, TTableState& state) {
             "with [END]");
 }
 
+// The field count that the rows around row i of a table show for it when they show that a field
+// of it was deleted: that of the rows on both sides of a block of rows of one length that is
+// shorter than both (the shorter of the two), or that of the other rows when it is one row at an
+// end of the table and the other rows are all of one length. 0 when its length follows the
+// table's, and `whose` says whose count it is.
+int LengthAround(const std::vector<int>& lengths, std::size_t i, std::string& whose) {
+  const int length = lengths[i];
+  const std::size_t n = lengths.size();
+  std::size_t first = i, last = i;
+  while (first > 0 && lengths[first - 1] == length) --first;
+  while (last + 1 < n && lengths[last + 1] == length) ++last;
+  if (first > 0 && last + 1 < n) {
+    whose = "the rows on both sides";
+    const int before = lengths[first - 1], after = lengths[last + 1];
+    return before > length && after > length ? std::min(before, after) : 0;
+  }
+  if (first != last || n < 2) return 0;
+  whose = "the other rows";
+  const int other = lengths[first > 0 ? first - 1 : last + 1];
+  if (other <= length) return 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k != i && lengths[k] != other) return 0;
+  }
+  return other;
+}
+
 void CheckFields(TContext& ctx, const TTableDecl& decl, const TTableState& state) {
   const TableFileId f = decl.File;
   const int need = decl.FieldCount();
+  const int fewest = decl.FewestFields();
   const auto meaning = [&decl](int n) { return decl.MeaningOf(n); };
+  // The fields after the threshold of every row of the table, up to a full row's.
+  const TRowIndex& ix = *ctx.Index(f, decl.Table, decl.Access == TableAccess::kRolled);
+  std::vector<int> lengths;
+  lengths.reserve(ix.Lines.size());
+  for (const int line : ix.Lines) {
+    lengths.push_back(std::min(need, ctx.File(f).Row(line).TabCount - 1));
+  }
   for (const int line : state.Reached) {
-    // The fields after the threshold.
-    const int have = ctx.File(f).Row(line).TabCount - 1;
-    if (CheckFieldCount(ctx, f, line, decl.Table, have, need, meaning)) continue;
+    const auto at = std::find(ix.Lines.begin(), ix.Lines.end(), line);
+    const int have = lengths[static_cast<std::size_t>(at - ix.Lines.begin())];
+    // A row may leave out fields that read soundly as empty where the rows around it show the
+    // same pattern; a field deleted from it shows as a row shorter than its neighbours.
+    if (have < fewest) {
+      if (CheckFieldCount(ctx, f, line, decl.Table, have, need, meaning)) continue;
+    } else if (have < need) {
+      std::string whose;
+      const int around =
+          LengthAround(lengths, static_cast<std::size_t>(at - ix.Lines.begin()), whose);
+      if (around > 0 && CheckFieldCount(ctx, f, line, decl.Table, have, around, meaning,
+                                        around == need ? "the rows of the table" : whose)) {
+        continue;
+      }
+    }
     const TRow row = ctx.RowAt(f, line);
     for (const auto& range : decl.Fields) {
       for (int n = range.First; n <= range.Last; ++n) {
@@ -251,7 +297,7 @@ void CheckDicePart(TContext& ctx, TableFileId f, int line, int table, std::strin
 }
 
 bool CheckFieldCount(TContext& ctx, TableFileId f, int line, int table, int have, int need,
-                     const std::function<std::string(int)>& meaning) {
+                     const std::function<std::string(int)>& meaning, const std::string& others) {
   if (have >= need) return false;
   auto named = [&](int n) {
     const std::string m = meaning(n);
@@ -261,8 +307,8 @@ bool CheckFieldCount(TContext& ctx, TableFileId f, int line, int table, int have
       have + 1 == need ? "field " + named(need) + " is missing"
                        : "fields " + named(have + 1) + " to " + named(need) + " are missing";
   const std::string rest =
-      Str(have) + (have == 1 ? " field" : " fields") + ", but the rows of the table have " +
-      Str(need) + ": " + missing +
+      Str(have) + (have == 1 ? " field" : " fields") + ", but " + others + " have " + Str(need) +
+      ": " + missing +
       (have + 1 == need ? "; a field deleted anywhere in the row moves the ones after it one "
                           "place to the left, so put the missing one back"
                         : "; put the missing ones back") +

@@ -175,6 +175,19 @@ class ShellTest : public QObject {
                 .contains("table 702"));  // every problem on standard error
   }
 
+  // Level rows that all leave out the thief-skill fields, which read as empty, are sound: the
+  // program starts.
+  void startsOnLevelRowsWithoutThiefSkills() {
+    vellicor::test::TTableCopy tables;
+    for (int row = 1; row <= 30; ++row) {  // the Fighter's rows, the first of CLASSES.TBL
+      tables.Replace(QStringLiteral("CLASSES.TBL"), "\t\t\t\t\t\t\t\t\r\n", "\r\n");
+    }
+    TOptions options = Defaults();
+    options.Tables = tables.Dir();
+    Start(options);
+    QVERIFY(FreshScript().TakeMessageBoxes().empty());
+  }
+
   void mainWindowAfterStartUp() {
     Start();
     vellicor::app::TMainWindow* window = app_->Window();

@@ -3,9 +3,13 @@
 #include "check/checker.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -69,6 +73,18 @@ class TableSet {
     const int i = Header(lines, table) + k;
     std::vector<std::string> parts = Split(lines[i]);
     parts.erase(parts.begin() + column);
+    std::string joined;
+    for (std::size_t p = 0; p < parts.size(); ++p) joined += (p > 0 ? "\t" : "") + parts[p];
+    lines[i] = joined;
+    Store(file, lines);
+    return i + 1;
+  }
+  // Cuts a keyed or rolled row after its first `fields` fields, leaving out the ones after them.
+  int KeepFields(const std::string& file, int table, int k, int fields) {
+    auto lines = Lines(file);
+    const int i = Header(lines, table) + k;
+    std::vector<std::string> parts = Split(lines[i]);
+    parts.resize(std::min(parts.size(), static_cast<std::size_t>(fields + 2)));
     std::string joined;
     for (std::size_t p = 0; p < parts.size(); ++p) joined += (p > 0 ? "\t" : "") + parts[p];
     lines[i] = joined;
@@ -340,6 +356,87 @@ const std::vector<FaultCase>& FaultCases() {
          return std::vector{Problem("MULTICLS.TBL", line, 503,
                                     "the row has 21 fields, but the rows of the table have 22: "
                                     "field 22 (the flag of race 18) is missing")};
+       }},
+      // ---- rows that leave out trailing fields that read as empty
+      {"LevelRowsWithoutThiefSkills",
+       // Every row of the class stops after the magical spells of level 9: sound.
+       [](TableSet& t) {
+         for (int k = 1; k <= 4; ++k) t.KeepFields("CLASSES.TBL", 301, k, 22);
+         return std::vector<Expected>{};
+       }},
+      {"BonusSpellRowsThatListOnlyTheLevelsTheyGive",
+       // Longer rows as wisdom rises: 1, 1, 3, 4, 6 and 9 fields.
+       [](TableSet& t) {
+         int k = 1;
+         for (const int fields : {1, 1, 3, 4, 6, 9}) t.KeepFields("ABILITY.TBL", 103, k++, fields);
+         return std::vector<Expected>{};
+       }},
+      {"BonusSpellRowsShorterAsTheKeyRises",
+       [](TableSet& t) {
+         t.SetLine("ABILITY.TBL", 103, 1, "3-8\t8\t-1\t\t1\t1\t1\t1");
+         t.SetLine("ABILITY.TBL", 103, 2, "9-12\t12\t0\t\t1\t1\t1");
+         t.SetLine("ABILITY.TBL", 103, 3, "13-15\t15\t0\t\t1");
+         t.SetLine("ABILITY.TBL", 103, 4, "16-17\t17\t1");
+         t.SetLine("ABILITY.TBL", 103, 5, "18\t18\t2");
+         t.SetLine("ABILITY.TBL", 103, 6, "19+\t127\t3");
+         return std::vector<Expected>{};
+       }},
+      {"TurningRowsThatStopAfterTheirLastUndead",
+       [](TableSet& t) {
+         int k = 1;
+         for (const int fields : {3, 4, 5, 7}) t.KeepFields("ABILITY.TBL", 116, k++, fields);
+         return std::vector<Expected>{};
+       }},
+      {"FieldDeletedFromARowOfShortRows",
+       // The rows around it have 22 fields, so THAC0 deleted shows as one field missing.
+       [](TableSet& t) {
+         for (int k = 1; k <= 4; ++k) t.KeepFields("CLASSES.TBL", 301, k, 22);
+         const int line = t.DeleteColumn("CLASSES.TBL", 301, 2, 7);
+         return std::vector{Problem("CLASSES.TBL", line, 301,
+                                    "the row has 21 fields, but the rows on both sides have 22: "
+                                    "field 22 (the magical spells of level 9) is missing; a field "
+                                    "deleted anywhere in the row moves the ones after it")};
+       }},
+      {"FieldDeletedFromABonusSpellRow",
+       [](TableSet& t) {
+         const int line = t.DeleteColumn("ABILITY.TBL", 103, 3, 4);
+         return std::vector{Problem("ABILITY.TBL", line, 103,
+                                    "the row has 8 fields, but the rows of the table have 9: "
+                                    "field 9 (the bonus clerical spells of level 7) is missing")};
+       }},
+      {"FieldDeletedFromTheFirstOrLastRow",
+       // One row at an end, shorter than the others, which are all of one length.
+       [](TableSet& t) {
+         const int first = t.DeleteColumn("CLASSES.TBL", 301, 1, 7);
+         const int last = t.DeleteColumn("CLASSES.TBL", 303, 4, 7);
+         const int turning = t.DeleteColumn("ABILITY.TBL", 116, 4, 14);
+         const std::string missing =
+             "the row has 29 fields, but the rows of the table have 30: "
+             "field 30 (the base of thief skill RL) is missing";
+         return std::vector{Problem("ABILITY.TBL", turning, 116,
+                                    "the row has 12 fields, but the rows of the table have 13"),
+                            Problem("CLASSES.TBL", first, 301, missing),
+                            Problem("CLASSES.TBL", last, 303, missing)};
+       }},
+      {"TrailingFieldsThatDoNotReadAsEmpty",
+       // Left out of every row alike, but empty is no movement rate, hit die or name (the rows
+       // that no key reaches, armour value 1 and Thief level 5, are not reported).
+       [](TableSet& t) {
+         for (int k = 1; k <= 10; ++k) t.KeepFields("GEAR.TBL", 602, k, 1);
+         for (int k = 1; k <= 4; ++k) t.KeepFields("CLASSES.TBL", 314, k, 3);
+         const std::string armour =
+             " 1 field, but the rows of the table have 3: fields 2 (the armour's second name) to "
+             "3 (the movement rate) are missing";
+         const std::string levels =
+             " 3 fields, but the rows of the table have 30: fields 4 (the hit die) to 30 (the base "
+             "of thief skill RL) are missing";
+         return std::vector{
+             Problem("GEAR.TBL", t.Line("GEAR.TBL", 602, 1), 602, "the row has" + armour),
+             Problem("GEAR.TBL", t.Line("GEAR.TBL", 602, 3), 602,
+                     "the rows of lines 9 to 15 have" + armour),
+             Problem("CLASSES.TBL", t.Line("CLASSES.TBL", 314, 1), 314, "the row has" + levels),
+             Problem("CLASSES.TBL", t.Line("CLASSES.TBL", 314, 3), 314,
+                     "the rows of lines 70 to 71 have" + levels)};
        }},
       // ---- rolled tables
       {"RollLineMissing",
@@ -820,6 +917,54 @@ TEST(Checker, MissingFolderIsAProblemOfEveryFile) {
   ASSERT_EQ(file.Problems.size(), 8u) << Listing(file.Problems);
   EXPECT_NE(file.Problems[0].Message.find("ABILITY.TBL\" is not a folder"), std::string::npos)
       << file.Problems[0].Message;
+}
+
+// A file that is there but cannot be read is not missing: the report gives the system's reason.
+TEST(Checker, UnreadableFilesAreSaidWithTheSystemsReason) {
+  TableSet links;
+  links.Remove("NAMES.TBL");
+  std::filesystem::create_symlink("NAMES.TBL", links.Dir() + "/NAMES.TBL");  // a loop of links
+  const TCheckResult loop = CheckTableFiles(links.Dir());
+  ASSERT_EQ(loop.Problems.size(), 1u) << Listing(loop.Problems);
+  EXPECT_EQ(FormatProblem(loop.Problems[0]),
+            "NAMES.TBL: the file cannot be read: " + std::string(std::strerror(ELOOP)));
+
+  // A folder that may not be searched. Root reads it all the same, so as root the check runs in
+  // a child process that has given up root for the unprivileged user 65534.
+  TableSet locked;
+  const std::string folder = locked.Dir() + "/tables";
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(locked.Dir(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec);
+  std::filesystem::permissions(folder, std::filesystem::perms::none);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::string report;
+    for (const auto& p : CheckTableFiles(folder).Problems) report += FormatProblem(p) + "\n";
+    const bool written =
+        write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status " << status;
+  std::string expected;
+  for (const char* f : kFiles) {
+    expected += std::string(f) + ": the file cannot be read: " + std::strerror(EACCES) + "\n";
+  }
+  EXPECT_EQ(report, expected);
 }
 
 TEST(Checker, ProblemsComeInFileAndLineOrder) {

@@ -36,6 +36,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t p; (p = text.find(separator, start)) != std::string::npos;
+       start = p + separator.size()) {
+    parts.push_back(text.substr(start, p - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? separator : "") + parts[i];
+  return text;
+}
+
 // A copy of the checker's sound fixture set.
 class CheckCommand : public ::testing::Test {
  protected:
@@ -147,6 +163,59 @@ TEST_F(CheckCommand, FilesWithLfLineEndsAreReadButTheirTablesNotFound) {
 TEST_F(CheckCommand, TheShippedTablesAreSound) {
   const Outcome r = Check({"--tables", ShippedTablesDir()});
   EXPECT_EQ(r.Status, 0) << r.Out;
+}
+
+// Rows of the shipped tables that leave out trailing fields that read as empty: the level rows of
+// the Fighter without the thief-skill fields, the bonus-spell rows of wisdom without the levels
+// they give none of, the turning rows after their last undead. The set is sound, and its
+// documents are those of the full rows.
+TEST(ShortRows, CheckCleanAndGiveTheDocumentsOfFullRows) {
+  TempDir dir;
+  for (const auto& e : std::filesystem::directory_iterator(ShippedTablesDir())) {
+    std::filesystem::copy_file(e.path(), dir.Path() / e.path().filename());
+  }
+  // Cuts the rows of a table after their last field that is not one of `empty`, keeping `keep`.
+  auto cut = [&dir](const char* file, const std::string& header, std::size_t keep,
+                    const std::vector<std::string>& empty) {
+    std::vector<std::string> lines = Split(ReadFile(dir.File(file)), "\r\n");
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.rfind(header, 0) == 0; });
+    ASSERT_NE(line, lines.end()) << header;
+    int rows = 0;
+    for (++line; line != lines.end() && std::count(line->begin(), line->end(), '\t') >= 2;
+         ++line, ++rows) {
+      std::vector<std::string> parts = Split(*line, "\t");
+      while (parts.size() > keep + 2 &&
+             std::find(empty.begin(), empty.end(), parts.back()) != empty.end()) {
+        parts.pop_back();
+      }
+      *line = Join(parts, "\t");
+    }
+    EXPECT_GT(rows, 8) << header;
+    WriteFile(dir.File(file), Join(lines, "\r\n"));
+  };
+  cut("CLASSES.TBL", "<301>", 22, {""});
+  cut("ABILITY.TBL", "<103>", 1, {"0", ""});
+  cut("ABILITY.TBL", "<116>", 0, {""});
+  ASSERT_NE(ReadFile(dir.File("CLASSES.TBL")), ReadFile(ShippedTablesDir() + "/CLASSES.TBL"));
+  ASSERT_NE(ReadFile(dir.File("ABILITY.TBL")), ReadFile(ShippedTablesDir() + "/ABILITY.TBL"));
+
+  const Outcome check = Check({"--tables", dir.Path().string(), "--strict"});
+  EXPECT_EQ(check.Status, 0) << check.Out;
+  for (const char* format : {"rtf", "json"}) {
+    for (const char* level : {"1", "15", "30"}) {
+      auto generate = [&](const std::string& tables) {
+        return Command("generate", {"--tables", tables, "--level", level, "--count", "400",
+                                    "--seed", "21", "--format", format, "-o", "-"});
+      };
+      const Outcome shipped = generate(ShippedTablesDir());
+      const Outcome cut_rows = generate(dir.Path().string());
+      ASSERT_EQ(shipped.Status, 0) << shipped.Err;
+      EXPECT_GT(shipped.Out.size(), 10000u);
+      EXPECT_TRUE(cut_rows.Out == shipped.Out) << format << " at level position " << level;
+      EXPECT_EQ(cut_rows.Status, 0) << cut_rows.Err;
+    }
+  }
 }
 
 TEST_F(CheckCommand, BadArgumentsGiveStatus64) {
