@@ -71,6 +71,11 @@ struct TSessionOptions {
   TFileWriting Writing = TFileWriting::kReplacing;
   // The file gets each character at once, so that it can be read while the document is open.
   bool FlushEachCharacter = false;
+  // For a regular file written in place: the file is a whole document after the head and after
+  // each character (an RTF document gets its end each time, which the next character writes
+  // over), so that a program killed with the document open leaves it readable; at Close it holds
+  // the same bytes as without this. See "Whole after each character" in session.cpp.
+  bool WholeEachCharacter = false;
   // The records are kept, for an export (Records, Export).
   bool KeepRecords = false;
   // Each notice names the character and the sword: "Special Purpose! (NAME: SWORD)".
@@ -164,6 +169,14 @@ class TDocumentSession {
   std::vector<TCharacterRecord> records_;
   std::optional<std::uint32_t> records_seed_;
   bool lost_since_record_ = false;
+
+  // Whole after each character (WholeEachCharacter).
+  void Watch();
+  void Unwatch() noexcept;
+  void EndEachCharacter();
+  void ReopenEnd();
+  int watch_ = -1;      // the file as it was made; -1: not watched
+  bool ended_ = false;  // the file ends with the document's end, written after the last character
 };
 
 }  // namespace vellicor

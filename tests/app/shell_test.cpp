@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -311,8 +312,9 @@ class ShellTest : public QObject {
     QVERIFY(FreshScript().TakeFileDialogs().isEmpty());
   }
 
-  // New with Cancel changes nothing; New with a name opens the document with its header and
-  // enables Individual; Close ends it with its trailer and grays Individual again.
+  // New with Cancel changes nothing; New with a name opens the document, whole with its header
+  // and trailer from the start, and enables Individual; Close leaves those bytes and grays
+  // Individual again.
   void newCancelAndClose() {
     Start();
     auto& script = FreshScript();
@@ -325,7 +327,7 @@ class ShellTest : public QObject {
     Trigger(vellicor::app::kCmNew);
     QVERIFY(Individual());
     const QString npcs = Doc("npcs.RTF");
-    QCOMPARE(vellicor::test::ReadBytes(npcs), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(npcs), kEnded);
 
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
@@ -346,7 +348,7 @@ class ShellTest : public QObject {
     NewDocument("second.rtf");
     QVERIFY(Individual());
     QCOMPARE(vellicor::test::ReadBytes(Doc("first.RTF")), kEnded);
-    QCOMPARE(vellicor::test::ReadBytes(Doc("second.rtf")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("second.rtf")), kEnded);
   }
 
   // Choosing the open document's file again: Yes starts it over, No asks for another name.
@@ -359,12 +361,12 @@ class ShellTest : public QObject {
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
     QVERIFY(Individual());
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // still open, untouched
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);  // still open, untouched
 
     script.AnswerFileDialog(QStringLiteral("npcs.RTF"));
     script.AnswerMessageBox(fw::kAnswerYes);
     Trigger(vellicor::app::kCmNew);
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // ended, then started over
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);  // ended, then started over
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{2});
     QVERIFY(boxes[0].Text.startsWith(Doc("npcs.RTF") + " already exists."));
@@ -434,7 +436,7 @@ class ShellTest : public QObject {
         QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
       }
     }
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   // Every dialog of the program can be made, and every text of its template shows whole (the
@@ -461,29 +463,35 @@ class ShellTest : public QObject {
     QVERIFY(!chargen.ListBox(vellicor::app::kIdClassList).Sorted());
   }
 
-  // A write error while a document is open: the report names the file and the cause, and says
-  // that the document lacks its end; the program ends with the error number.
+  // A write error while a document is open (a character that does not fit): the report names
+  // the file and the cause, and says that the document was ended after its last whole
+  // character; the program ends with the error number.
   void writeErrorWhileADocumentIsOpen() {
     Start();
     NewDocument("npcs");
     auto& script = FreshScript();
     script.AnswerMessageBox(fw::kAnswerOk);
+    app_->Window()->BindCommand(900, [this] {
+      vellicor::app::core::Generate(app_->Document(), app_->Tables(), 17,
+                                    vellicor::app::core::LevelsFor(app_->Tables(), 17, 1, 30));
+    });
     {
-      // The file may grow no further than its header: the trailer cannot be written.
-      const vellicor::test::TFileSizeLimit limit(kHeader.size());
-      Trigger(vellicor::app::kCmClose);
+      // The file may hold its header and trailer, no character.
+      const vellicor::test::TFileSizeLimit limit(kEnded.size());
+      app_->Window()->Command(900);
     }
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") +
                                 ": File too large.\n\nThe document " + Doc("npcs.RTF") +
-                                " could not be ended, so a word processor may not open it.");
+                                " has been ended after its last whole character, so that it can "
+                                "be read: it holds no characters.");
     QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
     QVERIFY(app_->Terminating());
     QCOMPARE(app_->Run(), 101);
     QVERIFY(QString::fromStdString(err_.str()).contains(Doc("npcs.RTF") + ": File too large"));
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   void newOnAnOutputThatCannotBeWritten_data() {
@@ -549,6 +557,46 @@ class ShellTest : public QObject {
                                                        Doc("no-such-folder/more.RTF") +
                                                        ": No such file or directory.");
     QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+  }
+
+  void signalEndsTheProgram_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  // A signal that asks the program to end, while the Generate Character dialog is open: the
+  // message loop ends the dialog, ends the document as File > Exit does, and the program ends
+  // with 128 + the signal's number. The document is vellicor-cli's for the same choices.
+  void signalEndsTheProgram() {
+    QFETCH(int, signal);
+    constexpr std::uint32_t kSeed = 41;
+    Start(vellicor::test::ShippedOptions(kSeed));
+    NewDocument("party");
+    int dialogs = 0;
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      if (++dialogs == 3) {
+        ::raise(signal);  // its handler only wakes the loop, which runs the ending
+        return;
+      }
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Magic-user");
+      dialog.DragThumb(vellicor::app::kIdLevelBar, {12});
+      WhenDialogRuns(drive);
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    Trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(dialogs, 3);
+    QVERIFY(app_->Terminating());
+    QCOMPARE(app_->Run(), 128 + signal);
+    QVERIFY(!app_->Document().IsOpen());
+    QVERIFY(FreshScript().TakeMessageBoxes().empty());
+    QVERIFY(QString::fromStdString(err_.str()).contains(Doc("party.RTF") + " has been ended"));
+    QCOMPARE(
+        vellicor::test::ReadBytes(Doc("party.RTF")),
+        vellicor::test::CliGenerate({"--race", "human", "--classes", "Magic-user", "--level", "12",
+                                     "--count", "2", "--seed", QString::number(kSeed), "-o", "-"}));
   }
 
   // A fatal stop that is not the document's own ends the document, and the report says so.
