@@ -119,6 +119,9 @@ class TDocumentSession {
   TFailureEnd EndAfterFailure() noexcept;
 
   [[nodiscard]] bool IsOpen() const { return state_ == TState::kOpen; }
+  // A document is open, or one that a failure stopped waits for EndAfterFailure. False after
+  // an Open whose file could not be made: nothing was written then.
+  [[nodiscard]] bool Begun() const { return state_ != TState::kIdle; }
   [[nodiscard]] const std::string& Name() const { return name_; }
   [[nodiscard]] TDocumentFormat Format() const { return options_.Format; }
   // The whole characters written since the head.

@@ -499,14 +499,10 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("make");  // what stands at that name first
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("a folder of that name") << "npcs"
-                                           << "folder" << 5 << "Is a directory";
-    QTest::newRow("a read-only file") << "npcs"
-                                      << "read-only" << 5 << "Permission denied";
     QTest::newRow("a full disk") << "npcs"
                                  << "/dev/full" << 101 << "No space left on device";
   }
-  // A document that cannot be made or written (a folder that does not exist: below): the report
+  // A document that is made but cannot be written (one that cannot be made: below): the report
   // names the file and the cause, the program ends with the error number, and the document
   // open before is ended whole.
   void newOnAnOutputThatCannotBeWritten() {
@@ -515,17 +511,8 @@ class ShellTest : public QObject {
     QFETCH(int, code);
     QFETCH(QString, cause);
     const QString path = Doc(typed + ".RTF");
-    if (make == "folder") QVERIFY(QDir().mkdir(path));
     // The dialog adds .RTF: a link of that name stands for /dev/full.
     if (make == "/dev/full") QVERIFY(QFile::link(make, path));
-    if (make == "read-only") {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("kept");
-      file.close();
-      QVERIFY(file.setPermissions(QFile::ReadOwner));
-      if (QFileInfo(path).isWritable()) QSKIP("the file stays writable: run as root");
-    }
     Start();
     NewDocument("before");
     auto& script = FreshScript();
@@ -540,23 +527,73 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), code);
     QVERIFY(QString::fromStdString(err_.str()).contains(path + ": " + cause));
     QCOMPARE(vellicor::test::ReadBytes(Doc("before.RTF")), kEnded);
-    if (make == "read-only") QCOMPARE(vellicor::test::ReadBytes(path), QByteArray("kept"));
   }
 
-  // New ends the open document before it creates the new file, so a file that cannot be made
-  // leaves the old document ended.
-  void newOnAFileThatCannotBeMade() {
+  void newOnANameThatCannotBeMade_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("make");  // what stands at that name first
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("left");  // the message's last line
+    QTest::newRow("a folder that does not exist") << "no-such-folder/more"
+                                                  << "" << 3 << "No such file or directory"
+                                                  << "No file was made.";
+    QTest::newRow("a folder of that name") << "npcs"
+                                           << "folder" << 5 << "Is a directory"
+                                           << "";
+    QTest::newRow("a read-only file") << "npcs"
+                                      << "read-only" << 5 << "Permission denied"
+                                      << "%1 is as it was.";
+  }
+  // A file that cannot be made: the message says so and why, and the name is asked again (the
+  // dialog in the folder it was in, with the name typed); the document open before is ended
+  // whole, and the program goes on.
+  void newOnANameThatCannotBeMade() {
+    QFETCH(QString, typed);
+    QFETCH(QString, make);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QFETCH(QString, left);
+    const QString path = Doc(typed + ".RTF");
+    if (make == "folder") QVERIFY(QDir().mkdir(path));
+    if (make == "read-only") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("kept");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner));
+      if (QFileInfo(path).isWritable()) QSKIP("the file stays writable: run as root");
+    }
     Start();
-    NewDocument("npcs");
+    NewDocument("before");
     auto& script = FreshScript();
-    script.AnswerFileDialog(QStringLiteral("no-such-folder/more"));
+    script.AnswerFileDialog(typed);
+    if (!make.isEmpty()) script.AnswerMessageBox(fw::kAnswerYes);  // replace it
     script.AnswerMessageBox(fw::kAnswerOk);
+    script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
-    QCOMPARE(app_->ExitCode(), 3);
-    QCOMPARE(script.TakeMessageBoxes().at(0).Text, "Runtime error 3 at 0000:0000.\n\n" +
-                                                       Doc("no-such-folder/more.RTF") +
-                                                       ": No such file or directory.");
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+    QVERIFY(!app_->Terminating());
+    const auto boxes = script.TakeMessageBoxes();
+    QString text = QStringLiteral(
+                       "The document could not be made.\n\nRuntime error %1 at 0000:0000.\n\n%2: "
+                       "%3.")
+                       .arg(code)
+                       .arg(path, cause);
+    if (!left.isEmpty()) text += "\n\n" + left.arg(path);
+    QCOMPARE(boxes.back().Text, text);
+    QCOMPARE(boxes.back().Style, unsigned{fw::kOkButton | fw::kIconWarning});
+    const auto dialogs = script.TakeShownFileDialogs();
+    QCOMPARE(dialogs.size(), std::size_t{2});
+    QCOMPARE(dialogs[1].Folder, docs_->path());
+    QCOMPARE(dialogs[1].Name, QFileInfo(path).fileName());
+    QVERIFY(!Individual());
+    QVERIFY(!app_->Document().IsOpen());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("before.RTF")), kEnded);
+    if (make == "read-only") QCOMPARE(vellicor::test::ReadBytes(path), QByteArray("kept"));
+    NewDocument("after");
+    Trigger(vellicor::app::kCmExit);
+    QCOMPARE(app_->Run(), 0);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("after.RTF")), kEnded);
   }
 
   void signalEndsTheProgram_data() {
