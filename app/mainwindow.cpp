@@ -34,9 +34,18 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
 QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
 
 bool TMainWindow::CanClose() {
-  document_.Close();
-  SetIndividual(false);
+  EndDocument();
   return true;
+}
+
+void TMainWindow::EndDocument() {
+  try {
+    document_.Close();
+  } catch (const core::DocumentGoneError& e) {
+    framework::MessageBox(this, DocumentGoneText(e), QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
+  }
+  SetIndividual(false);
 }
 
 void TMainWindow::New() {
@@ -47,8 +56,7 @@ void TMainWindow::New() {
         framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption), offered);
     if (!path) return;
     // The open document ends first: a failure there is its own, not the new name's.
-    document_.Close();
-    SetIndividual(false);
+    EndDocument();
     const QFileInfo before(*path);
     const bool existed = before.exists();
     try {
@@ -78,8 +86,7 @@ void TMainWindow::New() {
 
 void TMainWindow::Close() {
   if (!document_.IsOpen()) return;
-  document_.Close();
-  SetIndividual(false);
+  EndDocument();
 }
 
 void TMainWindow::Individual() {
@@ -89,8 +96,9 @@ void TMainWindow::Individual() {
                             view_->AddCharacter(block);
                             UpdateExport();
                           });
-    if (dialog.Execute() == framework::kIdCancel) return;
+    if (dialog.Execute() == framework::kIdCancel) break;
   }
+  SetIndividual(document_.IsOpen());  // a document found deleted was ended
 }
 
 void TMainWindow::Export() {

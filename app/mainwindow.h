@@ -36,6 +36,8 @@ class TMainWindow final : public framework::TWindow {
   void Export();
   // Help > About...
   void About();
+  // Ends the open document, if there is one; one whose file was deleted is told.
+  void EndDocument();
   // "Individual" is enabled exactly while a document is open.
   void SetIndividual(bool enabled);
   // "Export..." is enabled exactly while the view shows characters: from the first one

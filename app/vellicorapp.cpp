@@ -194,6 +194,8 @@ void TVellicorApp::EndOnSignal(int signal) {
     const std::string left = document_.EndAfterFailure().Text();
     err_ << "vellicor: " << e.Detail() << " (" << e.what() << ")\n";
     if (!left.empty()) err_ << "vellicor: " << left << '\n';
+  } catch (const core::DocumentGoneError& e) {
+    err_ << "vellicor: " << e.what() << "; the characters written into it are lost\n";
   }
   Terminate(128 + signal);
 }

@@ -168,6 +168,7 @@ void TDocumentSession::Open(TTextSink& sink) {
 void TDocumentSession::Add(const TCharacterRecord& record,
                            std::optional<std::uint32_t> source_state) {
   if (state_ != TState::kOpen) throw RunError(kFileNotOpenForOutput, "the document is not open");
+  ThrowIfDeleted();
   Writing([&] {
     ReopenEnd();
     if (records_writer_) {
@@ -220,6 +221,7 @@ void TDocumentSession::LostCharacter() { lost_since_record_ = true; }
 
 void TDocumentSession::Close() {
   if (state_ != TState::kOpen) return;
+  ThrowIfDeleted();
   Writing([&] {
     // The characters first: a full disk here still leaves them whole.
     if (sink_ == nullptr) file_.Flush();
@@ -291,8 +293,9 @@ TFailureEnd TDocumentSession::EndAfterFailure() noexcept {
 // Whole after each character (WholeEachCharacter).
 //
 // The file is watched through a descriptor of its own, opened on its name just after it was
-// made. Only a regular file written in place is watched: a replacing file is not under its
-// name before Close, and a device or a pipe cannot take back an end.
+// made: its link count says whether it was deleted, wherever it has moved since. Only a regular
+// file written in place is watched: a replacing file is not under its name before Close, and
+// a device or a pipe cannot take back an end.
 //
 // Between Open and Close the RTF file ends with the trailer after the last character. The next
 // character cuts it off and writes itself and the trailer in one write: only a process killed
@@ -335,6 +338,14 @@ void TDocumentSession::ReopenEnd() {
     throw RunError(RunErrorCodeFromErrno(err, true), name_ + ": " + std::strerror(err));
   }
   ended_ = false;
+}
+
+void TDocumentSession::ThrowIfDeleted() {
+  struct stat st {};
+  if (watch_ < 0 || ::fstat(watch_, &st) != 0 || st.st_nlink > 0) return;
+  DocumentGoneError gone(name_, characters_);
+  EndAfterFailure();
+  throw gone;
 }
 
 void TDocumentSession::Export(const std::string& path, TRecordFormat format) const {

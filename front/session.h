@@ -16,8 +16,10 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/outputfile.h"
@@ -74,7 +76,9 @@ struct TSessionOptions {
   // For a regular file written in place: the file is a whole document after the head and after
   // each character (an RTF document gets its end each time, which the next character writes
   // over), so that a program killed with the document open leaves it readable; at Close it holds
-  // the same bytes as without this. See "Whole after each character" in session.cpp.
+  // the same bytes as without this. Add and Close first see whether the file was deleted since
+  // Open, and if so end the document and raise DocumentGoneError. See "Whole after each
+  // character" in session.cpp.
   bool WholeEachCharacter = false;
   // The records are kept, for an export (Records, Export).
   bool KeepRecords = false;
@@ -88,6 +92,23 @@ struct TSessionOptions {
   TRunInfo Run{};
 };
 
+// The file of an open document was deleted (WholeEachCharacter): what was written into it is
+// where no one can read it. The document has been ended; its records stay.
+class DocumentGoneError : public std::runtime_error {
+ public:
+  DocumentGoneError(std::string name, std::uint64_t characters)
+      : std::runtime_error(name + ": the file was deleted while the document was open"),
+        name_(std::move(name)),
+        characters_(characters) {}
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  // The characters written into it before it was found deleted.
+  [[nodiscard]] std::uint64_t Characters() const { return characters_; }
+
+ private:
+  std::string name_;
+  std::uint64_t characters_;
+};
+
 // One document at a time: Open, Add for each character, Close. Move is not offered: the
 // session is where a front keeps its document.
 class TDocumentSession {
@@ -99,7 +120,8 @@ class TDocumentSession {
   TDocumentSession& operator=(const TDocumentSession&) = delete;
 
   // Ends an open document first, then creates the named file (as the options say) and writes
-  // the head, which reaches the file at once. Raises RunError; nothing is open then.
+  // the head, which reaches the file at once. Raises RunError; nothing is open then. The end of
+  // the open document may raise DocumentGoneError (WholeEachCharacter).
   void Open(const std::string& name);
   // The same on a sink of the front's (standard output); the head is handed to it.
   void Open(TTextSink& sink);
@@ -178,7 +200,8 @@ class TDocumentSession {
   void Unwatch() noexcept;
   void EndEachCharacter();
   void ReopenEnd();
-  int watch_ = -1;      // the file as it was made; -1: not watched
+  void ThrowIfDeleted();
+  int watch_ = -1;      // the file as it was made, to see whether it is deleted; -1: not watched
   bool ended_ = false;  // the file ends with the document's end, written after the last character
 };
 

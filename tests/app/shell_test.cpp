@@ -636,6 +636,64 @@ class ShellTest : public QObject {
                                      "--count", "2", "--seed", QString::number(kSeed), "-o", "-"}));
   }
 
+  void documentDeletedWhileOpen_data() {
+    QTest::addColumn<QString>("when");
+    QTest::newRow("at the next character") << "character";
+    QTest::newRow("at File > Close") << "close";
+    QTest::newRow("at File > Exit") << "exit";
+  }
+  // The folder of the open document removed: the next character, File > Close or File > Exit
+  // finds the file deleted and says that the characters written into it cannot be read
+  // anywhere; the document is ended, Individual grayed, and the characters stay in the view for
+  // File > Export. The program goes on, and ends with 0.
+  void documentDeletedWhileOpen() {
+    QFETCH(QString, when);
+    Start();
+    const QString folder = Doc("party");
+    QVERIFY(QDir().mkdir(folder));
+    NewDocument(folder + "/npcs");
+    int dialogs = 0;
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      ++dialogs;
+      if (dialogs == 2 && when != "character") {
+        dialog.Press(2);
+        return;
+      }
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+      if (dialogs == 2) QVERIFY(QDir(folder).removeRecursively());
+      if (dialogs < 3) WhenDialogRuns(drive);  // a third would mean the dialog went on
+      dialog.Press(1);
+    };
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    WhenDialogRuns(drive);
+    Trigger(vellicor::app::kCmIndividual);
+    if (when != "character") {
+      QVERIFY(QDir(folder).removeRecursively());
+      Trigger(when == "close" ? vellicor::app::kCmClose : vellicor::app::kCmExit);
+    }
+    QCOMPARE(dialogs, 2);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Text, "The file of the document " + folder +
+                                "/npcs.RTF was deleted while the document was open: the "
+                                "character written into it cannot be read anywhere.\n\nThe "
+                                "document has been ended. File > Export still saves the "
+                                "characters the window shows; File > New starts a new document.");
+    QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconWarning});
+    QVERIFY(!app_->Document().IsOpen());
+    QCOMPARE(app_->Document().Records().size(), std::size_t{1});
+    if (when != "exit") {
+      QVERIFY(!Individual());
+      QVERIFY(Item(*app_, vellicor::app::kCmExport)->isEnabled());
+      QCOMPARE(app_->Window()->View().Characters(), 1);
+      Trigger(vellicor::app::kCmExit);
+    }
+    QCOMPARE(app_->Run(), 0);
+    QVERIFY(!QFileInfo::exists(folder));
+  }
+
   // A fatal stop that is not the document's own ends the document, and the report says so.
   void fatalStopEndsTheOpenDocument() {
     Start();

@@ -454,6 +454,58 @@ TEST_F(SessionFile, WholeAfterEachCharacterOnAFullDisk) {
   EXPECT_EQ(ReadFile(name), kHeader + RtfBlocks(records, 2) + "}");
 }
 
+// The file of a whole document deleted while it is open: the next character, or Close, finds
+// it and ends the document, saying how many characters went with the file; the records stay.
+// A file moved away is no loss: the document goes on there. Without the option nothing is
+// looked at (vellicor-cli).
+TEST_F(SessionFile, AFileDeletedWhileOpen) {
+  const auto records = Rolled(3);
+  for (const bool at_close : {false, true}) {
+    SCOPED_TRACE(at_close ? "at Close" : "at a character");
+    const std::string name = dir_.File("GONE.RTF");
+    TDocumentSession session({.Writing = TFileWriting::kInPlace,
+                              .FlushEachCharacter = true,
+                              .WholeEachCharacter = true,
+                              .KeepRecords = true});
+    session.Open(name);
+    session.Add(records[0]);
+    session.Add(records[1]);
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    try {
+      if (at_close) {
+        session.Close();
+      } else {
+        session.Add(records[2]);
+      }
+      ADD_FAILURE() << "the deleted file was not noticed";
+    } catch (const DocumentGoneError& e) {
+      EXPECT_EQ(e.Name(), name);
+      EXPECT_EQ(e.Characters(), 2u);
+    }
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_FALSE(session.Begun());
+    EXPECT_EQ(session.Records().size(), 2u);
+    EXPECT_FALSE(fs::exists(name)) << "nothing is made again under its name";
+  }
+
+  const std::string name = dir_.File("MOVED.RTF"), moved = dir_.File("ELSEWHERE.RTF");
+  TDocumentSession session({.Writing = TFileWriting::kInPlace, .WholeEachCharacter = true});
+  session.Open(name);
+  session.Add(records[0]);
+  fs::rename(name, moved);
+  session.Add(records[1]);
+  session.Close();
+  EXPECT_EQ(ReadFile(moved), kHeader + RtfBlocks(records, 2) + "}");
+
+  const std::string unwatched = dir_.File("CLI.RTF");
+  TDocumentSession cli({.Writing = TFileWriting::kInPlace});
+  cli.Open(unwatched);
+  cli.Add(records[0]);
+  ASSERT_EQ(::unlink(unwatched.c_str()), 0);
+  cli.Add(records[1]);
+  cli.Close();
+}
+
 // What a failure leaves behind, for every kind of target and form, after a failed write (the
 // disk fills while the document is closed, when the characters reach it) and after a failure
 // of the run that is not a write (table data).
