@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <csignal>
-#include <cstring>
 #include <ostream>
 
 #include "app/framework/library.h"
@@ -184,7 +183,12 @@ void TVellicorApp::FatalStop(const core::RunError& error) {
 }
 
 void TVellicorApp::EndOnSignal(int signal) {
-  err_ << "vellicor: " << ::strsignal(signal) << ": ending\n";
+  // The signal by its name, which no locale translates.
+  const char* signal_name = signal == SIGTERM  ? "SIGTERM"
+                            : signal == SIGINT ? "SIGINT"
+                            : signal == SIGHUP ? "SIGHUP"
+                                               : "a signal";
+  err_ << "vellicor: " << signal_name << ": ending\n";
   const std::string name = document_.Name();
   const bool open = document_.IsOpen();
   try {

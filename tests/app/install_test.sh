@@ -29,7 +29,7 @@ cd "$prefix/elsewhere"
 status=0
 env -u VELLICOR_TABLES QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/usr/bin/vellicor" \
   2>"$prefix/err.log" || status=$?
-said=$(grep '^vellicor:' "$prefix/err.log" | grep -vx 'vellicor: Terminated: ending' || true)
+said=$(grep '^vellicor:' "$prefix/err.log" | grep -vx 'vellicor: SIGTERM: ending' || true)
 [ -z "$said" ] || fail "$said"
 [ "$status" -eq 124 ] || fail "the installed program ended by itself with status $status: $(cat "$prefix/err.log")"
 

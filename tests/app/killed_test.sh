@@ -87,7 +87,8 @@ for signal in TERM INT HUP; do
   pid=
   number=$(kill -l "$signal")
   [ "$status" -eq $((128 + number)) ] || fail "SIG$signal: exit status $status"
-  grep -q ': ending$' err.txt || fail "SIG$signal: the program did not say it was ending"
+  grep -qx "vellicor: SIG$signal: ending" err.txt ||
+    fail "SIG$signal: the program did not say it was ending"
   grep -q "the document $doc has been ended" err.txt ||
     fail "SIG$signal: the document was not ended: $(cat err.txt)"
   expected 2 >expected.rtf
@@ -109,7 +110,7 @@ wait "$pid"
 status=$?
 pid=
 [ "$status" -eq 143 ] || fail "vellicor after SIGTERM: exit status $status"
-grep -q '^vellicor: Terminated: ending$' err.txt || fail "vellicor after SIGTERM: $(cat err.txt)"
+grep -qx 'vellicor: SIGTERM: ending' err.txt || fail "vellicor after SIGTERM: $(cat err.txt)"
 
 # A word processor opens the killed document.
 office=$(command -v soffice || command -v libreoffice || true)
