@@ -37,6 +37,23 @@ QString GenerateErrorText(const core::TableDataError& error) {
       .arg(QString::fromLocal8Bit(error.File().c_str()), QString::fromLocal8Bit(error.what()));
 }
 
+QString DocumentGoneText(const core::DocumentGoneError& gone) {
+  const std::uint64_t n = gone.Characters();
+  QString text =
+      QStringLiteral("The file of the document %1 was deleted while the document was open")
+          .arg(QString::fromLocal8Bit(gone.Name().c_str()));
+  if (n == 0) {
+    text += QStringLiteral(".\n\nThe document has been ended. File > New starts a new document.");
+  } else {
+    text += QStringLiteral(
+                ": the %1 written into it cannot be read anywhere.\n\nThe document has been "
+                "ended. File > Export still saves the characters the window shows; File > New "
+                "starts a new document.")
+                .arg(n == 1 ? QStringLiteral("character") : QStringLiteral("%1 characters").arg(n));
+  }
+  return text;
+}
+
 TCharGenDialog::TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
                                const core::TTableSet& tables, core::TDocumentSession& document,
                                TGenerated generated)
@@ -160,6 +177,12 @@ void TCharGenDialog::Ok() {
     // Nothing of the character is in the document; the choices stay for another try.
     framework::MessageBox(this, GenerateErrorText(e), QStringLiteral("Vellicor"),
                           framework::kOkButton | framework::kIconWarning);
+    return;
+  } catch (const core::DocumentGoneError& e) {
+    // The document is ended: no character more can go into it.
+    framework::MessageBox(this, DocumentGoneText(e), QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
+    EndDialog(framework::kIdCancel);
     return;
   }
   if (generated_) generated_(text);

@@ -48,5 +48,7 @@ class TCharGenDialog final : public framework::TDialog {
 
 // The text of the message for table data that stop a character.
 QString GenerateErrorText(const core::TableDataError& error);
+// The text of the message for a document whose file was deleted while it was open.
+QString DocumentGoneText(const core::DocumentGoneError& gone);
 
 }  // namespace vellicor::app

@@ -36,6 +36,7 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
   options.Format = vellicor::TDocumentFormat::kRtf;
   options.Writing = vellicor::TFileWriting::kInPlace;
   options.FlushEachCharacter = true;
+  options.WholeEachCharacter = true;
   options.KeepRecords = true;
   options.Notices = std::move(notices);
   return options;

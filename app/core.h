@@ -19,6 +19,7 @@
 namespace vellicor::app::core {
 
 using vellicor::CombinationsFor;
+using vellicor::DocumentGoneError;
 using vellicor::LevelsFor;
 using vellicor::LoadTableSet;
 using vellicor::OpenStandardDescriptors;
@@ -60,7 +61,9 @@ using vellicor::TStyledBlock;
 using TExportFormat = vellicor::TRecordFormat;
 
 // The program's output document: an RTF file that File > New starts (written in place, emptied
-// if it exists) and File > Close ends, each character handed to the file at once. Its notices
+// if it exists) and File > Close ends, each character handed to the file at once. The file is
+// a whole document after each character, so that a program killed with it open leaves it
+// readable; a file deleted while it is open is noticed (DocumentGoneError). Its notices
 // ("Special Purpose!") go to the handler. Beside the file it keeps the characters as data, for
 // File > Export.
 vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);

@@ -34,16 +34,51 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
 QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
 
 bool TMainWindow::CanClose() {
-  document_.Close();
-  SetIndividual(false);
+  EndDocument();
   return true;
 }
 
+void TMainWindow::EndDocument() {
+  try {
+    document_.Close();
+  } catch (const core::DocumentGoneError& e) {
+    framework::MessageBox(this, DocumentGoneText(e), QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
+  }
+  SetIndividual(false);
+}
+
 void TMainWindow::New() {
-  const auto path = framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption),
-                                               QString::fromLatin1(kDefaultFileName));
-  if (!path) return;
-  document_.Open(QFile::encodeName(*path).toStdString());
+  QString offered = QString::fromLatin1(kDefaultFileName);
+  for (;;) {
+    const QString folder = framework::SaveDialogFolder();
+    const auto path =
+        framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption), offered);
+    if (!path) return;
+    // The open document ends first: a failure there is its own, not the new name's.
+    EndDocument();
+    const QFileInfo before(*path);
+    const bool existed = before.exists();
+    try {
+      document_.Open(QFile::encodeName(*path).toStdString());
+      break;
+    } catch (const core::RunError& e) {
+      if (document_.Begun()) throw;  // made, then a write failed: as any write error
+      // Nothing was made: the name is asked again, where the dialog was when it can still be.
+      view_->Clear();
+      UpdateExport();
+      if (!before.absoluteDir().exists()) framework::SetSaveDialogFolder(folder);
+      offered = before.fileName();
+      QString text = QStringLiteral("The document could not be made.\n\n") + RunErrorReport(e);
+      if (!existed) {
+        text += QStringLiteral("\n\nNo file was made.");
+      } else if (before.isFile()) {
+        text += QStringLiteral("\n\n%1 is as it was.").arg(QDir::toNativeSeparators(*path));
+      }
+      framework::MessageBox(this, text, QStringLiteral("Vellicor"),
+                            framework::kOkButton | framework::kIconWarning);
+    }
+  }
   view_->Clear();
   SetIndividual(true);
   UpdateExport();
@@ -51,8 +86,7 @@ void TMainWindow::New() {
 
 void TMainWindow::Close() {
   if (!document_.IsOpen()) return;
-  document_.Close();
-  SetIndividual(false);
+  EndDocument();
 }
 
 void TMainWindow::Individual() {
@@ -62,8 +96,9 @@ void TMainWindow::Individual() {
                             view_->AddCharacter(block);
                             UpdateExport();
                           });
-    if (dialog.Execute() == framework::kIdCancel) return;
+    if (dialog.Execute() == framework::kIdCancel) break;
   }
+  SetIndividual(document_.IsOpen());  // a document found deleted was ended
 }
 
 void TMainWindow::Export() {

@@ -22,7 +22,8 @@ class TMainWindow final : public framework::TWindow {
   [[nodiscard]] TDocumentView& View() const { return *view_; }
 
  private:
-  // File > New: asks for a file name, then starts a new document in it.
+  // File > New: asks for a file name, then ends the open document and starts a new one in
+  // it. A file that cannot be made is told, and the name asked again.
   void New();
   // File > Close: ends the open document, if there is one.
   void Close();
@@ -35,6 +36,8 @@ class TMainWindow final : public framework::TWindow {
   void Export();
   // Help > About...
   void About();
+  // Ends the open document, if there is one; one whose file was deleted is told.
+  void EndDocument();
   // "Individual" is enabled exactly while a document is open.
   void SetIndividual(bool enabled);
   // "Export..." is enabled exactly while the view shows characters: from the first one

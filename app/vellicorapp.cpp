@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <csignal>
 #include <ostream>
 
 #include "app/framework/library.h"
@@ -103,11 +104,15 @@ TVellicorApp::TVellicorApp(const TOptions& options, core::TTableSet tables, std:
   if (Status() == 0) {
     core::SeedFromClock();
     MakeMainWindow();
+    signals_ = std::make_unique<framework::TSignalWatch>(
+        std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP},
+        [this](int signal) { EndOnSignal(signal); });
   }
   if (options.Seed) core::SetSeed(*options.Seed);
 }
 
 TVellicorApp::~TVellicorApp() {
+  signals_.reset();
   // The close query has ended the document, unless the program stopped without it.
   document_.EndAfterFailure();
   // The main window goes before what it shows.
@@ -175,6 +180,28 @@ void TVellicorApp::FatalStop(const core::RunError& error) {
   }
   ShowRunError(error, more, err_);
   Terminate(error.Code());
+}
+
+void TVellicorApp::EndOnSignal(int signal) {
+  // The signal by its name, which no locale translates.
+  const char* signal_name = signal == SIGTERM  ? "SIGTERM"
+                            : signal == SIGINT ? "SIGINT"
+                            : signal == SIGHUP ? "SIGHUP"
+                                               : "a signal";
+  err_ << "vellicor: " << signal_name << ": ending\n";
+  const std::string name = document_.Name();
+  const bool open = document_.IsOpen();
+  try {
+    document_.Close();
+    if (open) err_ << "vellicor: the document " << name << " has been ended\n";
+  } catch (const core::RunError& e) {
+    const std::string left = document_.EndAfterFailure().Text();
+    err_ << "vellicor: " << e.Detail() << " (" << e.what() << ")\n";
+    if (!left.empty()) err_ << "vellicor: " << left << '\n';
+  } catch (const core::DocumentGoneError& e) {
+    err_ << "vellicor: " << e.what() << "; the characters written into it are lost\n";
+  }
+  Terminate(128 + signal);
 }
 
 std::unique_ptr<TVellicorApp> StartVellicor(const TOptions& options, std::ostream& err,

@@ -8,6 +8,7 @@
 
 #include "app/core.h"
 #include "app/framework/application.h"
+#include "app/framework/signals.h"
 #include "app/mainwindow.h"
 #include "app/options.h"
 
@@ -34,6 +35,9 @@ class TVellicorApp final : public framework::TApplication {
   // the report shows the error, the file and the cause, and the program ends with the error
   // number.
   void FatalStop(const core::RunError& error);
+  // SIGTERM, SIGINT or SIGHUP, in the message loop: the open document is ended as File > Exit
+  // ends it, without a question, and the program ends with 128 + the signal's number.
+  void EndOnSignal(int signal);
 
   [[nodiscard]] TMainWindow* Window() const;
   [[nodiscard]] std::uint16_t BitBtnModule() const { return bitbtn_module_; }
@@ -49,6 +53,7 @@ class TVellicorApp final : public framework::TApplication {
   // The output document, open between File > New and File > Close.
   core::TDocumentSession document_;
   std::uint16_t bitbtn_module_ = 0;
+  std::unique_ptr<framework::TSignalWatch> signals_;
 };
 
 // Start-up up to the application object: seeds the random source, loads the table files and

@@ -1,5 +1,11 @@
 #include "front/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "document/rtf.h"
@@ -112,6 +118,7 @@ void TDocumentSession::Begin() {
   records_.clear();
   records_seed_.reset();
   lost_since_record_ = false;
+  Unwatch();
 }
 
 void TDocumentSession::WriteHead() {
@@ -142,8 +149,10 @@ void TDocumentSession::Open(const std::string& name) {
     file_.Create(name);
   }
   state_ = TState::kOpening;
+  Watch();
   Writing([&] {
     WriteHead();
+    EndEachCharacter();
     file_.Flush();  // the head reaches the file at once
   });
   state_ = TState::kOpen;
@@ -160,7 +169,9 @@ void TDocumentSession::Open(TTextSink& sink) {
 void TDocumentSession::Add(const TCharacterRecord& record,
                            std::optional<std::uint32_t> source_state) {
   if (state_ != TState::kOpen) throw RunError(kFileNotOpenForOutput, "the document is not open");
+  ThrowIfDeleted();
   Writing([&] {
+    ReopenEnd();
     if (records_writer_) {
       records_writer_->Add(record);
     } else if (options_.Format == TDocumentFormat::kRtf) {
@@ -174,7 +185,8 @@ void TDocumentSession::Add(const TCharacterRecord& record,
     ++characters_;
     marks_.emplace_back(written_, characters_);
     while (marks_.size() > 2 && marks_[1].first + kMarksKept <= written_) marks_.pop_front();
-    if (options_.FlushEachCharacter && sink_ == nullptr) file_.Flush();
+    EndEachCharacter();
+    if ((options_.FlushEachCharacter || watch_ >= 0) && sink_ == nullptr) file_.Flush();
   });
   Notify(record);
   if (options_.KeepRecords) {
@@ -210,13 +222,15 @@ void TDocumentSession::LostCharacter() { lost_since_record_ = true; }
 
 void TDocumentSession::Close() {
   if (state_ != TState::kOpen) return;
+  ThrowIfDeleted();
   Writing([&] {
     // The characters first: a full disk here still leaves them whole.
     if (sink_ == nullptr) file_.Flush();
     state_ = TState::kEnding;
-    WriteEnd();
+    if (!ended_) WriteEnd();
     if (sink_ == nullptr) file_.Close();
   });
+  Unwatch();
   records_writer_.reset();
   sink_ = nullptr;
   state_ = TState::kIdle;
@@ -225,6 +239,7 @@ void TDocumentSession::Close() {
 bool TDocumentSession::CutBack() noexcept {
   for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
     if (!Target().CutBack(it->first)) continue;
+    ended_ = false;
     written_ = it->first;
     characters_ = it->second;
     marks_.erase(it.base(), marks_.end());
@@ -247,7 +262,7 @@ TFailureEnd TDocumentSession::EndAfterFailure() noexcept {
     } else if (write_failed_) {
       whole = CutBack();
     } else {
-      whole = Quietly([&] { WriteEnd(); });
+      whole = ended_ || Quietly([&] { WriteEnd(); });
     }
   }
   end.Characters = characters_;
@@ -269,6 +284,7 @@ TFailureEnd TDocumentSession::EndAfterFailure() noexcept {
     }
     file_.Discard();
   }
+  Unwatch();
   records_writer_.reset();  // finished, or its end goes nowhere
   sink_ = nullptr;
   state_ = TState::kIdle;
@@ -282,6 +298,64 @@ TFailureEnd TDocumentSession::StopEnd() const {
   end.Replacing = true;
   end.Left = file_.Existed() ? TDocumentLeft::kAsItWas : TDocumentLeft::kNotWritten;
   return end;
+}
+
+// Whole after each character (WholeEachCharacter).
+//
+// The file is watched through a descriptor of its own, opened on its name just after it was
+// made: its link count says whether it was deleted, wherever it has moved since. Only a regular
+// file written in place is watched: a replacing file is not under its name before Close, and
+// a device or a pipe cannot take back an end.
+//
+// Between Open and Close the RTF file ends with the trailer after the last character. The next
+// character cuts it off and writes itself and the trailer in one write: only a process killed
+// (SIGKILL) between the cut and that write finds the file without its end, for the time of one
+// system call. Plain text has no end: it is whole after each character as it is.
+
+void TDocumentSession::Watch() {
+  if (!options_.WholeEachCharacter || options_.Writing != TFileWriting::kInPlace) return;
+#ifdef O_PATH
+  const int fd = ::open(name_.c_str(), O_PATH | O_CLOEXEC);
+#else
+  const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+  if (fd < 0) return;  // the document is written as without the option
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  watch_ = fd;
+}
+
+void TDocumentSession::Unwatch() noexcept {
+  if (watch_ >= 0) ::close(watch_);
+  watch_ = -1;
+  ended_ = false;
+}
+
+void TDocumentSession::EndEachCharacter() {
+  if (watch_ < 0 || options_.Format != TDocumentFormat::kRtf) return;
+  Target().Write(kRtfTrailer);
+  ended_ = true;
+}
+
+void TDocumentSession::ReopenEnd() {
+  if (!ended_) return;
+  // The trailer reached the file with the last character: it is all that follows written_.
+  if (!file_.CutBack(written_)) {
+    const int err = errno;
+    throw RunError(RunErrorCodeFromErrno(err, true), name_ + ": " + std::strerror(err));
+  }
+  ended_ = false;
+}
+
+void TDocumentSession::ThrowIfDeleted() {
+  struct stat st {};
+  if (watch_ < 0 || ::fstat(watch_, &st) != 0 || st.st_nlink > 0) return;
+  DocumentGoneError gone(name_, characters_);
+  EndAfterFailure();
+  throw gone;
 }
 
 void TDocumentSession::Export(const std::string& path, TRecordFormat format) const {

@@ -16,8 +16,10 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/outputfile.h"
@@ -71,6 +73,13 @@ struct TSessionOptions {
   TFileWriting Writing = TFileWriting::kReplacing;
   // The file gets each character at once, so that it can be read while the document is open.
   bool FlushEachCharacter = false;
+  // For a regular file written in place: the file is a whole document after the head and after
+  // each character (an RTF document gets its end each time, which the next character writes
+  // over), so that a program killed with the document open leaves it readable; at Close it holds
+  // the same bytes as without this. Add and Close first see whether the file was deleted since
+  // Open, and if so end the document and raise DocumentGoneError. See "Whole after each
+  // character" in session.cpp.
+  bool WholeEachCharacter = false;
   // The records are kept, for an export (Records, Export).
   bool KeepRecords = false;
   // Each notice names the character and the sword: "Special Purpose! (NAME: SWORD)".
@@ -86,6 +95,23 @@ struct TSessionOptions {
   TRunInfo Run{};
 };
 
+// The file of an open document was deleted (WholeEachCharacter): what was written into it is
+// where no one can read it. The document has been ended; its records stay.
+class DocumentGoneError : public std::runtime_error {
+ public:
+  DocumentGoneError(std::string name, std::uint64_t characters)
+      : std::runtime_error(name + ": the file was deleted while the document was open"),
+        name_(std::move(name)),
+        characters_(characters) {}
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  // The characters written into it before it was found deleted.
+  [[nodiscard]] std::uint64_t Characters() const { return characters_; }
+
+ private:
+  std::string name_;
+  std::uint64_t characters_;
+};
+
 // One document at a time: Open, Add for each character, Close. Move is not offered: the
 // session is where a front keeps its document.
 class TDocumentSession {
@@ -97,7 +123,8 @@ class TDocumentSession {
   TDocumentSession& operator=(const TDocumentSession&) = delete;
 
   // Ends an open document first, then creates the named file (as the options say) and writes
-  // the head, which reaches the file at once. Raises RunError; nothing is open then.
+  // the head, which reaches the file at once. Raises RunError; nothing is open then. The end of
+  // the open document may raise DocumentGoneError (WholeEachCharacter).
   void Open(const std::string& name);
   // The same on a sink of the front's (standard output); the head is handed to it.
   void Open(TTextSink& sink);
@@ -120,6 +147,9 @@ class TDocumentSession {
   [[nodiscard]] TFailureEnd StopEnd() const;
 
   [[nodiscard]] bool IsOpen() const { return state_ == TState::kOpen; }
+  // A document is open, or one that a failure stopped waits for EndAfterFailure. False after
+  // an Open whose file could not be made: nothing was written then.
+  [[nodiscard]] bool Begun() const { return state_ != TState::kIdle; }
   [[nodiscard]] const std::string& Name() const { return name_; }
   [[nodiscard]] TDocumentFormat Format() const { return options_.Format; }
   // The whole characters written since the head.
@@ -170,6 +200,15 @@ class TDocumentSession {
   std::vector<TCharacterRecord> records_;
   std::optional<std::uint32_t> records_seed_;
   bool lost_since_record_ = false;
+
+  // Whole after each character (WholeEachCharacter).
+  void Watch();
+  void Unwatch() noexcept;
+  void EndEachCharacter();
+  void ReopenEnd();
+  void ThrowIfDeleted();
+  int watch_ = -1;      // the file as it was made, to see whether it is deleted; -1: not watched
+  bool ended_ = false;  // the file ends with the document's end, written after the last character
 };
 
 }  // namespace vellicor

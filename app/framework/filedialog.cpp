@@ -103,7 +103,7 @@ std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& cap
                      QStringLiteral("%1 already exists.\nDo you want to replace it? The "
                                     "characters in it will be lost.")
                          .arg(QDir::toNativeSeparators(path)),
-                     caption, kYesNoButtons | kIconWarning);
+                     caption, kYesNoButtons | kIconWarning | kDefaultButton2);
       if (replace != kAnswerYes) {
         in = chosen.absolutePath();
         offered = chosen.fileName();

@@ -38,15 +38,16 @@ QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& 
                             unsigned style) {
   auto* box =
       new QMessageBox(IconOf(style), CaptionOf(caption), text, QMessageBox::NoButton, owner);
+  const bool second = (style & kDefaultMask) == kDefaultButton2;
   switch (style & kButtonMask) {
     case kYesNoButtons:
       box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box->setDefaultButton(QMessageBox::Yes);
+      box->setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
       box->setEscapeButton(QMessageBox::No);
       break;
     case kOkCancelButtons:
       box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      box->setDefaultButton(QMessageBox::Ok);
+      box->setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
       box->setEscapeButton(QMessageBox::Cancel);
       break;
     default:

@@ -26,6 +26,12 @@ enum TMessageBoxStyle : unsigned {
   kIconMask = 0xF0,
 
   kTaskModal = 0x100,  // modal for every window of the program, also without an owner
+
+  // Which button Enter presses: the first (OK, Yes), or the second (Cancel, No) for a question
+  // whose first answer destroys something.
+  kDefaultButton1 = 0x000,
+  kDefaultButton2 = 0x200,
+  kDefaultMask = 0x200,
 };
 
 // The button that ended a message box.

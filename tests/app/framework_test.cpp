@@ -536,25 +536,36 @@ class FrameworkTest : public QObject {
     QTest::addColumn<unsigned>("style");
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("enter");  // the button Enter presses
     QTest::newRow("OK, no icon") << unsigned{kOkButton} << int(QMessageBox::NoIcon)
-                                 << int(QMessageBox::Ok);
+                                 << int(QMessageBox::Ok) << int(QMessageBox::Ok);
     QTest::newRow("OK, stop") << unsigned{kOkButton | kIconStop} << int(QMessageBox::Critical)
-                              << int(QMessageBox::Ok);
+                              << int(QMessageBox::Ok) << int(QMessageBox::Ok);
     QTest::newRow("Yes and No, question")
         << unsigned{kYesNoButtons | kIconQuestion} << int(QMessageBox::Question)
-        << int(QMessageBox::Yes | QMessageBox::No);
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes);
+    QTest::newRow("Yes and No, No by default")
+        << unsigned{kYesNoButtons | kIconWarning | kDefaultButton2} << int(QMessageBox::Warning)
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
     QTest::newRow("OK and Cancel, warning")
         << unsigned{kOkCancelButtons | kIconWarning} << int(QMessageBox::Warning)
-        << int(QMessageBox::Ok | QMessageBox::Cancel);
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Ok);
+    QTest::newRow("OK and Cancel, Cancel by default")
+        << unsigned{kOkCancelButtons | kDefaultButton2} << int(QMessageBox::NoIcon)
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel);
   }
   void messageBoxFaces() {
     QFETCH(unsigned, style);
     QFETCH(int, icon);
     QFETCH(int, buttons);
+    QFETCH(int, enter);
     const std::unique_ptr<QMessageBox> box(
         MakeMessageBox(nullptr, QStringLiteral("Text"), QString(), style));
     QCOMPARE(int(box->icon()), icon);
     QCOMPARE(int(box->standardButtons()), buttons);
+    if ((style & kButtonMask) != kOkButton) {
+      QCOMPARE(int(box->standardButton(box->defaultButton())), enter);
+    }
     QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
   }
@@ -633,8 +644,35 @@ class FrameworkTest : public QObject {
     QCOMPARE(boxes.size(), std::size_t{2});
     QVERIFY(boxes[0].Text.startsWith(existing + QStringLiteral(" already exists.")));
     QCOMPARE(boxes[0].Caption, QStringLiteral("File Save As"));
-    QCOMPARE(boxes[0].Style, unsigned{kYesNoButtons | kIconWarning});
+    QCOMPARE(boxes[0].Style, unsigned{kYesNoButtons | kIconWarning | kDefaultButton2});
     QCOMPARE(script.TakeFileDialogs(), QStringList(4, QStringLiteral("File Save As")));
+    SetSaveDialogFolder(QString());
+  }
+
+  // Enter on the real replace question answers No: the file stays, and the name is asked again.
+  void replaceQuestionDefaultsToNo() {
+    QTemporaryDir dir;
+    SetSaveDialogFolder(dir.path());
+    const QString existing = QDir(dir.path()).filePath(QStringLiteral("old.RTF"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    auto& script = vellicor::test::FreshScript();
+    script.SetUnattended(false);
+    script.AnswerFileDialog(QStringLiteral("old"));
+    script.AnswerFileDialog(std::nullopt);
+    QString shown;
+    vellicor::test::WhenModalRuns([&shown](QWidget& w) {
+      auto& box = dynamic_cast<QMessageBox&>(w);
+      shown = box.text();
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    QCOMPARE(RunSaveAsDialog(nullptr, QStringLiteral("File Save As"), QStringLiteral("TEST.RTF")),
+             std::nullopt);
+    QVERIFY(shown.startsWith(existing + QStringLiteral(" already exists.")));
+    QCOMPARE(script.TakeFileDialogs(), QStringList(2, QStringLiteral("File Save As")));
+    QCOMPARE(vellicor::test::ReadBytes(existing), QByteArray("kept"));
     SetSaveDialogFolder(QString());
   }
 

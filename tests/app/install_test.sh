@@ -23,13 +23,14 @@ grep -qx 'Icon=vellicor' "$prefix/usr/share/applications/vellicor.desktop" ||
 
 # Started from an empty folder with no options: it comes up and waits for its user. Had it
 # missed its tables or BITBTN.DLL, it would have said so on standard error ("vellicor: ...")
-# before showing its message.
+# before showing its message. The SIGTERM of timeout ends it, and it says so.
 mkdir "$prefix/elsewhere"
 cd "$prefix/elsewhere"
 status=0
 env -u VELLICOR_TABLES QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/usr/bin/vellicor" \
   2>"$prefix/err.log" || status=$?
-if grep -q '^vellicor:' "$prefix/err.log"; then fail "$(grep '^vellicor:' "$prefix/err.log")"; fi
+said=$(grep '^vellicor:' "$prefix/err.log" | grep -vx 'vellicor: SIGTERM: ending' || true)
+[ -z "$said" ] || fail "$said"
 [ "$status" -eq 124 ] || fail "the installed program ended by itself with status $status: $(cat "$prefix/err.log")"
 
 # Without its tables it does not start, and says why (unless this machine has them installed

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -324,8 +325,9 @@ class ShellTest : public QObject {
     QVERIFY(FreshScript().TakeFileDialogs().isEmpty());
   }
 
-  // New with Cancel changes nothing; New with a name opens the document with its header and
-  // enables Individual; Close ends it with its trailer and grays Individual again.
+  // New with Cancel changes nothing; New with a name opens the document, whole with its header
+  // and trailer from the start, and enables Individual; Close leaves those bytes and grays
+  // Individual again.
   void newCancelAndClose() {
     Start();
     auto& script = FreshScript();
@@ -338,7 +340,7 @@ class ShellTest : public QObject {
     Trigger(vellicor::app::kCmNew);
     QVERIFY(Individual());
     const QString npcs = Doc("npcs.RTF");
-    QCOMPARE(vellicor::test::ReadBytes(npcs), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(npcs), kEnded);
 
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
@@ -359,7 +361,7 @@ class ShellTest : public QObject {
     NewDocument("second.rtf");
     QVERIFY(Individual());
     QCOMPARE(vellicor::test::ReadBytes(Doc("first.RTF")), kEnded);
-    QCOMPARE(vellicor::test::ReadBytes(Doc("second.rtf")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("second.rtf")), kEnded);
   }
 
   // Choosing the open document's file again: Yes starts it over, No asks for another name.
@@ -372,12 +374,12 @@ class ShellTest : public QObject {
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
     QVERIFY(Individual());
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // still open, untouched
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);  // still open, untouched
 
     script.AnswerFileDialog(QStringLiteral("npcs.RTF"));
     script.AnswerMessageBox(fw::kAnswerYes);
     Trigger(vellicor::app::kCmNew);
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);  // ended, then started over
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);  // ended, then started over
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{2});
     QVERIFY(boxes[0].Text.startsWith(Doc("npcs.RTF") + " already exists."));
@@ -447,7 +449,7 @@ class ShellTest : public QObject {
         QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
       }
     }
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   // Every dialog of the program can be made, and every text of its template shows whole (the
@@ -474,29 +476,35 @@ class ShellTest : public QObject {
     QVERIFY(!chargen.ListBox(vellicor::app::kIdClassList).Sorted());
   }
 
-  // A write error while a document is open: the report names the file and the cause, and says
-  // that the document lacks its end; the program ends with the error number.
+  // A write error while a document is open (a character that does not fit): the report names
+  // the file and the cause, and says that the document was ended after its last whole
+  // character; the program ends with the error number.
   void writeErrorWhileADocumentIsOpen() {
     Start();
     NewDocument("npcs");
     auto& script = FreshScript();
     script.AnswerMessageBox(fw::kAnswerOk);
+    app_->Window()->BindCommand(900, [this] {
+      vellicor::app::core::Generate(app_->Document(), app_->Tables(), 17,
+                                    vellicor::app::core::LevelsFor(app_->Tables(), 17, 1, 30));
+    });
     {
-      // The file may grow no further than its header: the trailer cannot be written.
-      const vellicor::test::TFileSizeLimit limit(kHeader.size());
-      Trigger(vellicor::app::kCmClose);
+      // The file may hold its header and trailer, no character.
+      const vellicor::test::TFileSizeLimit limit(kEnded.size());
+      app_->Window()->Command(900);
     }
     const auto boxes = script.TakeMessageBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes[0].Text, "Runtime error 101 at 0000:0000.\n\n" + Doc("npcs.RTF") +
                                 ": File too large.\n\nThe document " + Doc("npcs.RTF") +
-                                " could not be ended, so a word processor may not open it.");
+                                " has been ended after its last whole character, so that it can "
+                                "be read: it holds no characters.");
     QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
     QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconStop | fw::kTaskModal});
     QVERIFY(app_->Terminating());
     QCOMPARE(app_->Run(), 101);
     QVERIFY(QString::fromStdString(err_.str()).contains(Doc("npcs.RTF") + ": File too large"));
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kHeader);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   void newOnAnOutputThatCannotBeWritten_data() {
@@ -504,14 +512,10 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("make");  // what stands at that name first
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("a folder of that name") << "npcs"
-                                           << "folder" << 5 << "Is a directory";
-    QTest::newRow("a read-only file") << "npcs"
-                                      << "read-only" << 5 << "Permission denied";
     QTest::newRow("a full disk") << "npcs"
                                  << "/dev/full" << 101 << "No space left on device";
   }
-  // A document that cannot be made or written (a folder that does not exist: below): the report
+  // A document that is made but cannot be written (one that cannot be made: below): the report
   // names the file and the cause, the program ends with the error number, and the document
   // open before is ended whole.
   void newOnAnOutputThatCannotBeWritten() {
@@ -520,17 +524,8 @@ class ShellTest : public QObject {
     QFETCH(int, code);
     QFETCH(QString, cause);
     const QString path = Doc(typed + ".RTF");
-    if (make == "folder") QVERIFY(QDir().mkdir(path));
     // The dialog adds .RTF: a link of that name stands for /dev/full.
     if (make == "/dev/full") QVERIFY(QFile::link(make, path));
-    if (make == "read-only") {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("kept");
-      file.close();
-      QVERIFY(file.setPermissions(QFile::ReadOwner));
-      if (QFileInfo(path).isWritable()) QSKIP("the file stays writable: run as root");
-    }
     Start();
     NewDocument("before");
     auto& script = FreshScript();
@@ -545,23 +540,171 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), code);
     QVERIFY(QString::fromStdString(err_.str()).contains(path + ": " + cause));
     QCOMPARE(vellicor::test::ReadBytes(Doc("before.RTF")), kEnded);
-    if (make == "read-only") QCOMPARE(vellicor::test::ReadBytes(path), QByteArray("kept"));
   }
 
-  // New ends the open document before it creates the new file, so a file that cannot be made
-  // leaves the old document ended.
-  void newOnAFileThatCannotBeMade() {
+  void newOnANameThatCannotBeMade_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("make");  // what stands at that name first
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("left");  // the message's last line
+    QTest::newRow("a folder that does not exist") << "no-such-folder/more"
+                                                  << "" << 3 << "No such file or directory"
+                                                  << "No file was made.";
+    QTest::newRow("a folder of that name") << "npcs"
+                                           << "folder" << 5 << "Is a directory"
+                                           << "";
+    QTest::newRow("a read-only file") << "npcs"
+                                      << "read-only" << 5 << "Permission denied"
+                                      << "%1 is as it was.";
+  }
+  // A file that cannot be made: the message says so and why, and the name is asked again (the
+  // dialog in the folder it was in, with the name typed); the document open before is ended
+  // whole, and the program goes on.
+  void newOnANameThatCannotBeMade() {
+    QFETCH(QString, typed);
+    QFETCH(QString, make);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QFETCH(QString, left);
+    const QString path = Doc(typed + ".RTF");
+    if (make == "folder") QVERIFY(QDir().mkdir(path));
+    if (make == "read-only") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("kept");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner));
+      if (QFileInfo(path).isWritable()) QSKIP("the file stays writable: run as root");
+    }
     Start();
-    NewDocument("npcs");
+    NewDocument("before");
     auto& script = FreshScript();
-    script.AnswerFileDialog(QStringLiteral("no-such-folder/more"));
+    script.AnswerFileDialog(typed);
+    if (!make.isEmpty()) script.AnswerMessageBox(fw::kAnswerYes);  // replace it
     script.AnswerMessageBox(fw::kAnswerOk);
+    script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmNew);
-    QCOMPARE(app_->ExitCode(), 3);
-    QCOMPARE(script.TakeMessageBoxes().at(0).Text, "Runtime error 3 at 0000:0000.\n\n" +
-                                                       Doc("no-such-folder/more.RTF") +
-                                                       ": No such file or directory.");
-    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
+    QVERIFY(!app_->Terminating());
+    const auto boxes = script.TakeMessageBoxes();
+    QString text = QStringLiteral(
+                       "The document could not be made.\n\nRuntime error %1 at 0000:0000.\n\n%2: "
+                       "%3.")
+                       .arg(code)
+                       .arg(path, cause);
+    if (!left.isEmpty()) text += "\n\n" + left.arg(path);
+    QCOMPARE(boxes.back().Text, text);
+    QCOMPARE(boxes.back().Style, unsigned{fw::kOkButton | fw::kIconWarning});
+    const auto dialogs = script.TakeShownFileDialogs();
+    QCOMPARE(dialogs.size(), std::size_t{2});
+    QCOMPARE(dialogs[1].Folder, docs_->path());
+    QCOMPARE(dialogs[1].Name, QFileInfo(path).fileName());
+    QVERIFY(!Individual());
+    QVERIFY(!app_->Document().IsOpen());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("before.RTF")), kEnded);
+    if (make == "read-only") QCOMPARE(vellicor::test::ReadBytes(path), QByteArray("kept"));
+    NewDocument("after");
+    Trigger(vellicor::app::kCmExit);
+    QCOMPARE(app_->Run(), 0);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("after.RTF")), kEnded);
+  }
+
+  void signalEndsTheProgram_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  // A signal that asks the program to end, while the Generate Character dialog is open: the
+  // message loop ends the dialog, ends the document as File > Exit does, and the program ends
+  // with 128 + the signal's number. The document is vellicor-cli's for the same choices.
+  void signalEndsTheProgram() {
+    QFETCH(int, signal);
+    constexpr std::uint32_t kSeed = 41;
+    Start(vellicor::test::ShippedOptions(kSeed));
+    NewDocument("party");
+    int dialogs = 0;
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      if (++dialogs == 3) {
+        ::raise(signal);  // its handler only wakes the loop, which runs the ending
+        return;
+      }
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Magic-user");
+      dialog.DragThumb(vellicor::app::kIdLevelBar, {12});
+      WhenDialogRuns(drive);
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    Trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(dialogs, 3);
+    QVERIFY(app_->Terminating());
+    QCOMPARE(app_->Run(), 128 + signal);
+    QVERIFY(!app_->Document().IsOpen());
+    QVERIFY(FreshScript().TakeMessageBoxes().empty());
+    QVERIFY(QString::fromStdString(err_.str()).contains(Doc("party.RTF") + " has been ended"));
+    QCOMPARE(
+        vellicor::test::ReadBytes(Doc("party.RTF")),
+        vellicor::test::CliGenerate({"--race", "human", "--classes", "Magic-user", "--level", "12",
+                                     "--count", "2", "--seed", QString::number(kSeed), "-o", "-"}));
+  }
+
+  void documentDeletedWhileOpen_data() {
+    QTest::addColumn<QString>("when");
+    QTest::newRow("at the next character") << "character";
+    QTest::newRow("at File > Close") << "close";
+    QTest::newRow("at File > Exit") << "exit";
+  }
+  // The folder of the open document removed: the next character, File > Close or File > Exit
+  // finds the file deleted and says that the characters written into it cannot be read
+  // anywhere; the document is ended, Individual grayed, and the characters stay in the view for
+  // File > Export. The program goes on, and ends with 0.
+  void documentDeletedWhileOpen() {
+    QFETCH(QString, when);
+    Start();
+    const QString folder = Doc("party");
+    QVERIFY(QDir().mkdir(folder));
+    NewDocument(folder + "/npcs");
+    int dialogs = 0;
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      ++dialogs;
+      if (dialogs == 2 && when != "character") {
+        dialog.Press(2);
+        return;
+      }
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+      if (dialogs == 2) QVERIFY(QDir(folder).removeRecursively());
+      if (dialogs < 3) WhenDialogRuns(drive);  // a third would mean the dialog went on
+      dialog.Press(1);
+    };
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    WhenDialogRuns(drive);
+    Trigger(vellicor::app::kCmIndividual);
+    if (when != "character") {
+      QVERIFY(QDir(folder).removeRecursively());
+      Trigger(when == "close" ? vellicor::app::kCmClose : vellicor::app::kCmExit);
+    }
+    QCOMPARE(dialogs, 2);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Text, "The file of the document " + folder +
+                                "/npcs.RTF was deleted while the document was open: the "
+                                "character written into it cannot be read anywhere.\n\nThe "
+                                "document has been ended. File > Export still saves the "
+                                "characters the window shows; File > New starts a new document.");
+    QCOMPARE(boxes[0].Style, unsigned{fw::kOkButton | fw::kIconWarning});
+    QVERIFY(!app_->Document().IsOpen());
+    QCOMPARE(app_->Document().Records().size(), std::size_t{1});
+    if (when != "exit") {
+      QVERIFY(!Individual());
+      QVERIFY(Item(*app_, vellicor::app::kCmExport)->isEnabled());
+      QCOMPARE(app_->Window()->View().Characters(), 1);
+      Trigger(vellicor::app::kCmExit);
+    }
+    QCOMPARE(app_->Run(), 0);
+    QVERIFY(!QFileInfo::exists(folder));
   }
 
   // A fatal stop that is not the document's own ends the document, and the report says so.

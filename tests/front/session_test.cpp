@@ -378,6 +378,134 @@ TEST_F(SessionFile, TheDesktopDocumentOnAFullDisk) {
   EXPECT_EQ(ReadFile(full), kHeader);
 }
 
+// An RTF document a reader can take whole: every brace closed, none closed too many, and the
+// last one closed by the last byte.
+bool BalancedRtf(const std::string& bytes) {
+  int depth = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\\') {
+      ++i;  // an escaped brace or backslash, or the first letter of a control word
+    } else if (bytes[i] == '{') {
+      ++depth;
+    } else if (bytes[i] == '}' && (--depth < 0 || (depth == 0 && i + 1 != bytes.size()))) {
+      return false;
+    }
+  }
+  return depth == 0 && !bytes.empty() && bytes.back() == '}';
+}
+
+// The desktop's document: a balanced RTF document on disk from Open on and after each
+// character, which a program killed at any of those moments leaves; at Close exactly the bytes
+// of a document without the option. Plain text is whole as it goes; a replacing file is not
+// under its name before Close, and is written as without the option.
+TEST_F(SessionFile, WholeAfterEachCharacter) {
+  const auto records = Rolled(6);
+  const std::string name = dir_.File("WHOLE.RTF");
+  TDocumentSession session(
+      {.Writing = TFileWriting::kInPlace, .FlushEachCharacter = true, .WholeEachCharacter = true});
+  session.Open(name);
+  EXPECT_EQ(ReadFile(name), kHeader + "}");
+  for (std::size_t n = 1; n <= records.size(); ++n) {
+    session.Add(records[n - 1]);
+    const std::string on_disk = ReadFile(name);
+    EXPECT_EQ(on_disk, kHeader + RtfBlocks(records, n) + "}") << n << " characters";
+    EXPECT_TRUE(BalancedRtf(on_disk)) << n << " characters";
+  }
+  session.Close();
+  EXPECT_EQ(ReadFile(name), Whole(TDocumentFormat::kRtf, records, records.size()));
+
+  const std::string text = dir_.File("WHOLE.TXT");
+  TDocumentSession plain({.Format = TDocumentFormat::kText,
+                          .Writing = TFileWriting::kInPlace,
+                          .WholeEachCharacter = true});
+  plain.Open(text);
+  plain.Add(records[0]);
+  EXPECT_EQ(ReadFile(text), PlainTextBlock(records[0]));
+  plain.Close();
+  EXPECT_EQ(ReadFile(text), Whole(TDocumentFormat::kText, records, 1));
+
+  const std::string replaced = dir_.File("REPLACED.RTF");
+  TDocumentSession replacing({.WholeEachCharacter = true});
+  replacing.Open(replaced);
+  replacing.Add(records[0]);
+  EXPECT_FALSE(fs::exists(replaced));
+  replacing.Close();
+  EXPECT_EQ(ReadFile(replaced), Whole(TDocumentFormat::kRtf, records, 1));
+  EXPECT_EQ(Entries(dir_.Path()), 3) << "no temporary file is left";
+}
+
+// The disk fills while a whole document is open: the character that does not fit is cut off
+// and the document ends after the one before, in the room its trailer held.
+TEST_F(SessionFile, WholeAfterEachCharacterOnAFullDisk) {
+  const auto records = Rolled(4);
+  const std::string name = dir_.File("FULL.RTF");
+  TDocumentSession session(
+      {.Writing = TFileWriting::kInPlace, .FlushEachCharacter = true, .WholeEachCharacter = true});
+  {
+    FileSizeLimit limit(kHeader.size() + RtfBlocks(records, 2).size() + 1);
+    session.Open(name);
+    session.Add(records[0]);
+    session.Add(records[1]);
+    EXPECT_EQ(RunErrorCodeOf([&] { session.Add(records[2]); }), 101);
+    const TFailureEnd end = session.EndAfterFailure();
+    EXPECT_EQ(end.Left, TDocumentLeft::kWhole);
+    EXPECT_EQ(end.Characters, 2u);
+  }
+  EXPECT_EQ(ReadFile(name), kHeader + RtfBlocks(records, 2) + "}");
+}
+
+// The file of a whole document deleted while it is open: the next character, or Close, finds
+// it and ends the document, saying how many characters went with the file; the records stay.
+// A file moved away is no loss: the document goes on there. Without the option nothing is
+// looked at (vellicor-cli).
+TEST_F(SessionFile, AFileDeletedWhileOpen) {
+  const auto records = Rolled(3);
+  for (const bool at_close : {false, true}) {
+    SCOPED_TRACE(at_close ? "at Close" : "at a character");
+    const std::string name = dir_.File("GONE.RTF");
+    TDocumentSession session({.Writing = TFileWriting::kInPlace,
+                              .FlushEachCharacter = true,
+                              .WholeEachCharacter = true,
+                              .KeepRecords = true});
+    session.Open(name);
+    session.Add(records[0]);
+    session.Add(records[1]);
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    try {
+      if (at_close) {
+        session.Close();
+      } else {
+        session.Add(records[2]);
+      }
+      ADD_FAILURE() << "the deleted file was not noticed";
+    } catch (const DocumentGoneError& e) {
+      EXPECT_EQ(e.Name(), name);
+      EXPECT_EQ(e.Characters(), 2u);
+    }
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_FALSE(session.Begun());
+    EXPECT_EQ(session.Records().size(), 2u);
+    EXPECT_FALSE(fs::exists(name)) << "nothing is made again under its name";
+  }
+
+  const std::string name = dir_.File("MOVED.RTF"), moved = dir_.File("ELSEWHERE.RTF");
+  TDocumentSession session({.Writing = TFileWriting::kInPlace, .WholeEachCharacter = true});
+  session.Open(name);
+  session.Add(records[0]);
+  fs::rename(name, moved);
+  session.Add(records[1]);
+  session.Close();
+  EXPECT_EQ(ReadFile(moved), kHeader + RtfBlocks(records, 2) + "}");
+
+  const std::string unwatched = dir_.File("CLI.RTF");
+  TDocumentSession cli({.Writing = TFileWriting::kInPlace});
+  cli.Open(unwatched);
+  cli.Add(records[0]);
+  ASSERT_EQ(::unlink(unwatched.c_str()), 0);
+  cli.Add(records[1]);
+  cli.Close();
+}
+
 // What a failure leaves behind, for every kind of target and form, after a failed write (the
 // disk fills while the document is closed, when the characters reach it) and after a failure
 // of the run that is not a write (table data).
