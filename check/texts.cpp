@@ -143,6 +143,7 @@ const char* CarrierOf(std::string_view word) {
 // problems; the first other control word is a warning.
 void CheckBackslash(TContext& ctx, TableFileId f, int line, int table, std::string_view text,
                     const std::string& what) {
+  if (text.find('\\') == std::string_view::npos) return;  // most texts: nothing to say
   const std::string shown = what + " " + Quote(Shown(text));
   std::size_t warn_at = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
