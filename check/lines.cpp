@@ -1,14 +1,13 @@
 // Files and lines: reading a folder, line ends, line lengths, an early end of the file, and the
 // header lines.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
 
 #include "check/parts.h"
+#include "engine/errors.h"
 #include "engine/numbers.h"
+#include "engine/tables.h"
 
 namespace vellicor::check {
 
@@ -97,19 +96,23 @@ void ReadFolder(TContext& ctx, TTableSet& set, const std::string& dir) {
       ctx.Error(f, -1, 0, "the file cannot be read: " + Quote(path) + " is a folder");
       continue;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      const int err = errno;
+    // Held once, as the bytes are: a FIFO, a device or a file above the limit is refused
+    // before it is read, as loading refuses it.
+    std::string text;
+    try {
+      text = ReadTableFileBytes(path);
+    } catch (const RunError& e) {
       if (!std::filesystem::exists(path, ec)) {
         ctx.Error(f, -1, 0, "the file is missing from the folder " + Quote(folder.string()));
       } else {
-        ctx.Error(f, -1, 0, "the file cannot be read: " + std::string(std::strerror(err)));
+        // The detail is "PATH: why".
+        const std::string& detail = e.Detail();
+        const std::string why =
+            detail.rfind(path + ": ", 0) == 0 ? detail.substr(path.size() + 2) : detail;
+        ctx.Error(f, -1, 0, "the file cannot be read: " + why);
       }
       continue;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
     set.File(f).LoadFromBytes(kTableFileNames[f], text);
     ctx.SetPresent(f, true);
     CheckBytes(ctx, f, text);

@@ -78,6 +78,52 @@ TEST_F(CliFaults, EachTableFileMissingInTurnIsError2NamingTheFirst) {
   }
 }
 
+// A table file that is a FIFO, a device or far too large is refused at once, by generate
+// with the run-time error and by check as a finding of that file; an alarm ends the test if
+// anything blocks or reads on.
+TEST_F(CliFaults, TableFilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
+  const struct {
+    const char* file;
+    const char* what;  // fifo, zero (a link to /dev/zero), large
+    int status;
+    std::string why;
+  } cases[] = {
+      {"SPELLS.TBL", "fifo", 5,
+       "a FIFO (named pipe), not a regular file: a table file must be a regular file"},
+      {"NAMES.TBL", "zero", 5,
+       "a character device, not a regular file: a table file must be a regular file"},
+      {"ABILITY.TBL", "large", 203,
+       "the file holds 256.0 MiB, more than the 64 MiB that a table file may hold"},
+  };
+  alarm(30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path tables = dir_.Path() / c.what;
+    fs::copy(Fixture(), tables);
+    const std::string path = (tables / c.file).string();
+    fs::remove(path);
+    if (std::string(c.what) == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.what) == "zero") {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      WriteFile(path, "");
+      fs::resize_file(path, std::uint64_t{256} << 20);
+    }
+    Result r = RunCli({"generate", "--tables", tables.string(), "--seed", "1"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vellicor-cli: " + path + ": " + c.why + " (Runtime error " +
+                         std::to_string(c.status) + " at 0000:0000.)\n");
+    r = RunCli({"check", "--tables", tables.string()});
+    EXPECT_EQ(r.status, cli::kExitDataError);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              std::string(c.file) + ": the file cannot be read: " + c.why + "\n")
+        << r.out;
+  }
+  alarm(0);
+}
+
 TEST_F(CliFaults, OutputsThatCannotBeWritten) {
   const std::string missing_folder = dir_.File("no-such-folder/OUT.RTF");
   struct Case {
