@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "check/checker.h"
 #include "engine/dice.h"
 #include "record/render.h"
 #include "rules/levels.h"
@@ -15,14 +14,6 @@ namespace vellicor::app::core {
 
 std::string FindTables(const std::string& given, const std::string& installed_here) {
   return FindTablesDir(given, installed_here);
-}
-
-std::vector<std::string> TableProblems(const TTableSet& tables) {
-  std::vector<std::string> errors;
-  for (const auto& problem : vellicor::CheckTables(tables).Problems) {
-    if (!problem.Warning) errors.push_back(FormatProblem(problem));
-  }
-  return errors;
 }
 
 void SeedFromClock() { Randomize(); }

@@ -10,6 +10,7 @@
 
 #include "choices/choices.h"
 #include "engine/errors.h"
+#include "front/frontrules.h"
 #include "front/session.h"
 #include "record/record.h"
 #include "record/render.h"
@@ -28,6 +29,9 @@ using vellicor::RunError;
 using vellicor::RunErrorCodeFromErrno;
 using vellicor::RunErrorText;
 using vellicor::TableDataError;
+// The problems (not the warnings) the checker finds in the tables as they were loaded, as
+// vellicor-cli finds them before it generates.
+using vellicor::TableProblems;
 using vellicor::TCharacterRecord;
 using vellicor::TClassLevels;
 using vellicor::TCombination;
@@ -40,9 +44,6 @@ using vellicor::TTableSet;
 // The folder of the table files, found as vellicor-cli finds it (FindTablesDir), with
 // `installed_here` the data folder as installed beside the program.
 std::string FindTables(const std::string& given, const std::string& installed_here);
-// The problems (not the warnings) the checker finds in the tables as they were loaded, each as
-// "FILE:LINE: table N: message".
-std::vector<std::string> TableProblems(const TTableSet& tables);
 
 // Seeds the random source from the time of day.
 void SeedFromClock();

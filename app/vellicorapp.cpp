@@ -40,9 +40,6 @@ QStringList InstalledLibraryFolders() {
   return folders;
 }
 
-// How many of the checker's problems the start-up message lists.
-constexpr std::size_t kProblemsShown = 5;
-
 QString Local(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -51,17 +48,7 @@ QString Local(const std::string& text) {
 void ReportTableProblems(const std::string& dir, const std::vector<std::string>& problems,
                          std::ostream& err) {
   for (const auto& p : problems) err << "vellicor: " << p << '\n';
-  QString text =
-      QStringLiteral("The table files in %1 have data that would stop a character half-way:\n\n")
-          .arg(Local(dir));
-  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-    text += Local(problems[i]) + '\n';
-  if (problems.size() > kProblemsShown) {
-    text += QStringLiteral("... and %1 more.\n").arg(problems.size() - kProblemsShown);
-  }
-  text += QStringLiteral(
-              "\nRun vellicor-cli check --tables %1 to see every problem, and mend the files.")
-              .arg(Local(dir));
+  const QString text = Local(TableProblemsText(dir, problems));
   framework::MessageBox(nullptr, text, QStringLiteral("Vellicor"),
                         kOkButton | kIconStop | kTaskModal);
 }

@@ -1,14 +1,13 @@
 // Files and lines: reading a folder, line ends, line lengths, an early end of the file, and the
 // header lines.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
 
 #include "check/parts.h"
+#include "engine/errors.h"
 #include "engine/numbers.h"
+#include "engine/tables.h"
 
 namespace vellicor::check {
 
@@ -112,22 +111,23 @@ void ReadFolder(TContext& ctx, TTableSet& set, const std::string& dir) {
       ctx.Error(f, -1, 0, "the file cannot be read: " + Quote(path) + " is a folder");
       continue;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      const int err = errno;
-      if (err == ENOENT || (err == 0 && !std::filesystem::exists(status))) {
+    // Held once, as the bytes are: a FIFO, a device or a file above the limit is refused
+    // before it is read, as loading refuses it.
+    std::string text;
+    try {
+      text = ReadTableFileBytes(path);
+    } catch (const RunError& e) {
+      if (status.type() == std::filesystem::file_type::not_found) {
         ctx.Error(f, -1, 0, "the file is missing from the folder " + Quote(folder.string()));
       } else {
-        ctx.Error(f, -1, 0,
-                  "the file cannot be read: " +
-                      std::string(err != 0 ? std::strerror(err) : "it could not be opened"));
+        // The detail is "PATH: why".
+        const std::string& detail = e.Detail();
+        const std::string why =
+            detail.rfind(path + ": ", 0) == 0 ? detail.substr(path.size() + 2) : detail;
+        ctx.Error(f, -1, 0, "the file cannot be read: " + why);
       }
       continue;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
     set.File(f).LoadFromBytes(kTableFileNames[f], text);
     ctx.SetPresent(f, true);
     CheckBytes(ctx, f, text);

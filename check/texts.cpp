@@ -1,6 +1,7 @@
 #include "check/texts.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "document/plaintext.h"
 #include "engine/numbers.h"
@@ -88,24 +89,121 @@ void CheckControlBytes(TContext& ctx, TableFileId f, int line, int table, std::s
   }
 }
 
+// What a control word does that carries something other than text into the document: data,
+// an object, a picture, a link or a field (which becomes a live link), or a group that the word
+// processor reads as data of its own. nullptr for the words that format text ("\b", "\par").
+const char* CarrierOf(std::string_view word) {
+  static constexpr std::pair<std::string_view, const char*> kCarriers[] = {
+      {"*", "marks a group that the word processor reads as data of its own"},
+      {"bin", "embeds binary data, as many bytes as its number gives"},
+      {"field", "starts a field, which the word processor makes a live link or a computed text"},
+      {"fldinst", "gives the instruction of a field, such as a live link"},
+      {"fldrslt", "gives the result of a field"},
+      {"datafield", "embeds the data of a field"},
+      {"object", "embeds an object"},
+      {"objdata", "embeds the data of an object"},
+      {"objemb", "embeds an object"},
+      {"objlink", "links an object from another file"},
+      {"objautlink", "links an object from another file"},
+      {"objclass", "names the program of an embedded object"},
+      {"objname", "names an embedded object"},
+      {"objocx", "embeds a control"},
+      {"objhtml", "embeds an object"},
+      {"objicemb", "embeds an object"},
+      {"objpub", "embeds an object"},
+      {"objsub", "embeds an object"},
+      {"result", "gives the result of an embedded object"},
+      {"pict", "embeds a picture"},
+      {"shppict", "embeds a picture"},
+      {"nonshppict", "embeds a picture"},
+      {"shp", "embeds a drawing"},
+      {"shpinst", "embeds a drawing"},
+      {"do", "embeds a drawing"},
+      {"template", "links a template from another file"},
+      {"hl", "makes a link"},
+      {"hlfr", "makes a link"},
+      {"hlloc", "makes a link"},
+      {"hlsrc", "makes a link"},
+      {"rtf", "starts a document of its own"},
+      {"fonttbl", "replaces the document's fonts"},
+      {"colortbl", "replaces the document's colours"},
+      {"stylesheet", "replaces the document's styles"},
+      {"info", "replaces the document's information"},
+  };
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const auto& [name, what] : kCarriers) {
+    if (lower == name) return what;
+  }
+  return nullptr;
+}
+
+// The backslashes of a text: a control word that carries data, objects or links into the
+// document and a backslash at the end (which takes what the document writes next with it) are
+// problems; the first other control word is a warning.
 void CheckBackslash(TContext& ctx, TableFileId f, int line, int table, std::string_view text,
                     const std::string& what) {
+  if (text.find('\\') == std::string_view::npos) return;  // most texts: nothing to say
+  const std::string shown = what + " " + Quote(Shown(text));
+  std::size_t warn_at = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') continue;
-    if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '{' || text[i + 1] == '}')) {
+    if (i + 1 == text.size()) {
+      ctx.Error(f, line, table,
+                shown +
+                    " ends in a backslash, which takes the next character that the document "
+                    "writes with it (a brace that closes a group, or a backslash that starts a "
+                    "command), so the document comes apart; write \"\\\\\" for a backslash");
+      return;
+    }
+    if (text[i + 1] == '\\' || text[i + 1] == '{' || text[i + 1] == '}') {
       ++i;  // "\\", "\{" and "\}" write the character itself
       continue;
     }
+    const std::string_view word = ControlWord(text, i);
+    if (const char* carries = CarrierOf(word.substr(1))) {
+      ctx.Error(f, line, table,
+                shown + " holds the RTF control word " + Quote(word) + ", which " + carries +
+                    ": a table text must not carry data, objects or links into the document; "
+                    "delete it, or write \"\\\\\" for a backslash");
+      return;
+    }
+    if (warn_at == std::string_view::npos) warn_at = i;
+  }
+  if (warn_at == std::string_view::npos) return;
+  const std::string_view word = ControlWord(text, warn_at);
+  if (word == "\\'") {
+    // "\'hh" writes the character of code hh of the Windows-1252 code page.
+    const std::string_view hex = text.substr(warn_at + 2, 2);
+    if (hex.size() == 2 && IsDigit(hex[0], true) && IsDigit(hex[1], true)) {
+      const char code = static_cast<char>(std::stoi(std::string(hex), nullptr, 16));
+      const std::string shows = IsControl(static_cast<unsigned char>(code))
+                                    ? "a control byte"
+                                    : Quote(Windows1252ToUtf8(std::string(1, code)));
+      ctx.Warn(f, line, table,
+               shown + " holds the RTF escape " + Quote(text.substr(warn_at, 4)) +
+                   ", which the word processor shows as the character " +
+                   Hex(static_cast<unsigned char>(code)) + " of the Windows-1252 code page, " +
+                   shows +
+                   "; leave it if that character is meant, or write \"\\\\\" for a "
+                   "backslash");
+      return;
+    }
     ctx.Warn(f, line, table,
-             what + " " + Quote(Shown(text)) +
-                 " holds a backslash, which starts the RTF control "
-                 "word " +
-                 Quote(Shown(ControlWord(text, i))) +
-                 ": the word processor takes it as a command, so its letters are lost (and "
-                 "\"\\par\" ends the line); write \"\\\\\" for a backslash, or leave it if the "
-                 "control word is meant");
+             shown +
+                 " holds \"\\'\" without two hexadecimal digits after it: the word processor "
+                 "takes the next two characters as the code of a character, so they are lost; "
+                 "write \"\\\\\" for a backslash");
     return;
   }
+  ctx.Warn(f, line, table,
+           shown +
+               " holds a backslash, which starts the RTF control "
+               "word " +
+               Quote(Shown(word)) +
+               ": the word processor takes it as a command, so its letters are lost (and "
+               "\"\\par\" ends the line); write \"\\\\\" for a backslash, or leave it if the "
+               "control word is meant");
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ std::optional<std::string> NumberThatGoesOn(std::string_view text);
 std::string Shown(std::string_view text);
 
 // Checks a text that the document writes, `what` saying which text it is ("field 1", "the
-// name"): unbalanced braces and control bytes are problems, a backslash and bytes that are not
-// ASCII warnings (the latter once for each file, by NoteNonAscii and ReportNonAscii).
+// name"): unbalanced braces, control bytes, a backslash at the end and RTF control words that
+// carry data, objects or links into the document ("\bin", "\*", "\field", "\object", "\pict"
+// ...) are problems; other control words ("\b", "\par", "\'e9") and bytes that are not ASCII
+// are warnings (the latter once for each file, by NoteNonAscii and ReportNonAscii).
 void CheckDocumentText(TContext& ctx, TableFileId f, int line, int table, std::string_view text,
                        const std::string& what);
 // The one warning of each file whose document texts hold bytes that are not ASCII, at the first

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include <CLI/CLI.hpp>
@@ -196,7 +197,19 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   std::optional<std::uint32_t> given_seed;
   if (o.seed_given) given_seed = ParseSeed(o.seed);
 
-  const TTableSet set = LoadTablesFor(o.tables);
+  const std::string dir = TablesDir(o.tables);
+  CheckTablesFolder(o.tables, dir, true);
+  const TTableSet set = LoadTableSet(dir);
+  // As the desktop program does at start-up: tables with problems make no document at all,
+  // before a character could stop half-way or carry into it what a text must not.
+  if (context.CheckTables) {
+    if (const std::vector<std::string> problems = TableProblems(set); !problems.empty()) {
+      std::string text = TableProblemsText(dir, problems);  // in lower case, as the tool says
+      text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      err << "vellicor-cli: " << text << '\n';
+      return kExitDataError;
+    }
+  }
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
   const std::vector<TWeighted> lines = ParseLines(set, o.classes);
   CheckPicks(set, races, lines);

@@ -26,6 +26,9 @@ struct TRunContext {
   std::function<int()> OutError;           // the errno of a failed write to out; empty: unknown
   std::function<std::uint32_t()> NewSeed;  // the seed of a run without --seed; empty: the system's
                                            // random source
+  // generate refuses tables with problems before its first character; the tests turn it off
+  // to reach a character that fails half-way, which the checker keeps sound tables from.
+  bool CheckTables = true;
 };
 
 // Runs the tool with its arguments (args[0] is the program's name); returns the exit status.

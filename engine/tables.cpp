@@ -1,6 +1,8 @@
 #include "engine/tables.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -542,58 +544,158 @@ std::string TablePath(const std::string& dir, const std::string& file) {
 
 namespace {
 
-// A file read in pieces of 64 KiB; a failed read raises RunError.
-class FileSource final : public TTableFile::Source {
+// A file above the limit: `size` is what it holds, 0 when it grew past the limit while read.
+[[noreturn]] void TooLarge(const std::string& path, std::uint64_t size) {
+  std::string holds = "more";
+  if (size > 0) {
+    char mib[32];
+    std::snprintf(mib, sizeof mib, "%.1f MiB", static_cast<double>(size) / (1 << 20));
+    holds = std::string(mib) + ", more";
+  }
+  throw RunError(kOutOfMemory, path + ": the file holds " + holds + " than the " +
+                                   std::to_string(kTableFileLimit >> 20) +
+                                   " MiB that a table file may hold");
+}
+
+// What a file is that is not a regular file, for the message that refuses it.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// A table file opened for reading: only a regular file within the limit, found out before a
+// byte is read. The open does not block, so that a FIFO without a writer is refused at once
+// instead of hanging the program, and a device is never read (/dev/zero has no end).
+class TOpenedTableFile {
  public:
-  FileSource(std::FILE* file, const std::string& path)
-      : file_(file), path_(path), buffer_(kPiece) {}
-  void Rewind() override { std::rewind(file_); }
-  std::string_view Next() override {
-    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (n == 0 && std::ferror(file_)) {
+  explicit TOpenedTableFile(const std::string& path) : path_(path) {
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
       const int err = errno;
-      throw RunError(RunErrorCodeFromErrno(err, false), path_ + ": " + std::strerror(err));
+      int code = RunErrorCodeFromErrno(err, false);
+      if (err == ENOENT) {
+        // A missing directory is "path not found", a missing file in an existing one "file not
+        // found".
+        const std::size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos) {
+          struct stat st {};
+          const std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+          if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) code = kPathNotFound;
+        }
+      }
+      throw RunError(code, path + ": " + std::strerror(err));
     }
-    return {buffer_.data(), n};
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+      const int err = errno;
+      Close();
+      throw RunError(RunErrorCodeFromErrno(err, false), path + ": " + std::strerror(err));
+    }
+    if (S_ISDIR(st.st_mode)) {
+      Close();
+      throw RunError(kAccessDenied, path + ": " + std::strerror(EISDIR));
+    }
+    if (!S_ISREG(st.st_mode)) {
+      Close();
+      throw RunError(kAccessDenied,
+                     path + ": " + KindOf(st.st_mode) +
+                         ", not a regular file: a table file must be a regular file");
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    if (size_ > kTableFileLimit) {
+      Close();
+      TooLarge(path, size_);
+    }
+    // Reads wait for the disk as usual.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  ~TOpenedTableFile() { Close(); }
+  TOpenedTableFile(const TOpenedTableFile&) = delete;
+  TOpenedTableFile& operator=(const TOpenedTableFile&) = delete;
+
+  [[nodiscard]] std::uint64_t Size() const { return size_; }
+  // Reads from the start on again.
+  void Rewind() {
+    if (lseek(fd_, 0, SEEK_SET) < 0) Failed();
+    read_ = 0;
+  }
+  // Up to `room` bytes into `to`; 0 at the end. A file that grows past the limit while it is
+  // read is refused as one that is too large.
+  std::size_t Read(char* to, std::size_t room) {
+    for (;;) {
+      const ssize_t n = read(fd_, to, room);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Failed();
+      read_ += static_cast<std::uint64_t>(n);
+      if (read_ > kTableFileLimit) TooLarge(path_, 0);
+      return static_cast<std::size_t>(n);
+    }
   }
 
  private:
-  static constexpr std::size_t kPiece = 65536;
-  std::FILE* file_;
+  [[noreturn]] void Failed() const {
+    const int err = errno;
+    throw RunError(RunErrorCodeFromErrno(err, false), path_ + ": " + std::strerror(err));
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
   const std::string& path_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;  // since the start
+};
+
+// A file read in pieces of 64 KiB; a failed read raises RunError.
+class FileSource final : public TTableFile::Source {
+ public:
+  explicit FileSource(TOpenedTableFile& file) : file_(file), buffer_(kPiece) {}
+  void Rewind() override { file_.Rewind(); }
+  std::string_view Next() override { return {buffer_.data(), file_.Read(buffer_.data(), kPiece)}; }
+
+ private:
+  static constexpr std::size_t kPiece = 65536;
+  TOpenedTableFile& file_;
   std::vector<char> buffer_;
 };
 
 }  // namespace
 
 void LoadTableFile(const std::string& path, TTableFile& table) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) {
-    const int err = errno;
-    int code = RunErrorCodeFromErrno(err, false);
-    if (err == ENOENT) {
-      // A missing directory is "path not found", a missing file in an existing one "file not
-      // found".
-      const std::size_t slash = path.find_last_of('/');
-      if (slash != std::string::npos) {
-        struct stat st {};
-        const std::string dir = path.substr(0, slash == 0 ? 1 : slash);
-        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) code = kPathNotFound;
-      }
-    }
-    throw RunError(code, path + ": " + std::strerror(err));
-  }
-  struct stat st {};
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw RunError(kAccessDenied, path + ": " + std::strerror(EISDIR));
-  }
+  TOpenedTableFile file(path);
   const std::size_t slash = path.find_last_of('/');
   try {
-    FileSource source(f.get(), path);
+    FileSource source(file);
     table.Load(slash == std::string::npos ? path : path.substr(slash + 1), source);
   } catch (const std::bad_alloc&) {
     throw RunError(kOutOfMemory, path + ": out of memory");
   }
+}
+
+std::string ReadTableFileBytes(const std::string& path) {
+  TOpenedTableFile file(path);
+  std::string bytes;
+  try {
+    // The size the file had when it was opened and a byte more, where the end shows; more
+    // only if it grows meanwhile. Never copied: the bytes are held once.
+    bytes.resize(static_cast<std::size_t>(file.Size()) + 1);
+    std::size_t have = 0;
+    for (;;) {
+      if (have == bytes.size()) bytes.resize(have + 65536);
+      const std::size_t n = file.Read(bytes.data() + have, bytes.size() - have);
+      if (n == 0) break;
+      have += n;
+    }
+    bytes.resize(have);
+  } catch (const std::bad_alloc&) {
+    throw RunError(kOutOfMemory, path + ": out of memory");
+  }
+  return bytes;
 }
 
 void FreeTableFile(TTableFile& table) { table.Clear(); }

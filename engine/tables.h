@@ -190,9 +190,18 @@ std::int16_t HeaderNumber(std::string_view line);
 // The path of a table file in a folder of table files ("" or "." is the working directory).
 std::string TablePath(const std::string& dir, const std::string& file);
 
+// The largest table file the program reads: 64 MiB, some 500 times the eight shipped files
+// together and more than any table the rules can count (a list holds at most 32,767 names), yet
+// small enough that a file of short rows loads in a few hundred megabytes.
+inline constexpr std::uint64_t kTableFileLimit = std::uint64_t{64} << 20;
+
 // Reads a file whole into a table file. A missing or unreadable file raises RunError (2 when the
-// file does not exist, 3 when its directory does not, 5 when access is denied).
+// file does not exist, 3 when its directory does not, 5 when access is denied). So does a file
+// that is not a regular one (a folder, a FIFO, a device, a socket: 5), which is refused at once
+// without blocking or reading it, and a file larger than kTableFileLimit (203).
 void LoadTableFile(const std::string& path, TTableFile& table);
+// The bytes of a table file, read once and held once, refused as LoadTableFile refuses a file.
+std::string ReadTableFileBytes(const std::string& path);
 // Releases every line; the table file is empty afterwards.
 void FreeTableFile(TTableFile& table);
 

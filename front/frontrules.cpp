@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "check/checker.h"
 #include "rules/levels.h"
 
 #ifndef VELLICOR_DATA_FROM_BIN
@@ -75,6 +76,28 @@ RunError StandardOutputError(int error_number) {
                     std::string("standard output: ") + std::strerror(error_number));
   }
   return RunError(kDiskFull, "standard output: the text could not be written");
+}
+
+std::vector<std::string> TableProblems(const TTableSet& set) {
+  std::vector<std::string> problems;
+  for (const auto& problem : CheckTables(set).Problems) {
+    if (!problem.Warning) problems.push_back(FormatProblem(problem));
+  }
+  return problems;
+}
+
+std::string TableProblemsText(const std::string& dir, const std::vector<std::string>& problems) {
+  std::string text = "The table files in " + dir +
+                     " have data that would stop a character half-way or spoil the "
+                     "document:\n\n";
+  for (std::size_t i = 0; i < problems.size() && i < kTableProblemsShown; ++i) {
+    text += problems[i] + '\n';
+  }
+  if (problems.size() > kTableProblemsShown) {
+    text += "... and " + std::to_string(problems.size() - kTableProblemsShown) + " more.\n";
+  }
+  return text + "\nRun vellicor-cli check --tables " + dir +
+         " to see every problem, and mend the files.";
 }
 
 std::string_view TablesFromProgram() { return VELLICOR_DATA_FROM_BIN; }

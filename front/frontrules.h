@@ -1,15 +1,17 @@
 // What the two fronts, vellicor-cli and the desktop program, read, say and decide alike: the
 // seed, the level positions, the exit statuses, how a typed text is shown in a message, a failed
-// standard output, and where the installed tables lie from the program. Plain std types, so that
-// the desktop program converts its texts at its edge.
+// standard output, tables they refuse to run with, and where the installed tables lie from the
+// program. Plain std types, so that the desktop program converts its texts at its edge.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/errors.h"
+#include "tableset/tableset.h"
 
 namespace vellicor {
 
@@ -41,6 +43,17 @@ std::string EmptyValueText(std::string_view option);
 // The run-time error of standard output that could not be written, from the errno of the
 // failure: EBADF for standard output closed, 0 when the cause is not known.
 RunError StandardOutputError(int error_number);
+
+// How many of the checker's problems a front lists when it refuses the tables.
+inline constexpr std::size_t kTableProblemsShown = 5;
+// The problems (not the warnings) that the checker finds in a loaded set, each as
+// "FILE:LINE: table N: message". A front runs no character on a set that has any.
+std::vector<std::string> TableProblems(const TTableSet& set);
+// Why a front refuses the tables of `dir` with those problems, as both say it: the first
+// kTableProblemsShown of them, the count of the others and the advice to run vellicor-cli check,
+// in lines ("The table files in DIR have data that ...:\n\nP1\n...\n... and 2 more.\n\nRun
+// vellicor-cli check --tables DIR to see every problem, and mend the files.").
+std::string TableProblemsText(const std::string& dir, const std::vector<std::string>& problems);
 
 // The installed table folder as it lies from the installed programs ("../share/vellicor").
 std::string_view TablesFromProgram();

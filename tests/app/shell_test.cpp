@@ -1,6 +1,7 @@
 // Tests of the desktop program: start-up and its failures, the main window and its menu, the
 // document commands, the About box, the templates' texts, the fatal stop and standard output.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -153,6 +154,55 @@ class ShellTest : public QObject {
     if (!library && code == 0)
       QVERIFY(QString::fromStdString(err_.str()).contains(no_library.path()));
     QVERIFY(fw::FindWindowClass("BitButton") == nullptr);
+  }
+
+  void tableFilesThatAreNoRegularFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");  // fifo, zero (a link to /dev/zero), large
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a FIFO") << "MAGIC.TBL"
+                            << "fifo" << 5 << "a FIFO (named pipe), not a regular file";
+    QTest::newRow("a link to /dev/zero") << "NAMES.TBL"
+                                         << "zero" << 5 << "a character device, not a regular file";
+    QTest::newRow("a file above the limit")
+        << "GEAR.TBL"
+        << "large" << 203 << "the file holds 100.0 MiB, more than the 64 MiB";
+  }
+  // Refused at once with the run-time error's report naming the file; an alarm ends the test
+  // if the start-up blocks or reads on.
+  void tableFilesThatAreNoRegularFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, what);
+    QFETCH(int, code);
+    QFETCH(QString, why);
+    vellicor::test::TTableCopy tables;
+    tables.Remove(file);
+    const std::string path = tables.Dir() + "/" + file.toStdString();
+    if (what == "fifo") {
+      QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    } else if (what == "zero") {
+      QCOMPARE(symlink("/dev/zero", path.c_str()), 0);
+    } else {
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+      QVERIFY(fd >= 0 && ftruncate(fd, off_t{100} << 20) == 0);
+      close(fd);
+    }
+    TOptions options = Defaults();
+    options.Tables = tables.Dir();
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    alarm(20);
+    QCOMPARE(vellicor::app::RunVellicor(options, err_), code);
+    alarm(0);
+    const auto boxes = script.TakeMessageBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Caption, QStringLiteral("Error"));
+    QVERIFY2(boxes[0].Text.startsWith(QStringLiteral("Runtime error %1 at 0000:0000.").arg(code)),
+             qPrintable(boxes[0].Text));
+    QVERIFY2(boxes[0].Text.contains(QString::fromStdString(path) + ": " + why),
+             qPrintable(boxes[0].Text));
+    QVERIFY(boxes[0].Windows.isEmpty());
   }
 
   // The start-up message lists the first five problems and counts the others.

@@ -551,6 +551,41 @@ const std::vector<FaultCase>& FaultCases() {
                      "RTF control word \"\\slash\""),
              Warning("CLASSES.TBL", title, 301, "control word \"\\par\"")};
        }},
+      {"EscapedCharacters",
+       // "\'hh" writes a character of the code page: a reminder that says which one.
+       [](TableSet& t) {
+         const int name = t.SetLine("NAMES.TBL", 501, 1, "Jos\\'e9");
+         const int broken = t.SetLine("NAMES.TBL", 501, 2, "Ren\\'x");
+         return std::vector{
+             Warning("NAMES.TBL", name, 501,
+                     "the name \"Jos\\'e9\" holds the RTF escape \"\\'e9\", which the word "
+                     "processor shows as the character E9 of the Windows-1252 code page, "
+                     "\"\xc3\xa9\"; leave it if that character is meant"),
+             Warning("NAMES.TBL", broken, 501, "without two hexadecimal digits after it")};
+       }},
+      {"ControlWordsThatCarryDataObjectsOrLinks",
+       // Each is a problem; formatting words beside them change nothing, and an escaped
+       // backslash before the letters makes them text.
+       [](TableSet& t) {
+         const int bin = t.SetLine("NAMES.TBL", 501, 1, "Al\\bin3000 do");
+         const int link =
+             t.SetLine("NAMES.TBL", 501, 2, "\\b Bo\\b0 {\\field{\\*\\fldinst HYPERLINK x}}");
+         const int object = t.SetField("GEAR.TBL", 603, 1, 1, "long sword{\\object\\objdata 01}");
+         const int picture = t.SetField("GEAR.TBL", 702, 2, 1, "grim{\\PICT 89}");
+         const int trailing = t.SetField("GEAR.TBL", 701, 2, 1, "lean\\");
+         t.SetLine("NAMES.TBL", 501, 3, "Brannoc \\\\bin");  // a backslash, then "bin": sound
+         return std::vector{
+             Problem("NAMES.TBL", bin, 501,
+                     "the name \"Al\\bin3000 do\" holds the RTF control word \"\\bin\", which "
+                     "embeds binary data, as many bytes as its number gives: a table text must "
+                     "not carry data, objects or links into the document"),
+             Problem("NAMES.TBL", link, 501, "control word \"\\field\", which starts a field"),
+             Problem("GEAR.TBL", object, 603, "control word \"\\object\", which embeds an object"),
+             Problem("GEAR.TBL", picture, 702, "control word \"\\PICT\", which embeds a picture"),
+             Problem("GEAR.TBL", trailing, 701,
+                     "field 1 (the build) \"lean\\\" ends in a backslash, which takes the next "
+                     "character that the document writes with it")};
+       }},
       {"Utf8Names",
        // One warning for the file, at its first line with such bytes.
        [](TableSet& t) {

@@ -353,13 +353,91 @@ TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
   EXPECT_NE(r.err.find("(Runtime error 101 at 0000:0000.)"), std::string::npos) << r.err;
 }
 
-TEST_F(Cli, TableDataErrorsExit65AndTheDocumentStaysReadable) {
-  // The same tables without the turning table, which only a cleric's block reads.
-  const std::string broken = dir_.File("broken");
+// The fixture tables without the turning table, which only a cleric's block reads, in `broken`.
+std::string WithoutTurning(const TempDir& dir) {
+  const std::string broken = dir.File("broken");
   std::filesystem::copy(Fixture(), broken);
   std::string ability = ReadFile(broken + "/ABILITY.TBL");
   ability.replace(ability.find("<116>"), 5, "<916>");
   WriteFile(broken + "/ABILITY.TBL", ability);
+  return broken;
+}
+
+TEST_F(Cli, TablesWithProblemsAreRefusedBeforeTheFirstCharacter) {
+  const std::string broken = WithoutTurning(dir_);
+  const std::string file = dir_.File("OUT.RTF");
+  const std::string refused =
+      "vellicor-cli: the table files in " + broken +
+      " have data that would stop a character half-way or spoil the document:\n\nABILITY.TBL: "
+      "table 116: the table is missing (turning undead)\n\nRun vellicor-cli check --tables " +
+      broken + " to see every problem, and mend the files.\n";
+  // Even a run that would read no turning table: nothing on standard output, no file made, no
+  // older file touched, no seed said.
+  for (const auto& output : {"-", "", "file", "older"}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> args = {"generate", "--tables",  broken, "--race",
+                                     "17",       "--classes", "1"};
+    if (std::string(output) == "older") WriteFile(file, "an older document");
+    if (std::string(output) == "-") args.insert(args.end(), {"-o", "-"});
+    if (std::string(output) == "file" || std::string(output) == "older") {
+      args.insert(args.end(), {"-o", file});
+    }
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitDataError);
+    EXPECT_EQ(r.err, refused);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::filesystem::exists(file), std::string(output) == "older");
+    if (std::string(output) == "older") {
+      EXPECT_EQ(ReadFile(file), "an older document");
+    }
+  }
+  std::filesystem::remove(file);
+
+  // The first five problems, and the count of the others.
+  std::string gear = ReadFile(broken + "/GEAR.TBL");
+  for (const char* t : {"601", "602", "603", "604", "611", "701", "702"}) {
+    gear.replace(gear.find(std::string("\n<") + t + ">"), 5, std::string("\n<9") + t);
+  }
+  WriteFile(broken + "/GEAR.TBL", gear);
+  Result r = RunCli({"generate", "--tables", broken});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_NE(r.err.find("(turning undead)\nGEAR.TBL: table 601: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(missile weapons)\n... and 3 more.\n\nRun vellicor-cli check"),
+            std::string::npos)
+      << r.err;
+
+  // RTF that carries data into the document, in a name: refused too.
+  std::filesystem::remove_all(broken);
+  std::filesystem::copy(Fixture(), broken);
+  std::string names = ReadFile(broken + "/NAMES.TBL");
+  const std::size_t first = names.find("\r\n", names.find("<501>")) + 2;
+  names.insert(first, "Al\\bin3000 ");
+  WriteFile(broken + "/NAMES.TBL", names);
+  r = RunCli({"generate", "--tables", broken, "--seed", "1", "-o", file});
+  EXPECT_EQ(r.status, cli::kExitDataError);
+  EXPECT_NE(r.err.find("NAMES.TBL:3: table 501: the name \"Al\\bin3000 "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("holds the RTF control word \"\\bin\""), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // Warnings stay silent: a formatting word in the name instead.
+  names.replace(first, 6, "\\b ");
+  WriteFile(broken + "/NAMES.TBL", names);
+  r = RunCli({"generate", "--tables", broken, "--seed", "1", "--count", "40", "-o", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A character that fails half-way, as tables the checker passes never make it (with the check
+// turned off): the document is ended as the session's policy says, and the run says so.
+TEST_F(Cli, ACharacterThatFailsHalfWayExits65AndTheDocumentStaysReadable) {
+  const std::string broken = WithoutTurning(dir_);
+  cli::TRunContext unchecked;
+  unchecked.CheckTables = false;
+  auto RunCli = [&unchecked](const std::vector<std::string>& args) {
+    return test::RunCli(args, unchecked);
+  };
 
   // A new document that fails at its first character is not written.
   const std::string file = dir_.File("OUT.RTF");

@@ -29,14 +29,14 @@ namespace fs = std::filesystem;
 
 // Runs the tool in a child process as the unprivileged user "nobody", so that file permissions
 // hold also when the tests run as the superuser; the child's standard error comes back.
-Result RunAsNobody(const std::vector<std::string>& args) {
+Result RunAsNobody(const std::vector<std::string>& args, const cli::TRunContext& context = {}) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, "", "no pipe"};
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_fds[0]);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    const Result r = RunCli(args);
+    const Result r = RunCli(args, context);
     (void)!write(pipe_fds[1], r.err.data(), r.err.size());
     _exit(r.status);
   }
@@ -148,7 +148,11 @@ TEST_F(CliFaults, AFileInAFolderThatCannotBeWrittenIsKeptByAFailedRun) {
       "generate",  "--tables",         broken,    "--race", "17",
       "--classes", "fighter:5,cleric", "--level", "9",      "--count",
       "20",        "--seed",           "4",       "-o",     name};
-  Result r = RunAsNobody(failing);
+  // The checker would refuse these tables before the first character: without it the rule
+  // breaks half-way, the failure this test is about.
+  cli::TRunContext unchecked;
+  unchecked.CheckTables = false;
+  Result r = RunAsNobody(failing, unchecked);
   EXPECT_EQ(r.status, kExitDataError) << r.err;
   EXPECT_NE(r.err.find("vellicor-cli: " + name + " was left as it was\n"), std::string::npos)
       << r.err;
@@ -162,6 +166,52 @@ TEST_F(CliFaults, AFileInAFolderThatCannotBeWrittenIsKeptByAFailedRun) {
   EXPECT_EQ(ReadFile(name), ReadFile(dir_.File("SAME.RTF")));
   EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1);
   chmod(docs.c_str(), 0755);
+}
+
+// A table file that is a FIFO, a device or far too large is refused at once, by generate
+// with the run-time error and by check as a finding of that file; an alarm ends the test if
+// anything blocks or reads on.
+TEST_F(CliFaults, TableFilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
+  const struct {
+    const char* file;
+    const char* what;  // fifo, zero (a link to /dev/zero), large
+    int status;
+    std::string why;
+  } cases[] = {
+      {"SPELLS.TBL", "fifo", 5,
+       "a FIFO (named pipe), not a regular file: a table file must be a regular file"},
+      {"NAMES.TBL", "zero", 5,
+       "a character device, not a regular file: a table file must be a regular file"},
+      {"ABILITY.TBL", "large", 203,
+       "the file holds 256.0 MiB, more than the 64 MiB that a table file may hold"},
+  };
+  alarm(30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path tables = dir_.Path() / c.what;
+    fs::copy(Fixture(), tables);
+    const std::string path = (tables / c.file).string();
+    fs::remove(path);
+    if (std::string(c.what) == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.what) == "zero") {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      WriteFile(path, "");
+      fs::resize_file(path, std::uint64_t{256} << 20);
+    }
+    Result r = RunCli({"generate", "--tables", tables.string(), "--seed", "1"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vellicor-cli: " + path + ": " + c.why + " (Runtime error " +
+                         std::to_string(c.status) + " at 0000:0000.)\n");
+    r = RunCli({"check", "--tables", tables.string()});
+    EXPECT_EQ(r.status, cli::kExitDataError);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              std::string(c.file) + ": the file cannot be read: " + c.why + "\n")
+        << r.out;
+  }
+  alarm(0);
 }
 
 TEST_F(CliFaults, OutputsThatCannotBeWritten) {

@@ -29,14 +29,13 @@ cmp -s closed.rtf open.rtf || fail "the document differs with standard output cl
 [ $? -eq 105 ] || fail "text to a closed standard output did not give 105"
 grep -q "standard output is closed" err.txt || fail "no message for the closed standard output: $(cat err.txt)"
 
-# Standard error and input closed: a failing run writes its message nowhere, least of all into
-# the document.
+# Standard error and input closed: tables with problems are refused before the document is
+# made, and the message goes nowhere.
 mkdir broken && cp "$fixture"/*.TBL broken/ && sed -i 's/<116>/<916>/' broken/ABILITY.TBL
 "$cli" generate --tables broken --race 17 --classes "fighter:5,cleric" --level 9 --count 20 --seed 4 \
-  -o kept.rtf 2>&- <&-
-[ $? -eq 65 ] || fail "a table-data error with standard error closed did not give 65"
-whole kept.rtf || fail "kept.rtf is not a whole document"
-grep -q "vellicor-cli" kept.rtf && fail "a message was written into the document"
+  -o refused.rtf 2>&- <&-
+[ $? -eq 65 ] || fail "tables with problems with standard error closed did not give 65"
+[ -e refused.rtf ] && fail "tables with problems made a document"
 
 # A file size limit, as a full disk: the new document holds its whole characters and its brace.
 limited() { (trap '' XFSZ; ulimit -f 40; exec "$cli" generate --tables "$src/data" --level 10 --count 300 --seed 1 "$@"); }
@@ -49,6 +48,12 @@ whole big.rtf || fail "big.rtf is not a whole document"
 [ "$(blocks big.rtf)" -eq "$n" ] || fail "big.rtf holds $(blocks big.rtf) characters, the message says $n"
 "$cli" generate --tables "$src/data" --level 10 --count "$n" --seed 1 -o same.rtf
 cmp -s big.rtf same.rtf || fail "the cut document is not the first $n characters of the run"
+# With standard error and input closed, a run that fails with its document open writes its
+# message nowhere, least of all into the document.
+limited -o kept.rtf 2>&- <&-
+[ $? -eq 101 ] || fail "a file too large with standard error closed did not give 101"
+whole kept.rtf || fail "kept.rtf is not a whole document"
+grep -q "vellicor-cli" kept.rtf && fail "a message was written into the document"
 # An older document of that name stays as it was.
 echo "an older document" >old.rtf
 limited -o old.rtf 2>err.txt

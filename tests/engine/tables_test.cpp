@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -494,6 +495,58 @@ TEST(LoadTableFile, MissingOrUnreadableFilesAreRunErrors) {
   }
   EXPECT_EQ(RunErrorText(2), "Runtime error 2 at 0000:0000.");
   EXPECT_EQ(RunErrorText(101, 0x1A, 0xBEEF), "Runtime error 101 at 001A:BEEF.");
+}
+
+// A FIFO without a writer would hang the open, a device would be read for ever (or until
+// memory runs out), a huge file would be held whole: each is refused before a byte is read. An
+// alarm ends the test if anything blocks.
+TEST(LoadTableFile, OnlyARegularFileWithinTheLimitIsRead) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("FIFO.TBL").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("ZERO.TBL"));
+  auto sized = [&](const std::string& name, std::uint64_t size) {
+    test::WriteFile(dir.File(name), "");
+    std::filesystem::resize_file(dir.File(name), size);  // sparse: no time, no disk
+    return dir.File(name);
+  };
+  const struct {
+    std::string path;
+    int code;
+    std::string why;
+  } refused[] = {
+      {dir.File("FIFO.TBL"), 5, "a FIFO (named pipe), not a regular file"},
+      {dir.File("ZERO.TBL"), 5, "a character device, not a regular file"},
+      {sized("LARGE.TBL", kTableFileLimit + 1), 203,
+       "the file holds 64.0 MiB, more than the 64 MiB that a table file may hold"},
+      {sized("HUGE.TBL", std::uint64_t{5} << 30), 203, "the file holds 5120.0 MiB, more than"},
+  };
+  alarm(20);
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.path);
+    for (const bool bytes : {false, true}) {
+      try {
+        TTableFile f;
+        if (bytes) {
+          (void)ReadTableFileBytes(r.path);
+        } else {
+          LoadTableFile(r.path, f);
+        }
+        ADD_FAILURE() << "read";
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.Code(), r.code);
+        EXPECT_EQ(e.Detail().rfind(r.path + ": " + r.why, 0), 0u) << e.Detail();
+      }
+    }
+  }
+  // A file of the limit itself is read: one line of NUL bytes, cut at 127.
+  TTableFile f;
+  LoadTableFile(sized("LIMIT.TBL", kTableFileLimit), f);
+  EXPECT_EQ(f.LineCount(), 1);
+  test::WriteFile(dir.File("T.TBL"), "");
+  EXPECT_EQ(ReadTableFileBytes(dir.File("T.TBL")), "") << "an empty file";
+  test::WriteFile(dir.File("T.TBL"), "x\r\n<1>\r\n");
+  EXPECT_EQ(ReadTableFileBytes(dir.File("T.TBL")), "x\r\n<1>\r\n");
+  alarm(0);
 }
 
 }  // namespace
