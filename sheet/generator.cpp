@@ -59,8 +59,9 @@ Text DrawName(const TTableSet& set) {
 
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines.
-void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
-  const TEquipment& e = c.Equip;
+// The character is used up: the items' scrolls move into the record.
+void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
+  TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
   TSheet& sheet = r.Sheet;
@@ -130,14 +131,14 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   TRefill<TItemRecord> items(r.Items);
   bool first = true;
   auto item_line = [&](int k, TItemPlace place, bool sword) {
-    const TMagicItem& item = e.Items[k];
+    TMagicItem& item = e.Items[k];
     TItemRecord& record = items.Next();
     record.Name = item.Name.view();
     record.Category = item.Category;
     record.Place = place;
     record.Cursed = item.Cursed;
     record.Charges = item.Charges;
-    record.Scroll = item.Scroll;
+    record.Scroll = std::move(item.Scroll);
     sheet.AddLine(kItalic, first, true, {});
     first = false;
     if (sword) {
