@@ -250,9 +250,11 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   SetStopAftermath(session.StopEnd().Text());
 
   Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+  // One record for all the characters, refilled: its strings and vectors keep their room.
+  TCharacterRecord record;
   for (int i = 0; i < o.count; ++i) {
     const TChoice choice = choices.Next();
-    TCharacterRecord record = RollCharacter(set, choice.Race, choice.Classes);
+    RollCharacter(set, choice.Race, choice.Classes, record);
     record.Choices = {choice.Race, choice.Line, choice.Position};
     session.Add(record);
     progress.Step(i + 1);

@@ -134,6 +134,27 @@ struct TChoiceRecord {
   int Position = 0;
 };
 
+// Refills a vector of a record that is rolled again (RollCharacter into a record kept from the
+// character before): Next() hands out the elements in turn, those already there first, so that
+// their strings and vectors keep the room they grew; Finish() drops the ones left over. Each
+// element handed out must be set whole. A vector<string> cleared instead would free every
+// string longer than the small-string buffer, and the next character would allocate them again.
+template <typename T>
+class TRefill {
+ public:
+  explicit TRefill(std::vector<T>& into) : into_(into) {}
+  T& Next() {
+    if (used_ == into_.size()) into_.emplace_back();
+    return into_[used_++];
+  }
+  [[nodiscard]] std::size_t Used() const { return used_; }
+  void Finish() { into_.resize(used_); }
+
+ private:
+  std::vector<T>& into_;
+  std::size_t used_ = 0;
+};
+
 // How a run of the sheet is set.
 enum class TRunStyle : std::uint8_t { kPlain, kBold, kItalic };
 
@@ -161,7 +182,12 @@ class TSheet {
 
   // The block as the document holds it but for the end of its last line: each line after the
   // line end before it.
-  [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  [[nodiscard]] std::string_view Bytes() const {
+    return std::string_view(bytes_).substr(0, bytes_.size() - (closed_ ? kLineEnd.size() : 0));
+  }
+  // After Close: the block with the end of its last line, as the document holds it.
+  [[nodiscard]] bool Closed() const { return closed_; }
+  [[nodiscard]] std::string_view Block() const { return bytes_; }
   [[nodiscard]] const std::vector<TSheetRun>& Runs() const { return runs_; }
   // An empty line has no runs.
   [[nodiscard]] int Lines() const { return lines_; }
@@ -169,6 +195,20 @@ class TSheet {
     return std::string_view(bytes_).substr(run.Begin, run.End - run.Begin);
   }
 
+  // Empties the sheet for the next block, keeping its room.
+  void Clear() {
+    bytes_.clear();
+    runs_.clear();
+    lines_ = 0;
+    closed_ = false;
+  }
+  // Ends the last line, so that the whole block can be handed over as it stands (Block). Only a
+  // new line may follow (it begins with that end), or Clear.
+  void Close() {
+    if (closed_) return;
+    bytes_ += kLineEnd;
+    closed_ = true;
+  }
   // Room for a block of this many bytes and runs.
   void Reserve(std::size_t bytes, std::size_t runs) {
     bytes_.reserve(bytes);
@@ -176,7 +216,11 @@ class TSheet {
   }
   // Starts a line.
   void AddLine() {
-    bytes_ += kLineEnd;
+    if (closed_) {
+      closed_ = false;  // the end of the last line begins this one
+    } else {
+      bytes_ += kLineEnd;
+    }
     ++lines_;
   }
   // Starts a run on the last line; its text may go on with Append.
@@ -211,6 +255,7 @@ class TSheet {
   std::string bytes_;
   std::vector<TSheetRun> runs_;
   int lines_ = 0;
+  bool closed_ = false;
 };
 
 // One generated character.

@@ -1,15 +1,32 @@
 #include "record/render.h"
 
+#include <array>
+
 #include "document/plaintext.h"
 
 namespace vellicor {
 
 namespace {
 
+// The bytes that may begin a control word, a group or a line break of RTF. A table, not
+// find_first_of, which calls memchr once for each byte of the text.
+constexpr auto kRtfSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const unsigned char c : std::string_view("{}\\\r\n")) special[c] = true;
+  return special;
+}();
+
+bool IsPlain(std::string_view text) {
+  for (const char c : text) {
+    if (kRtfSpecial[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
 // A text of the sheet in plain text, appended; most texts hold no control word and are taken
 // as they are.
 void AppendPlain(std::string& out, std::string_view text) {
-  if (text.find_first_of("{}\\\r\n") == std::string_view::npos) {
+  if (IsPlain(text)) {
     out += text;
   } else {
     out += RtfToPlainText(text);
@@ -41,7 +58,11 @@ std::string Trimmed(std::string t) {
 }  // namespace
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
-  const std::string& bytes = record.Sheet.Bytes();
+  if (record.Sheet.Closed()) {
+    out.Write(record.Sheet.Block());
+    return;
+  }
+  const std::string_view bytes = record.Sheet.Bytes();
   std::string block;
   block.reserve(bytes.size() + TSheet::kLineEnd.size());
   block += bytes;

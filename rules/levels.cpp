@@ -75,17 +75,24 @@ Text LevelsText(const TClassLevels& classes) {
 }
 
 std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes) {
-  std::vector<TClassRecord> records(ClassCount(classes));
+  std::vector<TClassRecord> records;
+  DescribeClasses(set, classes, records);
+  return records;
+}
+
+void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
+                     std::vector<TClassRecord>& records) {
+  records.resize(static_cast<std::size_t>(ClassCount(classes)));
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TClassInfo& info = ClassInfoOf(set.ClassInfos, pair.ClassNo);
     auto& r = records[i];
     r.ClassNo = pair.ClassNo;
-    r.Name = info.Name.str();
-    r.Abbrev = info.Abbrev.str();
+    r.Name = info.Name.view();
+    r.Abbrev = info.Abbrev.view();
     r.Level = pair.Level;
+    r.Title.clear();
   }
-  return records;
 }
 
 void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes) {

@@ -36,6 +36,9 @@ Text LevelsText(const TClassLevels& classes);
 // One entry a class, in order: its number, name, abbreviation and level (ABILITY.TBL table
 // 115); the titles are AddLevelTitles'.
 std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes);
+// The same into entries kept from before.
+void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
+                     std::vector<TClassRecord>& records);
 // Sets the level title of each class (CLASSES.TBL table 300 + class).
 void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes);
 // Abbreviations and levels for the header line, e.g. "Ft5/Th6".

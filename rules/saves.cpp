@@ -101,17 +101,25 @@ int TurningLevel(const TClassLevels& classes) {
 }
 
 std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes) {
-  const int turning = TurningLevel(classes);
-  if (turning == 0) return {};
-
-  const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
   std::vector<TTurningRecord> listed;
-  listed.reserve(fields::turning::kUndeadKinds);
-  for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
-    const std::string_view entry = row.Field(k);
-    if (!entry.empty()) listed.push_back({std::string(UndeadLabels[k - 1]), std::string(entry)});
-  }
+  TurningUndead(set, classes, listed);
   return listed;
+}
+
+void TurningUndead(const TTableSet& set, const TClassLevels& classes,
+                   std::vector<TTurningRecord>& listed) {
+  TRefill<TTurningRecord> refill(listed);
+  if (const int turning = TurningLevel(classes); turning != 0) {
+    const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
+    for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
+      const std::string_view entry = row.Field(k);
+      if (entry.empty()) continue;
+      TTurningRecord& kind = refill.Next();
+      kind.Undead = UndeadLabels[k - 1];
+      kind.Result = entry;
+    }
+  }
+  refill.Finish();
 }
 
 Text TurningUndeadText(const std::vector<TTurningRecord>& turning) {
@@ -136,6 +144,13 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
 
 std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
                                            const TClassLevels& classes, std::int8_t dex) {
+  std::vector<TThiefSkillRecord> listed;
+  ThiefSkills(set, race, classes, dex, listed);
+  return listed;
+}
+
+void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                 std::int8_t dex, std::vector<TThiefSkillRecord>& listed) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -156,14 +171,14 @@ std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t ra
     skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
   }
 
-  std::vector<TThiefSkillRecord> listed;
-  const auto above = static_cast<std::size_t>(
-      std::count_if(std::begin(skills), std::end(skills), [](std::int16_t s) { return s > 0; }));
-  listed.reserve(above);
+  TRefill<TThiefSkillRecord> refill(listed);
   for (int k = 0; k < 8; ++k) {
-    if (skills[k] > 0) listed.push_back({std::string(ThiefSkillLabels[k]), skills[k]});
+    if (skills[k] <= 0) continue;
+    TThiefSkillRecord& skill = refill.Next();
+    skill.Skill = ThiefSkillLabels[k];
+    skill.Percent = skills[k];
   }
-  return listed;
+  refill.Finish();
 }
 
 Text ThiefSkillsText(const std::vector<TThiefSkillRecord>& skills) {

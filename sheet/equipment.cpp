@@ -136,10 +136,10 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry, std::vector<std::string>& entries) {
+void Append(TEquipment& e, std::string_view entry, TRefill<std::string>& entries) {
   e.Equipment += entry;
   e.Equipment += ", ";
-  entries.emplace_back(entry);
+  entries.Next() = entry;
 }
 
 }  // namespace
@@ -274,6 +274,13 @@ std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevel
                                          TEquipment& e) {
   std::vector<std::string> entries;
   entries.reserve(8);  // armour, shield, three weapons, a missile weapon, launchers, ammunition
+  ChooseEquipment(set, classes, e, entries);
+  return entries;
+}
+
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                     std::vector<std::string>& pieces) {
+  TRefill<std::string> entries(pieces);
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between.
@@ -323,7 +330,7 @@ std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevel
   if (e.HasCrossbow)
     Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
-  return entries;
+  entries.Finish();
 }
 
 }  // namespace vellicor

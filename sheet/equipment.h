@@ -84,5 +84,8 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 // holds the same, cut where the sheet's text ends).
 std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                          TEquipment& equip);
+// The same into a list kept from before, whose strings keep their room (TRefill).
+void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
+                     std::vector<std::string>& pieces);
 
 }  // namespace vellicor

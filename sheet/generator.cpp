@@ -59,16 +59,18 @@ Text DrawName(const TTableSet& set) {
 
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines.
-void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
-  const TEquipment& e = c.Equip;
+// The character is used up: the items' scrolls move into the record.
+void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
+  TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
   TSheet& sheet = r.Sheet;
+  sheet.Clear();
   // Room for a block that the allocator serves from its per-thread cache (TMemorySink).
   sheet.Reserve(1000, 32);
 
-  r.Name = DrawName(set).str();
-  r.Classes = DescribeClasses(set, c.Classes);
+  r.Name = DrawName(set).view();
+  DescribeClasses(set, c.Classes, r.Classes);
   r.ArmourClass = e.ArmourClass;
   r.ArmourClassNoShield = e.ArmourClassNoShield;
   r.ArmourType = e.ArmourType;
@@ -102,8 +104,10 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);
 
-  r.Alignment = {c.Alignment, std::string(AlignmentNames[c.Alignment])};
-  r.Race = {c.Race, set.RaceNames[c.Race].str()};
+  r.Alignment.Number = c.Alignment;
+  r.Alignment.Name = AlignmentNames[c.Alignment];
+  r.Race.Number = c.Race;
+  r.Race.Name = set.RaceNames[c.Race].view();
   AddLevelTitles(set, r.Classes);
   sheet.AddLine(kPlain, false, false, r.Alignment.Name);
   sheet.Append(' ');
@@ -112,7 +116,7 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   sheet.Append(LevelTitlesText(r.Classes));
   sheet.Append('.');
 
-  r.Appearance = DescribeAppearance(set, a.Cms).str();
+  r.Appearance = DescribeAppearance(set, a.Cms).view();
   sheet.AddLine(kPlain, false, false, r.Appearance);
 
   if (!e.Equipment.empty()) {
@@ -124,23 +128,24 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
   }
 
   // The items in italics, each after a tab: the armour, the shield, then the rest in order.
-  r.Items.reserve(e.ItemCount);
+  TRefill<TItemRecord> items(r.Items);
   bool first = true;
   auto item_line = [&](int k, TItemPlace place, bool sword) {
-    const TMagicItem& item = e.Items[k];
-    TItemRecord& record = r.Items.emplace_back();
-    record.Name = item.Name;
+    TMagicItem& item = e.Items[k];
+    TItemRecord& record = items.Next();
+    record.Name = item.Name.view();
     record.Category = item.Category;
     record.Place = place;
     record.Cursed = item.Cursed;
     record.Charges = item.Charges;
-    record.Scroll = item.Scroll;
+    record.Scroll = std::move(item.Scroll);
     sheet.AddLine(kItalic, first, true, {});
     first = false;
     if (sword) {
       record.Sword = RollSword(set, item.Name, c.Alignment);
       WriteSword(item.Name, record.Sword, sheet);
     } else {
+      record.Sword.reset();
       sheet.Append(item.Name);
     }
   };
@@ -150,23 +155,28 @@ void RollBlock(const TTableSet& set, const TCharacter& c, TCharacterRecord& r) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
     item_line(k, TItemPlace::kCarried, e.FirstSword <= k && k <= e.LastSword);
   }
+  items.Finish();
   sheet.AddLine(kPlain, true, false, {});
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
-  r.ThiefSkills = ThiefSkills(set, c.Race, c.Classes, a.Dex);
+  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
   if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
-  r.Turning = TurningUndead(set, c.Classes);
+  TurningUndead(set, c.Classes, r.Turning);
   if (const Text t = TurningUndeadText(r.Turning); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
-  r.Spells = RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment);
+  RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells);
   WriteSpellLists(r.Spells, sheet);
+  // The block's last line ends in the sheet's own bytes, so that it goes out in one write as
+  // it stands.
+  sheet.Close();
 }
 
 }  // namespace
 
-TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes) {
+void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                   TCharacterRecord& into) {
   CheckArguments(race, classes);
   TCharacter c;
   c.Race = race;
@@ -176,9 +186,14 @@ TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLe
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
+  into.Choices = {};
+  ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
+  RollBlock(set, c, into);
+}
+
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes) {
   TCharacterRecord record;
-  record.Equipment = ChooseEquipment(set, c.Classes, c.Equip);
-  RollBlock(set, c, record);
+  RollCharacter(set, race, classes, record);
   return record;
 }
 

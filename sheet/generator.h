@@ -26,6 +26,12 @@ struct TCharacter {
 // shows them; writes nothing. Its Choices are left to the caller. Race numbers outside 1 to
 // 18 and a first class outside 1 to 14 are refused with std::invalid_argument.
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes);
+// The same into a record kept from the character before, which is set whole (its Choices
+// emptied): a front that rolls one character after another keeps the room its strings and
+// vectors grew instead of allocating them again. After an exception the record holds no
+// character.
+void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                   TCharacterRecord& into);
 
 // RollCharacter, then the block appended to the document in one write (WriteRtfBlock), then
 // a notice kSpecialPurposeNotice for each sword with a special purpose; returns the record. A

@@ -94,27 +94,36 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
   }
 }
 
+void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance, std::vector<std::string>& names) {
+  TRefill<std::string> refill(names);
+  if (number > 0) {
+    if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
+      const std::int16_t table = SpellTable(type, level);
+      throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
+                           "the list holds no spells to pick " + std::to_string(number) + " from");
+    }
+    // At most 255 picks: on the stack.
+    std::array<std::int16_t, 255> picks;
+    const auto end = picks.begin() + number;
+    for (auto it = picks.begin(); it != end; ++it)
+      *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
+    std::sort(picks.begin(), end);
+    for (auto it = picks.begin(); it != end; ++it) {
+      const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
+      const std::uint16_t r = Random(6);
+      const std::string_view reversed = line[fields::spell::kReversed];
+      refill.Next() = chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
+    }
+  }
+  refill.Finish();
+}
+
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance) {
-  if (number == 0) return {};
-  if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
-    const std::int16_t table = SpellTable(type, level);
-    throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
-                         "the list holds no spells to pick " + std::to_string(number) + " from");
-  }
-  std::vector<std::int16_t> picks(number);
-  for (auto& pick : picks)
-    pick = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
-  std::sort(picks.begin(), picks.end());
-
   std::vector<std::string> names;
-  names.reserve(picks.size());
-  for (const std::int16_t pick : picks) {
-    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), pick));
-    const std::uint16_t r = Random(6);
-    const std::string_view reversed = line[fields::spell::kReversed];
-    names.emplace_back(chance > r && !reversed.empty() ? reversed : line[fields::spell::kName]);
-  }
+  names.reserve(number);
+  RollSpells(set, type, level, number, chance, names);
   return names;
 }
 
@@ -132,10 +141,18 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
   return SpellsText(RollSpells(set, type, level, number, chance));
 }
 
-std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
-                                                std::int8_t intelligence, std::int8_t wisdom,
-                                                std::uint8_t alignment) {
-  std::vector<TSpellSectionRecord> sections;
+void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
+                    std::int8_t wisdom, std::uint8_t alignment,
+                    std::vector<TSpellSectionRecord>& sections) {
+  TRefill<TSpellSectionRecord> refill(sections);
+  auto next_section = [&](std::uint8_t class_no, bool clerical, std::uint8_t type) -> auto& {
+    TSpellSectionRecord& section = refill.Next();
+    section.ClassNo = class_no;
+    section.Clerical = clerical;
+    section.CasterType = type;
+    section.FailureChance = 0;
+    return section;
+  };
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TRow f =
@@ -143,8 +160,8 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
     if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
       const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
-      auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, true, type, 0, {}});
-      section.Levels.reserve(7);
+      TSpellSectionRecord& section = next_section(pair.ClassNo, true, type);
+      TRefill<TSpellLevelRecord> levels(section.Levels);
       const std::uint8_t chance = type != kClerical ? 2
                                   : alignment <= 3  ? 1
                                   : alignment <= 6  ? 3
@@ -152,21 +169,35 @@ std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TCla
       if (wisdom < 13) section.FailureChance = LowByte(5 * (13 - wisdom));
       for (std::uint8_t k = 1; k <= 7; ++k) {
         if (static_cast<std::int8_t>(cleric[k]) <= 0) continue;
-        section.Levels.push_back({k, RollSpells(set, type, k, cleric[k], chance)});
+        TSpellLevelRecord& level = levels.Next();
+        level.Level = k;
+        RollSpells(set, type, k, cleric[k], chance, level.Spells);
       }
+      levels.Finish();
     }
 
     if (HasMagicalSpells(f)) {
       const auto magic = MagicalSpells(f, intelligence);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
-      auto& section = sections.emplace_back(TSpellSectionRecord{pair.ClassNo, false, type, 0, {}});
-      section.Levels.reserve(9);
+      TSpellSectionRecord& section = next_section(pair.ClassNo, false, type);
+      TRefill<TSpellLevelRecord> levels(section.Levels);
       for (std::uint8_t k = 1; k <= 9; ++k) {
         if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
-        section.Levels.push_back({k, RollSpells(set, type, k, magic[k], 3)});
+        TSpellLevelRecord& level = levels.Next();
+        level.Level = k;
+        RollSpells(set, type, k, magic[k], 3, level.Spells);
       }
+      levels.Finish();
     }
   }
+  refill.Finish();
+}
+
+std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
+                                                std::int8_t intelligence, std::int8_t wisdom,
+                                                std::uint8_t alignment) {
+  std::vector<TSpellSectionRecord> sections;
+  RollSpellLists(set, classes, intelligence, wisdom, alignment, sections);
   return sections;
 }
 
@@ -191,11 +222,13 @@ void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& s
                     section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       for (const auto& level : section.Levels) {
         // The magical-side line is cut at 255 characters as a whole, its tab counted.
-        Text cut = RtfTab;
-        cut += SpellLevelNames[level.Level];
-        cut += " level: ";
-        cut += SpellsText(level.Spells);
-        sheet.AddLine(TRunStyle::kPlain, false, true, cut.view().substr(RtfTab.size()));
+        constexpr std::string_view kLevel = " level: ";
+        const std::string_view name = SpellLevelNames[level.Level];
+        sheet.AddLine(TRunStyle::kPlain, false, true, name);
+        sheet.Append(kLevel);
+        sheet.Append(SpellsText(level.Spells)
+                         .view()
+                         .substr(0, Text::Capacity - RtfTab.size() - name.size() - kLevel.size()));
       }
     }
     sheet.AddLine();

@@ -60,6 +60,9 @@ void LoadSpells(TTableSet& set, const std::string& dir = ".");
 // allowed), each in its reversed form with chance/6 when it has one.
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance);
+// The same into a list kept from before, whose strings keep their room (TRefill).
+void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance, std::vector<std::string>& names);
 // The spells joined by ", ": "A, B, B".
 Text SpellsText(const std::vector<std::string>& names);
 // SpellsText of RollSpells.
@@ -72,6 +75,10 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
                                                 std::int8_t intelligence, std::int8_t wisdom,
                                                 std::uint8_t alignment);
+// The same into sections kept from before (TRefill).
+void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
+                    std::int8_t wisdom, std::uint8_t alignment,
+                    std::vector<TSpellSectionRecord>& sections);
 
 // Appends the spell lines of the sheet: for each section its heading, a line a spell level and
 // an empty line.

@@ -142,6 +142,35 @@ class Records : public ::testing::Test {
   static inline TTableSet tables;
 };
 
+// A record rolled into again and again, through every race and combination at low, middle and
+// high levels (so that its lists grow and shrink from one character to the next), holds what a
+// fresh record holds: every field, as JSON Lines shows them, and the block.
+TEST_F(Records, ARecordRolledIntoAgainIsAFreshOne) {
+  TCharacterRecord reused;
+  auto views = [](const TCharacterRecord& record) {
+    TMemorySink data;
+    WriteRecords(data, TRecordFormat::kJsonLines, {record});
+    TMemorySink block;
+    WriteRtfBlock(record, block);
+    return data.Bytes() + block.Bytes() + PlainTextBlock(record);
+  };
+  int characters = 0;
+  ForEachChoice(tables, {1, 10, 30}, [&](const TChoice& choice) {
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+      const std::uint32_t seed = k * 2654435761u + static_cast<std::uint32_t>(characters);
+      SetRandomSeed(seed);
+      RollCharacter(tables, choice.Race, choice.Classes, reused);
+      const std::uint32_t after = RandSeed;
+      SetRandomSeed(seed);
+      const TCharacterRecord fresh = RollCharacter(tables, choice.Race, choice.Classes);
+      ASSERT_EQ(RandSeed, after);
+      ASSERT_EQ(views(reused), views(fresh)) << "race " << int{choice.Race} << " seed " << seed;
+      ++characters;
+    }
+  });
+  EXPECT_GT(characters, 1000);
+}
+
 // Every race with every combination it may take, at low, middle and high levels and several
 // seeds, on the shipped tables: rolling alone draws what generating draws, each view rendered
 // from the record is what reading the block back gives, and the record's fields give back the
