@@ -23,6 +23,7 @@
 #include "engine/errors.h"
 #include "front/frontrules.h"
 #include "front/session.h"
+#include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -323,6 +324,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                "vellicor-cli"};
   app.require_subcommand(1);
   app.fallthrough(false);
+  // The form the desktop program's --version has: the program's name, then the version.
+  app.set_version_flag("-v,--version", "vellicor-cli " + std::string(ProgramVersion()),
+                       "Print the version and exit");
 
   GenerateOptions g;
   auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
@@ -397,10 +401,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   bool help = false;
+  std::string version;
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
     help = true;
+  } catch (const CLI::CallForVersion& e) {
+    version = e.what();
   } catch (const CLI::ParseError& e) {
     err << "vellicor-cli: " << e.what() << "\n\n" << app.help();
     return kExitUsage;
@@ -420,17 +427,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     // Standard output closed from the start takes nothing: the commands that write there fail
     // before they begin.
-    const bool output_on_stdout =
-        help || list->parsed() || check->parsed() || g.output.empty() || g.output == "-";
+    const bool output_on_stdout = help || !version.empty() || list->parsed() || check->parsed() ||
+                                  g.output.empty() || g.output == "-";
     if (context.OutClosed && output_on_stdout) throw StandardOutputFailure(context);
     int status = kExitUsage;
     if (help) {
       out << app.help();
       status = 0;
     }
-    if (!help && generate->parsed()) status = Generate(g, context, out, err, aftermath);
-    if (!help && list->parsed()) status = List(list_tables, list_race, list_classes, out);
-    if (!help && check->parsed()) status = Check(check_tables, check_strict, out);
+    if (!version.empty()) {
+      out << version << '\n';
+      status = 0;
+    }
+    const bool command = !help && version.empty();
+    if (command && generate->parsed()) status = Generate(g, context, out, err, aftermath);
+    if (command && list->parsed()) status = List(list_tables, list_race, list_classes, out);
+    if (command && check->parsed()) status = Check(check_tables, check_strict, out);
     // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
     FlushStandardOutput(out, context);
     return status;

@@ -13,6 +13,7 @@
 #include "document/rtf.h"
 #include "engine/dice.h"
 #include "front/session.h"
+#include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -303,6 +304,21 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(RunCli({"generate", "--help"}).status, 0);
+}
+
+// --version in the form of the desktop program's ("vellicor 0.1.0"), with the project's version.
+TEST_F(Cli, VersionSaysTheProgramAndItsVersion) {
+  for (const char* flag : {"--version", "-v"}) {
+    const Result r = RunCli({flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.out, "vellicor-cli " + std::string(ProgramVersion()) + "\n") << flag;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_NE(RunCli({"--help"}).out.find("--version"), std::string::npos);
+  // Where it cannot be written, it is a write error like any other.
+  cli::TRunContext closed;
+  closed.OutClosed = true;
+  EXPECT_EQ(RunCli({"--version"}, closed).status, kFileNotOpenForOutput);
 }
 
 TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
