@@ -4,8 +4,8 @@
 # build folder where only vellicor-cli was built (as a headless `./setup.sh run` leaves it)
 # installs the tool and the tables, and one where nothing was built installs nothing.
 #   install_test.sh SOURCE_DIR BUILD_DIR [--build]
-# The headless folder gets the program of BUILD_DIR, which is what building the target there
-# leaves; with --build it is built there (a minute or more).
+# The headless folder gets the program of BUILD_DIR and the files staged with it, which is what
+# building the target there leaves; with --build it is built there (a minute or more).
 set -euo pipefail
 src=$1
 build=$2
@@ -52,11 +52,13 @@ if [ "$build_it" = --build ]; then
   cmake --build "$headless" -j 4 --target vellicor-cli >/dev/null
 else
   cp "$build/cli/vellicor-cli" "$headless/cli/vellicor-cli"
+  cmake --build "$headless" --target vellicor_cli_staged >/dev/null  # what it installs with it
 fi
 cmake --install "$headless" --prefix "$work/headless-prefix" >install.out 2>&1 ||
   fail "the install after a build of vellicor-cli alone failed: $(cat install.out)"
 (cd "$work/headless-prefix" && find . -type f | sort) >installed.txt
-expected=$(printf '%s\n' ./bin/vellicor-cli "$(cd "$src/data" && ls ./*.TBL | sed 's|^\./|./share/vellicor/|')" | sort)
+expected=$(printf '%s\n' ./bin/vellicor-cli ./share/man/man1/vellicor-cli.1 \
+           "$(cd "$src/data" && ls ./*.TBL | sed 's|^\./|./share/vellicor/|')" | sort)
 [ "$(cat installed.txt)" = "$expected" ] ||
   fail "after a build of vellicor-cli alone the install gave: $(cat installed.txt)"
 stripped "$work/headless-prefix/bin/vellicor-cli" || fail "vellicor-cli was installed unstripped"
