@@ -244,9 +244,33 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   return 0;
 }
 
+// The names the shell completions offer, one a line as --race and --classes take them: the
+// races, or the class combinations (of the race, when one is given).
+int ListNames(const TTableSet& set, const std::string& what, const std::string& race_text,
+              std::ostream& out) {
+  if (what == "races") {
+    for (const auto& r : Races(set)) out << r.Name << '\n';
+    return 0;
+  }
+  if (race_text.empty()) {
+    std::vector<std::string_view> seen;
+    for (const auto& c : set.Combinations) {
+      const std::string_view name = c.Name;
+      if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+      seen.push_back(name);
+      out << name << '\n';
+    }
+    return 0;
+  }
+  const auto race = static_cast<std::uint8_t>(ParseOneRace(set, race_text));
+  for (const auto& c : CombinationsFor(set, race)) out << c.Name << '\n';
+  return 0;
+}
+
 int List(const std::string& tables, const std::string& race_text, const std::string& classes_text,
-         std::ostream& out) {
+         const std::string& names, std::ostream& out) {
   const TTableSet set = LoadTablesFor(tables);
+  if (!names.empty()) return ListNames(set, names, race_text, out);
   if (race_text.empty()) {
     if (!classes_text.empty()) throw UsageError("list --classes C needs --race R");
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
@@ -378,6 +402,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   not_empty.push_back(
       list->add_option("--classes", list_classes,
                        "Class combination of the race: its levels at every level position 1-30"));
+  // For the shell completions (vellicor-cli.bash and the others): not in the help.
+  std::string list_names;
+  list->add_option("--names", list_names, "The names alone, one a line: races or classes")
+      ->check(CLI::IsMember({"races", "classes"}))
+      ->group("");
 
   std::string check_tables;
   bool check_strict = false;
@@ -441,7 +470,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const bool command = !help && version.empty();
     if (command && generate->parsed()) status = Generate(g, context, out, err, aftermath);
-    if (command && list->parsed()) status = List(list_tables, list_race, list_classes, out);
+    if (command && list->parsed())
+      status = List(list_tables, list_race, list_classes, list_names, out);
     if (command && check->parsed()) status = Check(check_tables, check_strict, out);
     // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
     FlushStandardOutput(out, context);

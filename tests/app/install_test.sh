@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 for f in bin/vellicor bin/vellicor-cli lib/vellicor/BITBTN.DLL share/vellicor/ABILITY.TBL \
          share/vellicor/NAMES.TBL share/applications/vellicor.desktop \
          share/icons/hicolor/256x256/apps/vellicor.png share/man/man1/vellicor.1 \
-         share/man/man1/vellicor-cli.1; do
+         share/man/man1/vellicor-cli.1 share/bash-completion/completions/vellicor-cli; do
   [ -e "$prefix/usr/$f" ] || fail "$f was not installed"
 done
 grep -qx 'Exec=vellicor' "$prefix/usr/share/applications/vellicor.desktop" ||

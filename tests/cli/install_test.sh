@@ -58,6 +58,8 @@ cmake --install "$headless" --prefix "$work/headless-prefix" >install.out 2>&1 |
   fail "the install after a build of vellicor-cli alone failed: $(cat install.out)"
 (cd "$work/headless-prefix" && find . -type f | sort) >installed.txt
 expected=$(printf '%s\n' ./bin/vellicor-cli ./share/man/man1/vellicor-cli.1 \
+           ./share/bash-completion/completions/vellicor-cli ./share/zsh/site-functions/_vellicor-cli \
+           ./share/fish/vendor_completions.d/vellicor-cli.fish \
            "$(cd "$src/data" && ls ./*.TBL | sed 's|^\./|./share/vellicor/|')" | sort)
 [ "$(cat installed.txt)" = "$expected" ] ||
   fail "after a build of vellicor-cli alone the install gave: $(cat installed.txt)"
