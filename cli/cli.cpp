@@ -116,6 +116,7 @@ TDocumentFormat DocumentFormatOf(const std::string& format) {
   if (format == "json") return TDocumentFormat::kJson;
   if (format == "jsonl") return TDocumentFormat::kJsonLines;
   if (format == "markdown") return TDocumentFormat::kMarkdown;
+  if (format == "csv") return TDocumentFormat::kCsv;
   return TDocumentFormat::kText;
 }
 
@@ -327,7 +328,8 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
+           "[--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
     return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
@@ -388,8 +390,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));
   generate
       ->add_option("--format", g.format,
-                   "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
-      ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
+                   "rtf, text, json, jsonl, markdown or csv (default: rtf with -o, else text)")
+      ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown", "csv"}));
   generate->footer(
       "A level position (1-30) is a place on one level scale for every class; each class's level "
       "follows from it (vellicor-cli list --race R --classes C shows them).");

@@ -48,6 +48,8 @@ std::optional<TRecordFormat> RecordFormatOf(TDocumentFormat format) {
       return TRecordFormat::kJsonLines;
     case TDocumentFormat::kMarkdown:
       return TRecordFormat::kMarkdown;
+    case TDocumentFormat::kCsv:
+      return TRecordFormat::kCsv;
     case TDocumentFormat::kRtf:
     case TDocumentFormat::kText:
       break;

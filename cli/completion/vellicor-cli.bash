@@ -59,7 +59,7 @@ _vellicor_cli() {
         [ "$command" = generate ] && echo random)
       return ;;
     --format)
-      COMPREPLY=($(compgen -W "rtf text json jsonl markdown" -- "$cur"))
+      COMPREPLY=($(compgen -W "rtf text json jsonl markdown csv" -- "$cur"))
       return ;;
     --level)
       COMPREPLY=($(compgen -W "$(echo {1..30})" -- "$cur"))
