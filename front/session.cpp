@@ -168,7 +168,7 @@ void TDocumentSession::Add(const TCharacterRecord& record,
       TCountingSink counted(Target(), written_);
       WriteRtfBlock(record, counted);
     } else {
-      const std::string text = PlainTextBlock(record);
+      const std::string text = TextBlock(record);
       Target().Write(text);
       written_ += text.size();
     }

@@ -38,13 +38,43 @@ std::string Trimmed(std::string t) {
   return t.substr(b);
 }
 
+// Appends the bytes of an RTF text with each byte above 127 as its \'hh escape, but for one
+// right after a backslash that starts a control symbol.
+void AppendRtfEscaped(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  bool after_backslash = false;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && !after_backslash) {
+      out += "\\'";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+    after_backslash = c == '\\' && !after_backslash;
+  }
+}
+
+bool HasHighBytes(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
   const std::string& bytes = record.Sheet.Bytes();
   std::string block;
   block.reserve(bytes.size() + TSheet::kLineEnd.size());
-  block += bytes;
+  // The shipped tables hold no such byte: their blocks are the bytes as they are.
+  if (HasHighBytes(bytes)) {
+    AppendRtfEscaped(block, bytes);
+  } else {
+    block += bytes;
+  }
   block += TSheet::kLineEnd;
   out.Write(block);
 }
@@ -57,6 +87,10 @@ std::string PlainTextBlock(const TCharacterRecord& record) {
   ForEachRun(
       sheet, [&](const TSheetRun& run) { AppendPlain(text, sheet, run); }, [&] { text += '\n'; });
   return text;
+}
+
+std::string TextBlock(const TCharacterRecord& record) {
+  return Windows1252ToUtf8(PlainTextBlock(record));
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

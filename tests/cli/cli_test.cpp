@@ -134,6 +134,34 @@ TEST_F(Cli, DashPutsTheDocumentOnStandardOutputAndTheNoticesOnStandardError) {
   EXPECT_EQ(text.err, r.err);
 }
 
+// An edited table with accented names (Windows-1252 bytes): the text comes out as UTF-8, and the
+// RTF holds no byte above 127 but its \'hh escape, reading as the same text.
+TEST_F(Cli, AccentedTableTextsAreUtf8InTextAndEscapedInRtf) {
+  const std::string tables = dir_.File("accented");
+  std::filesystem::copy(Fixture(), tables);
+  std::string names = ReadFile(tables + "/NAMES.TBL");
+  for (std::size_t at = names.find("<501>"); at < names.find("[END]"); ++at) {
+    if (names[at] == 'o' || names[at] == 'i') names[at] = '\xe9';
+  }
+  WriteFile(tables + "/NAMES.TBL", names);
+  auto run = [&](const std::string& format) {
+    const Result r =
+        RunCli({"generate", "--tables", tables, "--count", "6", "--seed", "3", "--format", format});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string rtf = run("rtf");
+  const std::string text = run("text");
+  ASSERT_NE(rtf.find("\\'e9"), std::string::npos) << rtf;
+  EXPECT_TRUE(std::none_of(rtf.begin(), rtf.end(), [](char c) { return c & 0x80; }));
+  std::string ascii = text;
+  for (std::size_t at; (at = ascii.find("\xc3\xa9")) != std::string::npos;) ascii.erase(at, 2);
+  EXPECT_NE(ascii.size(), text.size());
+  EXPECT_TRUE(std::none_of(ascii.begin(), ascii.end(), [](char c) { return c & 0x80; })) << text;
+  const std::string body = rtf.substr(kRtfHeader.size(), rtf.size() - kRtfHeader.size() - 1);
+  EXPECT_EQ(Windows1252ToUtf8(RtfToPlainText(body)), text);
+}
+
 TEST_F(Cli, FormatOverridesEitherDefault) {
   const Written w = Blocks(16, 3, 4, 2, 8);
   const Result rtf = Generate({"--race", "16", "--classes", "3", "--level", "4", "--count", "2",

@@ -428,6 +428,21 @@ TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
   EXPECT_EQ(CsvHeader().substr(0, 20), "name,race,alignment,");
 }
 
+// The RTF block writes a byte above 127 as its escape, but for one that ends a control symbol
+// ("\\" and the byte; after an escaped backslash the byte is text again).
+TEST(RecordFormats, TheRtfEscapesBytesAbove127) {
+  TCharacterRecord r;
+  r.Sheet = PlainSheet({"\tAm\xe9lie \x80\xff", "\\\xe9 \\\\\xe9 \\'e9", ""});
+  TMemorySink out;
+  WriteRtfBlock(r, out);
+  EXPECT_EQ(
+      out.Bytes(),
+      "\\par \r\n\tAm\\'e9lie \\'80\\'ff\\par \r\n\\\xe9 \\\\\\'e9 \\'e9\\par \r\n\\par \r\n");
+  // The text document has the same characters in UTF-8.
+  r.Sheet = PlainSheet({"\tAm\xe9lie \x80\xff", "\\\\\xe9 \\'e9"});
+  EXPECT_EQ(TextBlock(r), "\n\tAm\u00e9lie \u20ac\u00ff\n\\\u00e9 \u00e9\n");
+}
+
 TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
   TCharacterRecord r;
   r.Name = "Tam *the* [Bold]";
