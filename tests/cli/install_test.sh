@@ -57,7 +57,8 @@ fi
 cmake --install "$headless" --prefix "$work/headless-prefix" >install.out 2>&1 ||
   fail "the install after a build of vellicor-cli alone failed: $(cat install.out)"
 (cd "$work/headless-prefix" && find . -type f | sort) >installed.txt
-expected=$(printf '%s\n' ./bin/vellicor-cli ./share/man/man1/vellicor-cli.1 \
+expected=$(printf '%s\n' ./bin/vellicor-cli ./share/man/man1/vellicor-cli.1.gz \
+           ./share/doc/vellicor/copyright ./share/doc/vellicor/changelog.gz \
            ./share/bash-completion/completions/vellicor-cli ./share/zsh/site-functions/_vellicor-cli \
            ./share/fish/vendor_completions.d/vellicor-cli.fish \
            "$(cd "$src/data" && ls ./*.TBL | sed 's|^\./|./share/vellicor/|')" | sort)
