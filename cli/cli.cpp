@@ -25,6 +25,7 @@
 #include "engine/errors.h"
 #include "front/frontrules.h"
 #include "front/session.h"
+#include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -119,6 +120,7 @@ TDocumentFormat DocumentFormatOf(const std::string& format) {
   if (format == "json") return TDocumentFormat::kJson;
   if (format == "jsonl") return TDocumentFormat::kJsonLines;
   if (format == "markdown") return TDocumentFormat::kMarkdown;
+  if (format == "csv") return TDocumentFormat::kCsv;
   return TDocumentFormat::kText;
 }
 
@@ -265,9 +267,33 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   return 0;
 }
 
+// The names the shell completions offer, one a line as --race and --classes take them: the
+// races, or the class combinations (of the race, when one is given).
+int ListNames(const TTableSet& set, const std::string& what, const std::string& race_text,
+              std::ostream& out) {
+  if (what == "races") {
+    for (const auto& r : Races(set)) out << r.Name << '\n';
+    return 0;
+  }
+  if (race_text.empty()) {
+    std::vector<std::string_view> seen;
+    for (const auto& c : set.Combinations) {
+      const std::string_view name = c.Name;
+      if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+      seen.push_back(name);
+      out << name << '\n';
+    }
+    return 0;
+  }
+  const auto race = static_cast<std::uint8_t>(ParseOneRace(set, race_text));
+  for (const auto& c : CombinationsFor(set, race)) out << c.Name << '\n';
+  return 0;
+}
+
 int List(const std::string& tables, const std::string& race_text, const std::string& classes_text,
-         std::ostream& out) {
+         const std::string& names, std::ostream& out) {
   const TTableSet set = LoadTablesFor(tables);
+  if (!names.empty()) return ListNames(set, names, race_text, out);
   if (race_text.empty()) {
     if (!classes_text.empty()) throw UsageError("list --classes C needs --race R");
     out << "Races (vellicor-cli generate --race N or --race NAME):\n";
@@ -324,7 +350,8 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
+           "[--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
     return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
@@ -345,6 +372,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                "vellicor-cli"};
   app.require_subcommand(1);
   app.fallthrough(false);
+  // The form the desktop program's --version has: the program's name, then the version.
+  app.set_version_flag("-v,--version", "vellicor-cli " + std::string(ProgramVersion()),
+                       "Print the version and exit");
 
   GenerateOptions g;
   auto* generate = app.add_subcommand("generate", "Generate characters into an RTF document");
@@ -382,8 +412,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));
   generate
       ->add_option("--format", g.format,
-                   "rtf, text, json, jsonl or markdown (default: rtf with -o, else text)")
-      ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown"}));
+                   "rtf, text, json, jsonl, markdown or csv (default: rtf with -o, else text)")
+      ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown", "csv"}));
   generate->footer(
       "A level position (1-30) is a place on one level scale for every class; each class's level "
       "follows from it (vellicor-cli list --race R --classes C shows them).");
@@ -396,6 +426,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   not_empty.push_back(
       list->add_option("--classes", list_classes,
                        "Class combination of the race: its levels at every level position 1-30"));
+  // For the shell completions (vellicor-cli.bash and the others): not in the help.
+  std::string list_names;
+  list->add_option("--names", list_names, "The names alone, one a line: races or classes")
+      ->check(CLI::IsMember({"races", "classes"}))
+      ->group("");
 
   std::string check_tables;
   bool check_strict = false;
@@ -419,10 +454,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   bool help = false;
+  std::string version;
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
     help = true;
+  } catch (const CLI::CallForVersion& e) {
+    version = e.what();
   } catch (const CLI::ParseError& e) {
     err << "vellicor-cli: " << e.what() << "\n\n" << app.help();
     return kExitUsage;
@@ -442,17 +480,23 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     // Standard output closed from the start takes nothing: the commands that write there fail
     // before they begin.
-    const bool output_on_stdout =
-        help || list->parsed() || check->parsed() || g.output.empty() || g.output == "-";
+    const bool output_on_stdout = help || !version.empty() || list->parsed() || check->parsed() ||
+                                  g.output.empty() || g.output == "-";
     if (context.OutClosed && output_on_stdout) throw StandardOutputFailure(context);
     int status = kExitUsage;
     if (help) {
       out << app.help();
       status = 0;
     }
-    if (!help && generate->parsed()) status = Generate(g, context, out, err, aftermath);
-    if (!help && list->parsed()) status = List(list_tables, list_race, list_classes, out);
-    if (!help && check->parsed()) status = Check(check_tables, check_strict, out);
+    if (!version.empty()) {
+      out << version << '\n';
+      status = 0;
+    }
+    const bool command = !help && version.empty();
+    if (command && generate->parsed()) status = Generate(g, context, out, err, aftermath);
+    if (command && list->parsed())
+      status = List(list_tables, list_race, list_classes, list_names, out);
+    if (command && check->parsed()) status = Check(check_tables, check_strict, out);
     // Standard output is buffered: a full disk or a closed pipe shows only when it is flushed.
     FlushStandardOutput(out, context);
     return status;

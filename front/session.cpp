@@ -54,6 +54,8 @@ std::optional<TRecordFormat> RecordFormatOf(TDocumentFormat format) {
       return TRecordFormat::kJsonLines;
     case TDocumentFormat::kMarkdown:
       return TRecordFormat::kMarkdown;
+    case TDocumentFormat::kCsv:
+      return TRecordFormat::kCsv;
     case TDocumentFormat::kRtf:
     case TDocumentFormat::kText:
       break;
@@ -178,7 +180,7 @@ void TDocumentSession::Add(const TCharacterRecord& record,
       TCountingSink counted(Target(), written_);
       WriteRtfBlock(record, counted);
     } else {
-      const std::string text = PlainTextBlock(record);
+      const std::string text = TextBlock(record);
       Target().Write(text);
       written_ += text.size();
     }

@@ -36,6 +36,7 @@ enum class TDocumentFormat {
   kJson,       // one JSON document: the version, the seed and the characters
   kJsonLines,  // one character a line
   kMarkdown,   // one section a character
+  kCsv,        // a header row, then one row a character
 };
 
 // How a document takes a file of its name.

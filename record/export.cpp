@@ -9,6 +9,7 @@ std::string_view ProgramVersion() { return VELLICOR_VERSION; }
 
 TRecordWriter::TRecordWriter(TTextSink& out, TRecordFormat format, TRunInfo run)
     : out_(out), format_(format) {
+  if (format_ == TRecordFormat::kCsv) out_.Write(CsvHeader());
   if (format_ != TRecordFormat::kJson) return;
   std::string head = "{\n  \"version\": " + nlohmann::json(ProgramVersion()).dump() +
                      ",\n  \"seed\": " + (run.Seed ? std::to_string(*run.Seed) : "null") +
@@ -44,6 +45,9 @@ void TRecordWriter::Add(const TCharacterRecord& record) {
       break;
     case TRecordFormat::kMarkdown:
       out_.Write(CharacterMarkdown(record));
+      break;
+    case TRecordFormat::kCsv:
+      out_.Write(CharacterCsv(record));
       break;
   }
   ++count_;

@@ -1,4 +1,4 @@
-// Characters as data: records written out as JSON, JSON Lines or Markdown.
+// Characters as data: records written out as JSON, JSON Lines, Markdown or CSV.
 //
 // A front that keeps the records of its characters (RollCharacter makes them) writes them
 // with one call, WriteJson or WriteMarkdown; a long run streams them through a TRecordWriter,
@@ -22,6 +22,7 @@ enum class TRecordFormat {
   kJson,       // one document: the version, the seed and the characters
   kJsonLines,  // one character a line, as a JSON object
   kMarkdown,   // one section a character: the name as a heading, then the sheet's lines
+  kCsv,        // a header row, then one row a character of the figures a table sorts by
 };
 
 // Where a run of characters comes from, for the head of a JSON document.
@@ -37,6 +38,9 @@ std::string_view ProgramVersion();
 std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
+// The header row of the CSV and one character's row (RFC 4180: CR LF ends each).
+std::string_view CsvHeader();
+std::string CharacterCsv(const TCharacterRecord& record);
 
 // Writes records one after another. A JSON document gets its head when the writer is made and
 // its end with Finish(); a writer destroyed unfinished finishes without throwing, so that after

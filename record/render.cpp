@@ -1,6 +1,8 @@
 #include "record/render.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "document/plaintext.h"
 
@@ -55,17 +57,55 @@ std::string Trimmed(std::string t) {
   return t.substr(b);
 }
 
+// Appends the bytes of an RTF text with each byte above 127 as its \'hh escape, but for one
+// right after a backslash that starts a control symbol.
+void AppendRtfEscaped(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  bool after_backslash = false;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && !after_backslash) {
+      out += "\\'";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+    after_backslash = c == '\\' && !after_backslash;
+  }
+}
+
+// Eight bytes at a time: the block of every character is scanned, and the shipped tables hold
+// no such byte.
+bool HasHighBytes(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t seen = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    seen |= word;
+  }
+  for (; i < bytes.size(); ++i) seen |= static_cast<unsigned char>(bytes[i]);
+  return (seen & kHighBits) != 0;
+}
+
 }  // namespace
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
-  if (record.Sheet.Closed()) {
+  const std::string_view bytes = record.Sheet.Bytes();
+  // The shipped tables hold no byte above 127: a closed sheet's block goes as it is.
+  if (record.Sheet.Closed() && !HasHighBytes(bytes)) {
     out.Write(record.Sheet.Block());
     return;
   }
-  const std::string_view bytes = record.Sheet.Bytes();
   std::string block;
   block.reserve(bytes.size() + TSheet::kLineEnd.size());
-  block += bytes;
+  if (HasHighBytes(bytes)) {
+    AppendRtfEscaped(block, bytes);
+  } else {
+    block += bytes;
+  }
   block += TSheet::kLineEnd;
   out.Write(block);
 }
@@ -78,6 +118,10 @@ std::string PlainTextBlock(const TCharacterRecord& record) {
   ForEachRun(
       sheet, [&](const TSheetRun& run) { AppendPlain(text, sheet, run); }, [&] { text += '\n'; });
   return text;
+}
+
+std::string TextBlock(const TCharacterRecord& record) {
+  return Windows1252ToUtf8(PlainTextBlock(record));
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

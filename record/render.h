@@ -17,11 +17,15 @@ inline constexpr std::string_view kSpecialPurposeNotice = "Special Purpose!";
 
 // The character's block as the document holds it: the empty line that parts it from the one
 // before, then its lines. Handed to the sink in one write, so a document counts it as one
-// character.
+// character. A byte above 127 of a text is written as its \'hh escape, which every reader takes
+// in the document's code page (Windows-1252), but for one that ends a control symbol ("\" and
+// the byte), which stays as the table has it.
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out);
 
-// The block as plain text, one "\n" a line; the plain-text document holds it.
+// The block as plain text, one "\n" a line, still Windows-1252.
 std::string PlainTextBlock(const TCharacterRecord& record);
+// The block as the plain-text document holds it: PlainTextBlock in UTF-8.
+std::string TextBlock(const TCharacterRecord& record);
 
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);

@@ -13,7 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 for f in bin/vellicor bin/vellicor-cli lib/vellicor/BITBTN.DLL share/vellicor/ABILITY.TBL \
          share/vellicor/NAMES.TBL share/applications/vellicor.desktop \
-         share/icons/hicolor/256x256/apps/vellicor.png; do
+         share/icons/hicolor/256x256/apps/vellicor.png share/man/man1/vellicor.1.gz \
+         share/man/man1/vellicor-cli.1.gz share/bash-completion/completions/vellicor-cli \
+         share/metainfo/org.vellicor.vellicor.metainfo.xml; do
   [ -e "$prefix/usr/$f" ] || fail "$f was not installed"
 done
 grep -qx 'Exec=vellicor' "$prefix/usr/share/applications/vellicor.desktop" ||

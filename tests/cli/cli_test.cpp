@@ -13,6 +13,7 @@
 #include "document/rtf.h"
 #include "engine/dice.h"
 #include "front/session.h"
+#include "record/export.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -27,7 +28,7 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown]\n";
+    "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
 Result Generate(std::vector<std::string> args) {
@@ -131,6 +132,34 @@ TEST_F(Cli, DashPutsTheDocumentOnStandardOutputAndTheNoticesOnStandardError) {
       Generate({"--race", "17", "--classes", "5", "--level", "5", "--count", "3", "--seed", "14"});
   EXPECT_EQ(text.out, RtfToPlainText(w.blocks));
   EXPECT_EQ(text.err, r.err);
+}
+
+// An edited table with accented names (Windows-1252 bytes): the text comes out as UTF-8, and the
+// RTF holds no byte above 127 but its \'hh escape, reading as the same text.
+TEST_F(Cli, AccentedTableTextsAreUtf8InTextAndEscapedInRtf) {
+  const std::string tables = dir_.File("accented");
+  std::filesystem::copy(Fixture(), tables);
+  std::string names = ReadFile(tables + "/NAMES.TBL");
+  for (std::size_t at = names.find("<501>"); at < names.find("[END]"); ++at) {
+    if (names[at] == 'o' || names[at] == 'i') names[at] = '\xe9';
+  }
+  WriteFile(tables + "/NAMES.TBL", names);
+  auto run = [&](const std::string& format) {
+    const Result r =
+        RunCli({"generate", "--tables", tables, "--count", "6", "--seed", "3", "--format", format});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string rtf = run("rtf");
+  const std::string text = run("text");
+  ASSERT_NE(rtf.find("\\'e9"), std::string::npos) << rtf;
+  EXPECT_TRUE(std::none_of(rtf.begin(), rtf.end(), [](char c) { return c & 0x80; }));
+  std::string ascii = text;
+  for (std::size_t at; (at = ascii.find("\xc3\xa9")) != std::string::npos;) ascii.erase(at, 2);
+  EXPECT_NE(ascii.size(), text.size());
+  EXPECT_TRUE(std::none_of(ascii.begin(), ascii.end(), [](char c) { return c & 0x80; })) << text;
+  const std::string body = rtf.substr(kRtfHeader.size(), rtf.size() - kRtfHeader.size() - 1);
+  EXPECT_EQ(Windows1252ToUtf8(RtfToPlainText(body)), text);
 }
 
 TEST_F(Cli, FormatOverridesEitherDefault) {
@@ -284,7 +313,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
                          "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format "
-                         "rtf|text|json|jsonl|markdown]\n");
+                         "rtf|text|json|jsonl|markdown|csv]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -303,6 +332,21 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(RunCli({"generate", "--help"}).status, 0);
+}
+
+// --version in the form of the desktop program's ("vellicor 0.1.0"), with the project's version.
+TEST_F(Cli, VersionSaysTheProgramAndItsVersion) {
+  for (const char* flag : {"--version", "-v"}) {
+    const Result r = RunCli({flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.out, "vellicor-cli " + std::string(ProgramVersion()) + "\n") << flag;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_NE(RunCli({"--help"}).out.find("--version"), std::string::npos);
+  // Where it cannot be written, it is a write error like any other.
+  cli::TRunContext closed;
+  closed.OutClosed = true;
+  EXPECT_EQ(RunCli({"--version"}, closed).status, kFileNotOpenForOutput);
 }
 
 TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {

@@ -423,6 +423,55 @@ TEST(RecordFormats, TextsAreUtf8WithoutControlWords) {
   EXPECT_EQ(CharacterJson(r).find('\n'), std::string::npos) << "one line for JSON Lines";
 }
 
+// CSV fields as RFC 4180 quotes them: a comma, a quote, a line end or blanks at an end; texts
+// in UTF-8 without control words; multi-class figures joined by "/"; a header row first.
+TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
+  TCharacterRecord r;
+  r.Name = "\tAm\xe9lie \"the Bold\", of Ash";
+  r.Race = {17, "human"};
+  r.Alignment = {1, "Lawful\\par good"};
+  r.Classes = {{1, "Fighter", "Fi", 6, ""}, {10, " Thief", "Th", 7, ""}};
+  r.Choices.Position = 8;
+  r.HitPoints = 40;
+  r.ArmourClass = -2;
+  r.ArmourClassNoShield = -1;
+  r.Movement = 12;
+  r.Thac0 = 14;
+  for (int k = 1; k < 8; ++k) r.Abilities.Scores[k].Score = static_cast<std::int8_t>(10 + k);
+  r.Abilities.StrPercent = 100;
+  r.Saves = {10, 11, 12, 13, 14};
+  EXPECT_EQ(CharacterCsv(r),
+            "\"Am\u00e9lie \"\"the Bold\"\", of Ash\",human,\"Lawful\ngood\",Fighter/Thief,6/7,"
+            "8,40,-2,-1,12,14,11,100,12,13,14,15,16,17,10,11,12,13,14\r\n");
+  r.Alignment.Name = " good ";
+  r.Abilities.StrPercent = 0;
+  r.Choices.Position = 0;
+  const std::string row = CharacterCsv(r);
+  EXPECT_NE(row.find(",good,"), std::string::npos) << row;
+  EXPECT_NE(row.find(",6/7,,40,"), std::string::npos) << "an unknown level position is empty";
+  EXPECT_NE(row.find(",11,,12,"), std::string::npos) << "no exceptional strength: empty";
+
+  TMemorySink out;
+  WriteRecords(out, TRecordFormat::kCsv, {r, r});
+  EXPECT_EQ(out.Bytes(), std::string(CsvHeader()) + row + row);
+  EXPECT_EQ(CsvHeader().substr(0, 20), "name,race,alignment,");
+}
+
+// The RTF block writes a byte above 127 as its escape, but for one that ends a control symbol
+// ("\\" and the byte; after an escaped backslash the byte is text again).
+TEST(RecordFormats, TheRtfEscapesBytesAbove127) {
+  TCharacterRecord r;
+  r.Sheet = PlainSheet({"\tAm\xe9lie \x80\xff", "\\\xe9 \\\\\xe9 \\'e9", ""});
+  TMemorySink out;
+  WriteRtfBlock(r, out);
+  EXPECT_EQ(
+      out.Bytes(),
+      "\\par \r\n\tAm\\'e9lie \\'80\\'ff\\par \r\n\\\xe9 \\\\\\'e9 \\'e9\\par \r\n\\par \r\n");
+  // The text document has the same characters in UTF-8.
+  r.Sheet = PlainSheet({"\tAm\xe9lie \x80\xff", "\\\\\xe9 \\'e9"});
+  EXPECT_EQ(TextBlock(r), "\n\tAm\u00e9lie \u20ac\u00ff\n\\\u00e9 \u00e9\n");
+}
+
 TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
   TCharacterRecord r;
   r.Name = "Tam *the* [Bold]";
