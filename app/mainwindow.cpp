@@ -112,12 +112,12 @@ void TMainWindow::About() {
 }
 
 void TMainWindow::SetIndividual(bool enabled) {
-  framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("Individual"));
+  framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("&Individual"));
 }
 
 void TMainWindow::UpdateExport() {
   framework::ModifyMenu(Menu(), kCmExport, !document_.Records().empty(),
-                        QStringLiteral("Export..."));
+                        QStringLiteral("&Export..."));
 }
 
 }  // namespace vellicor::app

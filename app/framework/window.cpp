@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "app/framework/application.h"
 
@@ -33,6 +34,11 @@ QMenuBar* LoadMenu(const TResourceModule& module, std::string_view name) {
       QAction* action = sub->addAction(Text(item.Text));
       action->setProperty(kCommandProperty, item.Command);
       action->setEnabled(!item.Grayed);
+      if (!item.Shortcut.empty()) {
+        action->setShortcut(QKeySequence(Text(item.Shortcut), QKeySequence::PortableText));
+        // The window has the menu bar; its items' keys work wherever the focus is in it.
+        action->setShortcutContext(Qt::WindowShortcut);
+      }
     }
   }
   return bar;
@@ -65,10 +71,20 @@ void TWindow::SetMenu(QMenuBar* menu) {
   menu_ = menu;
   setMenuBar(menu);
   if (menu == nullptr) return;
+  // F10 opens the first menu, as on other desktops; Alt with a mnemonic letter is Qt's own.
+  if (f10_ == nullptr) {
+    f10_ = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10_, &QShortcut::activated, this, [this] { OpenFirstMenu(); });
+  }
   connect(menu, &QMenuBar::triggered, this, [this](QAction* action) {
     const QVariant c = action->property(kCommandProperty);
     if (c.isValid()) Command(c.toInt());
   });
+}
+
+void TWindow::OpenFirstMenu() {
+  if (menu_ == nullptr || menu_->actions().isEmpty()) return;
+  menu_->setActiveAction(menu_->actions().constFirst());
 }
 
 void TWindow::BindCommand(int command, std::function<void()> handler) {

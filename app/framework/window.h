@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenuBar;
+class QShortcut;
 
 namespace vellicor::framework {
 
@@ -32,6 +33,8 @@ class TWindow : public QMainWindow {
   // Gives the window its menu (it takes the menu over); the menu's commands reach Command.
   void SetMenu(QMenuBar* menu);
   [[nodiscard]] QMenuBar* Menu() const { return menu_; }
+  // Opens the menu bar's first pop-up, as F10 does.
+  void OpenFirstMenu();
 
   // Binds a handler to a command number.
   void BindCommand(int command, std::function<void()> handler);
@@ -56,6 +59,7 @@ class TWindow : public QMainWindow {
 
  private:
   QMenuBar* menu_ = nullptr;
+  QShortcut* f10_ = nullptr;
   bool closed_ = false;
   std::map<int, std::function<void()>> commands_;
 };

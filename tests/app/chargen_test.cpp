@@ -234,6 +234,62 @@ class CharGenTest : public QObject {
     QCOMPARE(Position(*dialog), 30);
   }
 
+  // The keyboard in the dialog as it comes: Down, Up, Home or Page Up in a list with nothing
+  // chosen choose its first entry (and only then do the keys move on from it); the list with
+  // the focus shows its choice in another colour than the other list, far apart; the level bar
+  // shows that it has the focus.
+  void keyboardInAFreshDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Up") << int(Qt::Key_Up);
+    QTest::newRow("Home") << int(Qt::Key_Home);
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp);
+  }
+  void keyboardInAFreshDialog() {
+    QFETCH(int, key);
+    auto dialog = Dialog();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    fw::TListBox& races = dialog->ListBox(kRaceList);
+    fw::TListBox& classes = dialog->ListBox(kClassList);
+    races.setFocus();
+    QTest::keyClick(&races, static_cast<Qt::Key>(key));
+    QCOMPARE(races.GetSelIndex(), 0);
+    QCOMPARE(Latin1(tables_.RaceNames[dialog->Race()].view()), races.GetString(0));
+    QVERIFY(classes.GetCount() > 1);
+    classes.setFocus();
+    QTest::keyClick(&classes, static_cast<Qt::Key>(key));
+    QCOMPARE(classes.GetSelIndex(), 0);
+    QVERIFY(dialog->ClassLevels()[0].ClassNo != 0);
+    QTest::keyClick(&classes, Qt::Key_Down);  // from the first entry on, as usual
+    QCOMPARE(classes.GetSelIndex(), 1);
+
+    // The chosen entries as drawn: blue-ish and grey-ish are far apart, whichever has focus.
+    auto chosen_colour = [](fw::TListBox& list) {
+      const QRect row = list.visualItemRect(list.item(list.GetSelIndex()));
+      return list.viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+    };
+    auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue());
+    };
+    QVERIFY(classes.hasFocus());
+    const QColor focused = chosen_colour(classes);
+    const QColor unfocused = chosen_colour(races);
+    QVERIFY2(distance(focused, unfocused) > 120,
+             qPrintable(focused.name() + " against " + unfocused.name()));
+    races.setFocus();
+    QCOMPARE(chosen_colour(races), focused);
+    QCOMPARE(chosen_colour(classes), unfocused);
+
+    fw::TScrollBar& bar = dialog->ScrollBar(kLevelBar);
+    const QImage plain = bar.grab().toImage();
+    bar.setFocus();
+    QVERIFY(bar.hasFocus());
+    QVERIFY(bar.grab().toImage() != plain);
+  }
+
   // OK without a class: "Class not selected.", owned by the dialog, with the default caption,
   // no icon and one OK button; nothing is written and the dialog stays as it was.
   void okWithoutAClass() {

@@ -41,14 +41,17 @@ QAction* Item(const TVellicorApp& app, int command) {
   return fw::FindMenuItem(app.Window()->Menu(), command);
 }
 
-// "File: New, Close, -, Exit | ..." with "(grayed)" after grayed items.
+// "&File: &New Ctrl+N, &Close Ctrl+W, -, E&xit Ctrl+Q | ..." with "(grayed)" after grayed
+// items: the texts with their mnemonics, and the keys shown beside them.
 QString MenuOutline(QMenuBar* menu) {
   QStringList popups;
   for (QAction* popup : menu->actions()) {
     QStringList items;
     for (QAction* item : popup->menu()->actions()) {
+      const QString key = item->shortcut().toString(QKeySequence::PortableText);
       items << (item->isSeparator() ? QStringLiteral("-")
-                                    : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+                                    : item->text() + (key.isEmpty() ? "" : " " + key) +
+                                          (item->isEnabled() ? "" : " (grayed)"));
     }
     popups << popup->text() + ": " + items.join(", ");
   }
@@ -185,14 +188,58 @@ class ShellTest : public QObject {
     QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
     QCOMPARE(MenuOutline(window->Menu()),
              QStringLiteral(
-                 "File: New, Close, Export... (grayed), -, Exit | Item: Individual (grayed) | "
-                 "Help: About..."));
+                 "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), -, E&xit Ctrl+Q | "
+                 "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
     QVERIFY(FreshScript().TakeMessageBoxes().empty());
     app_.reset();
     QVERIFY(fw::FindWindowClass("BitButton") == nullptr);  // released at shutdown
+  }
+
+  // The keyboard on the main window: Alt+F and F10 open the File menu, Alt+H the Help menu,
+  // and the items' keys run their commands (Ctrl+G only while a document is open).
+  void menuKeys() {
+    Start();
+    vellicor::app::TMainWindow* window = app_->Window();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QList<QAction*> popups = window->Menu()->actions();
+    struct TOpening {
+      QKeyCombination Keys;
+      int Popup;
+    };
+    for (const TOpening& opening :
+         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 2}}) {
+      QTest::keyClick(window, opening.Keys.key(), opening.Keys.keyboardModifiers());
+      QMenu* opened = popups[opening.Popup]->menu();
+      QTRY_VERIFY(opened->isVisible());
+      QTest::keyClick(opened, Qt::Key_Escape);
+      QTRY_VERIFY(!opened->isVisible());
+      if (window->Menu()->activeAction() != nullptr)
+        QTest::keyClick(window->Menu(), Qt::Key_Escape);
+    }
+
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("keys"));
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(script.TakeFileDialogs(), QStringList{"File Save As"});
+    QVERIFY(Individual());
+    bool ran = false;
+    WhenDialogRuns([&ran](fw::TDialog& d) {
+      ran = true;
+      d.Press(2);
+    });
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(ran);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!Individual());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("keys.RTF")), kEnded);
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(app_->Run(), 0);
   }
 
   // --seed sets the random source once the start-up seedings are done.
