@@ -8,6 +8,7 @@
 #include "app/framework/application.h"
 #include "app/framework/library.h"
 #include "app/framework/modalrun.h"
+#include "app/framework/window.h"
 
 namespace vellicor::framework {
 
@@ -107,6 +108,7 @@ bool TDialog::Create() {
     move(client->mapToGlobal(
         QPoint(UnitsToPixelsX(dialog->Rect.X, base_), UnitsToPixelsY(dialog->Rect.Y, base_))));
   }
+  FitToScreen(*this);
   created_ = true;
   Dispatch([this] { SetupWindow(); });
   return true;

@@ -4,7 +4,10 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/framework/application.h"
 
@@ -13,6 +16,9 @@ namespace vellicor::framework {
 namespace {
 
 constexpr const char* kCommandProperty = "vellicorCommand";
+
+// A window manager's frame as most draw it: a title bar and thin borders.
+constexpr QMargins kLikelyFrame(4, 30, 4, 4);
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -61,6 +67,35 @@ bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text) 
   return true;
 }
 
+QRect FittedFrame(const QRect& frame, const QRect& available) {
+  QRect fitted = frame;
+  fitted.setWidth(std::min(frame.width(), available.width()));
+  fitted.setHeight(std::min(frame.height(), available.height()));
+  fitted.moveLeft(
+      std::clamp(fitted.left(), available.left(), available.right() - fitted.width() + 1));
+  fitted.moveTop(
+      std::clamp(fitted.top(), available.top(), available.bottom() - fitted.height() + 1));
+  return fitted;
+}
+
+QMargins FrameMargins(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle != nullptr && window.isVisible() && !handle->frameMargins().isNull())
+    return handle->frameMargins();
+  return kLikelyFrame;
+}
+
+void FitToScreen(QWidget& window, bool move) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QMargins margins = FrameMargins(window);
+  const QRect frame(window.pos(), window.size().grownBy(margins));
+  const QRect fitted = FittedFrame(frame, screen->availableGeometry());
+  const bool fixed = window.minimumSize() == window.maximumSize();
+  if (!fixed && fitted.size() != frame.size()) window.resize(fitted.size().shrunkBy(margins));
+  if (move && fitted.topLeft() != frame.topLeft()) window.move(fitted.topLeft());
+}
+
 TWindow::TWindow(QWidget* parent, const QString& caption) : QMainWindow(parent) {
   setWindowTitle(caption);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -98,6 +133,7 @@ void TWindow::Command(int command) {
 
 void TWindow::Create() {
   if (const QIcon icon = ClassIcon(); !icon.isNull()) setWindowIcon(icon);
+  FitToScreen(*this, false);
   show();
 }
 

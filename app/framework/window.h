@@ -26,6 +26,15 @@ QAction* FindMenuItem(QMenuBar* menu, int command);
 // false when the menu has no such item.
 bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text);
 
+// The frame of a window as a screen's available area holds it: moved inside where it sticks
+// out, and made smaller, as little as needed, where it is larger than the area.
+QRect FittedFrame(const QRect& frame, const QRect& available);
+// The frame a window has, or, before the window manager has framed it, a likely one.
+QMargins FrameMargins(const QWidget& window);
+// Fits a top-level window into its screen's available area (FittedFrame): a window of a fixed
+// size is only moved; with move false a window not yet shown keeps the place it will get.
+void FitToScreen(QWidget& window, bool move = true);
+
 class TWindow : public QMainWindow {
  public:
   TWindow(QWidget* parent, const QString& caption);
@@ -47,7 +56,7 @@ class TWindow : public QMainWindow {
   // The icon of the window's class, asked for when the window is created.
   [[nodiscard]] virtual QIcon ClassIcon() const { return {}; }
 
-  // Creates the window with its class's icon and shows it.
+  // Creates the window with its class's icon and shows it, fitted to the screen.
   void Create();
   // Closes the window, after the close query.
   void CloseWindow() { close(); }
