@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
@@ -62,8 +63,30 @@ void TMainWindow::Individual() {
                             view_->AddCharacter(block);
                             UpdateExport();
                           });
-    if (dialog.Execute() == framework::kIdCancel) return;
+    if (!dialog.Create()) return;
+    PlaceDialog(dialog);
+    const int result = dialog.Execute();
+    dialog_place_ = dialog.pos();
+    if (result == framework::kIdCancel) return;
   }
+}
+
+void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
+  if (dialog_place_) {
+    dialog.move(*dialog_place_);
+  } else {
+    const QRect main = frameGeometry();
+    const QSize size = dialog.size().grownBy(framework::FrameMargins(dialog));
+    const QRect available = screen()->availableGeometry();
+    for (const QPoint beside :
+         {QPoint(main.right() + 1, main.top()), QPoint(main.left() - size.width(), main.top())}) {
+      if (available.contains(QRect(beside, size))) {
+        dialog.move(beside);
+        break;
+      }
+    }
+  }
+  framework::FitToScreen(dialog);
 }
 
 void TMainWindow::Export() {

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -477,6 +478,70 @@ class CharGenTest : public QObject {
     QCOMPARE(app->Window()->View().Characters(), 0);
     QVERIFY(app->Window()->View().toPlainText().isEmpty());
     trigger(vellicor::app::kCmExit);
+    QCOMPARE(app->Run(), 0);
+  }
+
+  // The dialog first opens beside the main window, where it covers no character of the view;
+  // moved by the user, the next dialog after OK comes where it was left, and so does the
+  // dialog of the next Item > Individual. Where there is no room beside the window, the
+  // dialog opens at its template place, on the screen.
+  void dialogKeepsItsPlace() {
+    const vellicor::app::TOptions options = vellicor::test::ShippedOptions(5);
+    std::ostringstream err;
+    int code = -1;
+    auto app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY2(app != nullptr, err.str().c_str());
+    QWidget& window = *app->Window();
+    window.resize(300, 240);
+    window.move(10, 10);
+    auto trigger = [&](int command) {
+      fw::FindMenuItem(app->Window()->Menu(), command)->trigger();
+    };
+    FreshScript().AnswerFileDialog(QStringLiteral("placed"));
+    trigger(vellicor::app::kCmNew);
+
+    QList<QPoint> places;
+    const QPoint moved(120, 60);
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      places << dialog.pos();
+      if (places.size() != 1) {
+        dialog.Press(2);
+        return;
+      }
+      ChooseText(dialog, kRaceList, "human");
+      ChooseText(dialog, kClassList, "Cleric");
+      dialog.move(moved);  // as the user drags it by its title bar
+      WhenDialogRuns(drive);
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    trigger(vellicor::app::kCmIndividual);
+    WhenDialogRuns(drive);
+    trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(places.size(), 3);
+    QVERIFY2(places[0].x() > window.frameGeometry().right() && places[0].y() == 10,
+             qPrintable(QStringLiteral("%1,%2").arg(places[0].x()).arg(places[0].y())));
+    QCOMPARE(places[1], moved);
+    QCOMPARE(places[2], moved);
+    QCOMPARE(app->Window()->View().Characters(), 1);
+    trigger(vellicor::app::kCmExit);
+    QCOMPARE(app->Run(), 0);
+
+    // A window as wide as the screen leaves no room: the template place, on the screen.
+    app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY(app != nullptr);
+    app->Window()->setGeometry(app->Window()->screen()->availableGeometry());
+    FreshScript().AnswerFileDialog(QStringLiteral("wide"));
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmNew)->trigger();
+    QPoint place;
+    WhenDialogRuns([&place](fw::TDialog& dialog) {
+      place = dialog.pos();
+      dialog.Press(2);
+    });
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
+    QVERIFY(app->Window()->geometry().contains(place));
+    QVERIFY(app->Window()->screen()->availableGeometry().contains(place));
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmExit)->trigger();
     QCOMPARE(app->Run(), 0);
   }
 
