@@ -9,10 +9,21 @@
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/messagebox.h"
+#include "app/framework/settings.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 
 namespace vellicor::app {
+
+namespace {
+
+// What the program remembers between runs: the folders New and Export last wrote into, and
+// the place of the Generate Character dialog.
+const QString kNewFolderKey = QStringLiteral("Folders/New");
+const QString kExportFolderKey = QStringLiteral("Folders/Export");
+const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
+
+}  // namespace
 
 TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
                          core::TDocumentSession& document)
@@ -30,6 +41,8 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
   resize(720, 520);
+  if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
+    dialog_place_ = place.toPoint();
 }
 
 QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
@@ -41,9 +54,12 @@ bool TMainWindow::CanClose() {
 }
 
 void TMainWindow::New() {
+  if (const QString folder = framework::ReadFolderSetting(kNewFolderKey); !folder.isEmpty())
+    framework::SetSaveDialogFolder(folder);
   const auto path = framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption),
                                                QString::fromLatin1(kDefaultFileName));
   if (!path) return;
+  framework::WriteSetting(kNewFolderKey, QFileInfo(*path).absolutePath());
   document_.Open(QFile::encodeName(*path).toStdString());
   view_->Clear();
   SetIndividual(true);
@@ -67,6 +83,7 @@ void TMainWindow::Individual() {
     PlaceDialog(dialog);
     const int result = dialog.Execute();
     dialog_place_ = dialog.pos();
+    framework::WriteSetting(kDialogPlaceKey, *dialog_place_);
     if (result == framework::kIdCancel) return;
   }
 }
@@ -92,10 +109,12 @@ void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
 void TMainWindow::Export() {
   if (document_.Records().empty()) return;
   const QFileInfo document(QFile::decodeName(document_.Name().c_str()));
+  // Beside the document, until the user has exported somewhere.
+  QString folder = framework::ReadFolderSetting(kExportFolderKey);
+  if (folder.isEmpty()) folder = document.absolutePath();
   std::optional<framework::TSaveAsChoice> choice;
   for (;;) {
-    choice = framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption),
-                                        document.absolutePath(),
+    choice = framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), folder,
                                         document.completeBaseName() + QStringLiteral(".json"),
                                         {{QStringLiteral("JSON"), QStringLiteral("json")},
                                          {QStringLiteral("Markdown"), QStringLiteral("md")}});
@@ -112,6 +131,7 @@ void TMainWindow::Export() {
                           framework::kOkButton | framework::kIconWarning);
   }
   const QFileInfo before(choice->Path);
+  framework::WriteSetting(kExportFolderKey, before.absolutePath());
   try {
     document_.Export(
         QFile::encodeName(choice->Path).toStdString(),

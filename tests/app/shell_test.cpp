@@ -17,6 +17,7 @@
 #include "app/framework/filedialog.h"
 #include "app/framework/library.h"
 #include "app/framework/messagebox.h"
+#include "app/framework/settings.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 #include "document/rtf.h"
@@ -239,6 +240,58 @@ class ShellTest : public QObject {
     QVERIFY(!Individual());
     QCOMPARE(vellicor::test::ReadBytes(Doc("keys.RTF")), kEnded);
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(app_->Run(), 0);
+  }
+
+  // What the next run remembers: the folder New last wrote into, the folder of the last
+  // export, and the place of the Generate Character dialog; all in the tests' own settings
+  // file, never the user's.
+  void rememberedBetweenRuns() {
+    QVERIFY(fw::SettingsFile().startsWith(QDir::tempPath()));
+    const QDir docs(docs_->path());
+    QVERIFY(docs.mkdir("party") && docs.mkdir("exports"));
+    const QPoint place(60, 45);
+    {
+      Start();
+      auto& script = FreshScript();
+      script.AnswerFileDialog(Doc("party/npcs"));
+      Trigger(vellicor::app::kCmNew);
+      WhenDialogRuns([&](fw::TDialog& dialog) {
+        vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+        vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+        dialog.move(place);
+        WhenDialogRuns([](fw::TDialog& next) { next.Press(2); });
+        dialog.Press(1);
+      });
+      Trigger(vellicor::app::kCmIndividual);
+      script.AnswerFileDialog(Doc("exports/npcs.json"));
+      Trigger(vellicor::app::kCmExport);
+      QVERIFY(QFileInfo::exists(Doc("exports/npcs.json")));
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+      script.TakeShownFileDialogs();
+    }
+
+    fw::SetSaveDialogFolder(QDir::tempPath());  // as a new run starts, elsewhere
+    Start();
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("again"));
+    Trigger(vellicor::app::kCmNew);
+    QCOMPARE(script.TakeShownFileDialogs().at(0).Folder, Doc("party"));
+    QPoint shown;
+    WhenDialogRuns([&](fw::TDialog& dialog) {
+      shown = dialog.pos();
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+      WhenDialogRuns([](fw::TDialog& next) { next.Press(2); });
+      dialog.Press(1);
+    });
+    Trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(shown, place);
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmExport);
+    QCOMPARE(script.TakeShownFileDialogs().at(0).Folder, Doc("exports"));
+    Trigger(vellicor::app::kCmExit);
     QCOMPARE(app_->Run(), 0);
   }
 
