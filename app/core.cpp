@@ -37,6 +37,8 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
   options.Writing = vellicor::TFileWriting::kInPlace;
   options.FlushEachCharacter = true;
   options.KeepRecords = true;
+  // A user reads the notice in a window of its own, away from the character: it names both.
+  options.LabelNotices = true;
   options.Notices = std::move(notices);
   return options;
 }

@@ -61,8 +61,8 @@ using TExportFormat = vellicor::TRecordFormat;
 
 // The program's output document: an RTF file that File > New starts (written in place, emptied
 // if it exists) and File > Close ends, each character handed to the file at once. Its notices
-// ("Special Purpose!") go to the handler. Beside the file it keeps the characters as data, for
-// File > Export.
+// ("Special Purpose! (NAME: SWORD)") go to the handler. Beside the file it keeps the characters as
+// data, for File > Export.
 vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);
 
 // Rolls one character and writes its block into the document; returns the block as styled

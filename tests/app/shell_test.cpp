@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QtTest>
 #include <csignal>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 #include "document/rtf.h"
+#include "record/render.h"
 #include "tests/app/guitest.h"
 
 namespace fw = vellicor::framework;
@@ -668,8 +670,10 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), 203);
   }
 
-  // "Special Purpose!" of a generated sword shows the standard-output window and goes to
-  // standard output, once for each such sword; the document does not hold it.
+  // "Special Purpose!" of a generated sword shows the standard-output window where it is
+  // seen (on the screen, against the main window) and goes to standard output, naming the
+  // character and the sword as vellicor-cli does on a terminal, once for each such sword; the
+  // document does not hold it.
   void specialPurposeLines() {
     TOptions options = Defaults();
     options.Seed = 3;  // such swords are rare (one in a few thousand): the same run every time
@@ -689,9 +693,16 @@ class ShellTest : public QObject {
     QWidget* window = app_->StandardOutput().Window();
     QVERIFY2(window != nullptr, "no sword with a special purpose in 20000 characters");
     QVERIFY(window->isVisible());
-    QCOMPARE(captured.str(), std::string("Special Purpose!\n"));
-    QCOMPARE(app_->StandardOutput().Text(), QStringLiteral("Special Purpose!"));
+    const auto labels = vellicor::SpecialPurposeLabels(app_->Document().Records().back());
+    QCOMPARE(labels.size(), std::size_t{1});
+    QVERIFY2(labels[0].find(": ") != std::string::npos, labels[0].c_str());
+    const std::string line = "Special Purpose! (" + labels[0] + ")";
+    QCOMPARE(captured.str(), line + "\n");
+    QCOMPARE(app_->StandardOutput().Text(), QString::fromStdString(line));
     QCOMPARE(vellicor::test::VisibleWindows().size(), 2);
+    const QRect shown(window->pos(), window->size().grownBy(fw::FrameMargins(*window)));
+    QVERIFY(window->screen()->availableGeometry().contains(shown));
+    QVERIFY(shown.intersects(app_->Window()->frameGeometry().adjusted(-1, -1, 1, 1)));
     Trigger(vellicor::app::kCmClose);
     QVERIFY(!vellicor::test::ReadBytes(Doc("npcs.RTF")).contains("Special Purpose!"));
   }
