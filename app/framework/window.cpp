@@ -133,7 +133,13 @@ void TWindow::Command(int command) {
 
 void TWindow::Create() {
   if (const QIcon icon = ClassIcon(); !icon.isNull()) setWindowIcon(icon);
-  FitToScreen(*this, false);
+  // Unless placed already, in the middle of the screen: where a window manager would put it
+  // is not known, and it might leave the window's lower edge off the screen.
+  if (!testAttribute(Qt::WA_Moved) && screen() != nullptr) {
+    const QRect frame(QPoint(), size().grownBy(FrameMargins(*this)));
+    move(screen()->availableGeometry().center() - frame.center());
+  }
+  FitToScreen(*this);
   show();
 }
 
