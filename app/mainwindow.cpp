@@ -56,9 +56,14 @@ bool TMainWindow::CanClose() {
 void TMainWindow::New() {
   if (const QString folder = framework::ReadFolderSetting(kNewFolderKey); !folder.isEmpty())
     framework::SetSaveDialogFolder(folder);
-  const auto path = framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption),
-                                               QString::fromLatin1(kDefaultFileName));
-  if (!path) return;
+  // Either type adds the default name's extension to a name typed without one.
+  const QString extension = QFileInfo(QString::fromLatin1(kDefaultFileName)).suffix();
+  const auto choice = framework::RunSaveAsDialog(
+      this, QString::fromLatin1(kSaveAsCaption), QString(), QString::fromLatin1(kDefaultFileName),
+      {{QStringLiteral("RTF documents"), extension, QStringLiteral("*.rtf")},
+       {QStringLiteral("All Files"), extension, QStringLiteral("*")}});
+  if (!choice) return;
+  const std::optional<QString> path = choice->Path;
   framework::WriteSetting(kNewFolderKey, QFileInfo(*path).absolutePath());
   document_.Open(QFile::encodeName(*path).toStdString());
   view_->Clear();
@@ -112,24 +117,27 @@ void TMainWindow::Export() {
   // Beside the document, until the user has exported somewhere.
   QString folder = framework::ReadFolderSetting(kExportFolderKey);
   if (folder.isEmpty()) folder = document.absolutePath();
-  std::optional<framework::TSaveAsChoice> choice;
-  for (;;) {
-    choice = framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), folder,
-                                        document.completeBaseName() + QStringLiteral(".json"),
-                                        {{QStringLiteral("JSON"), QStringLiteral("json")},
-                                         {QStringLiteral("Markdown"), QStringLiteral("md")}});
-    if (!choice) return;
-    // The open document's file taken over by the export would lose every character written
-    // into it from then on.
-    const QString chosen = QFileInfo(choice->Path).canonicalFilePath();
-    if (!document_.IsOpen() || chosen.isEmpty() || chosen != document.canonicalFilePath()) break;
+  // The open document's file taken over by the export would lose every character written
+  // into it from then on: refused before replacing it is asked.
+  const auto not_the_document = [this, &document](const QString& path) {
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    if (!document_.IsOpen() || chosen.isEmpty() || chosen != document.canonicalFilePath())
+      return true;
     framework::MessageBox(this,
                           QStringLiteral("%1 is the open document. The characters are exported "
                                          "into a file of their own: choose another name.")
-                              .arg(QDir::toNativeSeparators(choice->Path)),
+                              .arg(QDir::toNativeSeparators(path)),
                           QString::fromLatin1(kExportCaption),
                           framework::kOkButton | framework::kIconWarning);
-  }
+    return false;
+  };
+  const std::optional<framework::TSaveAsChoice> choice =
+      framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), folder,
+                                 document.completeBaseName() + QStringLiteral(".json"),
+                                 {{QStringLiteral("JSON"), QStringLiteral("json")},
+                                  {QStringLiteral("Markdown"), QStringLiteral("md")}},
+                                 not_the_document);
+  if (!choice) return;
   const QFileInfo before(choice->Path);
   framework::WriteSetting(kExportFolderKey, before.absolutePath());
   try {

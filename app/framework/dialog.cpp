@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/framework/application.h"
@@ -170,6 +172,22 @@ void TDialog::accept() {
 
 void TDialog::reject() {
   Dispatch([this] { Command(kIdCancel); });
+}
+
+void TDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || (windowState() & Qt::WindowMinimized) == 0)
+    return;
+  // After the window manager has done with the change.
+  QTimer::singleShot(0, this, [dialog = QPointer<TDialog>(this)] {
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (QWidget* owner = dialog->parentWidget(); owner != nullptr && owner->window()->isMinimized())
+      owner->window()->showNormal();
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    dialog->showNormal();
+    dialog->raise();
+    dialog->activateWindow();
+  });
 }
 
 void TDialog::keyPressEvent(QKeyEvent* event) {

@@ -217,6 +217,11 @@ class CharGenTest : public QObject {
     dialog->Scroll(kLevelBar, static_cast<QAbstractSlider::SliderAction>(action));
     QCOMPARE(Position(*dialog), to);
     QCOMPARE(Label(*dialog), Levels(dialog->Race(), "Fighter/Magic-user/Thief", to));
+    // The position itself, as vellicor-cli's --level takes it, in the tooltips.
+    const QString tip =
+        QStringLiteral("Level position %1 (vellicor-cli generate --level %1)").arg(to);
+    QCOMPARE(dialog->ScrollBar(kLevelBar).toolTip(), tip);
+    QCOMPARE(dialog->StaticText(kLevelLabel).toolTip(), tip);
   }
 
   // While the thumb is dragged the label follows it; the bar stays in its range.

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -295,6 +297,27 @@ class ShellTest : public QObject {
     QCOMPARE(script.TakeShownFileDialogs().at(0).Folder, Doc("exports"));
     Trigger(vellicor::app::kCmExit);
     QCOMPARE(app_->Run(), 0);
+  }
+
+  // New's real file dialog offers RTF documents first, then all files; a name typed without
+  // an extension still gets .RTF, under either type.
+  void newOffersRtfDocuments() {
+    Start();
+    FreshScript().SetUnattended(false);
+    vellicor::test::WhenModalRuns([](QWidget& w) {
+      auto& dialog = dynamic_cast<QFileDialog&>(w);
+      QCOMPARE(dialog.nameFilters(), (QStringList{"RTF documents (*.rtf)", "All Files (*)"}));
+      QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("RTF documents (*.rtf)"));
+      dialog.selectNameFilter(QStringLiteral("All Files (*)"));
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QStringLiteral("npcs"));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   // --seed sets the random source once the start-up seedings are done.
