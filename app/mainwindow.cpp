@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QScreen>
 
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/messagebox.h"
+#include "app/framework/printdialog.h"
 #include "app/framework/settings.h"
+#include "app/printlayout.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 
@@ -37,6 +40,8 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmNew, [this] { New(); });
   BindCommand(kCmClose, [this] { Close(); });
   BindCommand(kCmExport, [this] { Export(); });
+  BindCommand(kCmPrint, [this] { Print(false); });
+  BindCommand(kCmPrintPreview, [this] { Print(true); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
@@ -157,6 +162,21 @@ void TMainWindow::Export() {
   }
 }
 
+void TMainWindow::Print(bool preview) {
+  if (view_->Characters() == 0) return;
+  const QString name = QFileInfo(QFile::decodeName(document_.Name().c_str())).fileName();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(name);
+  const auto paint = [this, &name](QPrinter& on) {
+    PrintCharacters(on, view_->Blocks(), name, view_->font());
+  };
+  if (preview) {
+    framework::RunPrintPreview(this, QString::fromLatin1(kPrintPreviewCaption), printer, paint);
+  } else if (framework::RunPrintDialog(this, QString::fromLatin1(kPrintCaption), printer)) {
+    paint(printer);
+  }
+}
+
 void TMainWindow::About() {
   framework::TDialog about(this, resources_, kAboutDialog);
   about.Execute();
@@ -169,6 +189,9 @@ void TMainWindow::SetIndividual(bool enabled) {
 void TMainWindow::UpdateExport() {
   framework::ModifyMenu(Menu(), kCmExport, !document_.Records().empty(),
                         QStringLiteral("&Export..."));
+  const bool printable = view_->Characters() > 0;
+  framework::ModifyMenu(Menu(), kCmPrint, printable, QStringLiteral("&Print..."));
+  framework::ModifyMenu(Menu(), kCmPrintPreview, printable, QStringLiteral("Print Pre&view..."));
 }
 
 }  // namespace vellicor::app

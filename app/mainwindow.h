@@ -41,12 +41,16 @@ class TMainWindow final : public framework::TWindow {
   // characters the view shows into it; the open document's own file is refused. A failure to
   // write is told and changes nothing else.
   void Export();
+  // File > Print... and File > Print Preview...: the characters the view shows, as it shows
+  // them, each kept on one page where it fits on one (see printlayout.h).
+  void Print(bool preview);
   // Help > About...
   void About();
   // "Individual" is enabled exactly while a document is open.
   void SetIndividual(bool enabled);
-  // "Export..." is enabled exactly while the view shows characters: from the first one
-  // generated into a document, also after Close, until the next New.
+  // "Export...", "Print..." and "Print Preview..." are enabled exactly while the view shows
+  // characters: from the first one generated into a document, also after Close, until the
+  // next New.
   void UpdateExport();
 
   const framework::TResourceModule& resources_;
@@ -62,5 +66,8 @@ inline constexpr const char* kSaveAsCaption = "File Save As";
 inline constexpr const char* kDefaultFileName = "TEST.RTF";
 // The export's file dialog caption.
 inline constexpr const char* kExportCaption = "Export";
+// The captions of the print dialog and the print preview.
+inline constexpr const char* kPrintCaption = "Print";
+inline constexpr const char* kPrintPreviewCaption = "Print Preview";
 
 }  // namespace vellicor::app

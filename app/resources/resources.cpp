@@ -32,6 +32,8 @@ framework::TMenuTemplate Menu() {
             {{"&New", kCmNew, false, "Ctrl+N"},
              {"&Close", kCmClose, false, "Ctrl+W"},
              {"&Export...", kCmExport, true, "Ctrl+E"},
+             {"&Print...", kCmPrint, true, "Ctrl+P"},
+             {"Print Pre&view...", kCmPrintPreview, true},
              {"", 0},
              {"E&xit", kCmExit, false, "Ctrl+Q"}}},
            {"&Item", {{"&Individual", kCmIndividual, true, "Ctrl+G"}}},

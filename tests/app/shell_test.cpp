@@ -193,7 +193,8 @@ class ShellTest : public QObject {
     QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
     QCOMPARE(MenuOutline(window->Menu()),
              QStringLiteral(
-                 "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), -, E&xit Ctrl+Q | "
+                 "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
+                 "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
                  "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
