@@ -106,6 +106,11 @@ void TWindow::SetMenu(QMenuBar* menu) {
   menu_ = menu;
   setMenuBar(menu);
   if (menu == nullptr) return;
+  // The title that Alt alone arms shows it, as the one under the mouse does; the style would
+  // draw it plain.
+  menu->setStyleSheet(
+      QStringLiteral("QMenuBar::item:selected { background: palette(highlight); color: "
+                     "palette(highlighted-text); }"));
   // F10 opens the first menu, as on other desktops; Alt with a mnemonic letter is Qt's own.
   if (f10_ == nullptr) {
     f10_ = new QShortcut(QKeySequence(Qt::Key_F10), this);

@@ -205,6 +205,7 @@ class ShellTest : public QObject {
   }
 
   // The keyboard on the main window: Alt+F and F10 open the File menu, Alt+H the Help menu,
+  // Alt alone shows the armed menu title,
   // and the items' keys run their commands (Ctrl+G only while a document is open).
   void menuKeys() {
     Start();
@@ -226,6 +227,17 @@ class ShellTest : public QObject {
       if (window->Menu()->activeAction() != nullptr)
         QTest::keyClick(window->Menu(), Qt::Key_Escape);
     }
+
+    // Alt alone arms the bar at File, and shows it: the title in the highlight colour.
+    QMenuBar& bar = *window->Menu();
+    const QRect file = bar.actionGeometry(popups[0]);
+    const QColor plain = bar.grab().toImage().pixelColor(file.left() + 2, file.center().y());
+    QTest::keyClick(window, Qt::Key_Alt);
+    QTRY_COMPARE(bar.activeAction(), popups[0]);
+    QTRY_COMPARE(bar.grab().toImage().pixelColor(file.left() + 2, file.center().y()),
+                 bar.palette().color(QPalette::Highlight));
+    QVERIFY(plain != bar.palette().color(QPalette::Highlight));
+    QTest::keyClick(&bar, Qt::Key_Escape);
 
     auto& script = FreshScript();
     script.AnswerFileDialog(QStringLiteral("keys"));
