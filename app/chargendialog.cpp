@@ -54,6 +54,11 @@ QString DocumentGoneText(const core::DocumentGoneError& gone) {
   return text;
 }
 
+QString PositionText(int position, bool class_chosen) {
+  if (!class_chosen) return QStringLiteral("Choose a race and a class, then the level position.");
+  return QStringLiteral("Level position %1 (vellicor-cli generate --level %1)").arg(position);
+}
+
 TCharGenDialog::TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
                                const core::TTableSet& tables, core::TDocumentSession& document,
                                TGenerated generated)
@@ -70,6 +75,7 @@ void TCharGenDialog::SetupWindow() {
   for (const auto& race : core::Races(tables_)) races.AddString(FromTable(race.Name));
   ScrollBar(kIdLevelBar).SetRange(1, 1, false);
   ScrollBar(kIdLevelBar).SetPosition(1, true);
+  ShowPosition();
 }
 
 void TCharGenDialog::Notification(int id, int code) {
@@ -123,6 +129,13 @@ void TCharGenDialog::ResetLevelBar(int max) {
   framework::TScrollBar& bar = ScrollBar(kIdLevelBar);
   bar.SetRange(kFirstLevelPosition, max, false);
   bar.SetPosition(kFirstLevelPosition, true);
+  ShowPosition();
+}
+
+void TCharGenDialog::ShowPosition() {
+  const QString tip = PositionText(ScrollBar(kIdLevelBar).GetPosition(), ClassChosenYet());
+  ScrollBar(kIdLevelBar).setToolTip(tip);
+  StaticText(kIdLevelLabel).setToolTip(tip);
 }
 
 void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
@@ -157,6 +170,7 @@ void TCharGenDialog::HorizontalScroll(int code, int thumb, int id) {
     p = max;
   }
   bar.SetPosition(p, true);
+  if (id == kIdLevelBar) ShowPosition();
   if (id == kIdLevelBar && ClassChosenYet()) {
     class_levels_ = core::LevelsFor(tables_, race_, line_, static_cast<std::uint8_t>(p));
     StaticText(kIdLevelLabel).SetText(QString::fromStdString(core::LevelsLabel(class_levels_)));

@@ -36,6 +36,8 @@ class TCharGenDialog final : public framework::TDialog {
   void ClassChosen();
   // The level bar back to its range 1..max at position 1.
   void ResetLevelBar(int max);
+  // The level position in the tooltips of the bar and the level label.
+  void ShowPosition();
   [[nodiscard]] bool ClassChosenYet() const { return class_levels_[0].ClassNo != 0; }
 
   const core::TTableSet& tables_;
@@ -45,6 +47,9 @@ class TCharGenDialog final : public framework::TDialog {
   int line_ = 0;  // the line of MULTICLS.TBL table 503 of the chosen combination
   core::TClassLevels class_levels_;
 };
+
+// The tooltip of the level bar: the position, as vellicor-cli's --level takes it.
+QString PositionText(int position, bool class_chosen);
 
 // The text of the message for table data that stop a character.
 QString GenerateErrorText(const core::TableDataError& error);

@@ -29,6 +29,8 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
   options.FlushEachCharacter = true;
   options.WholeEachCharacter = true;
   options.KeepRecords = true;
+  // A user reads the notice in a window of its own, away from the character: it names both.
+  options.LabelNotices = true;
   options.Notices = std::move(notices);
   return options;
 }

@@ -65,8 +65,8 @@ using TExportFormat = vellicor::TRecordFormat;
 // if it exists) and File > Close ends, each character handed to the file at once. The file is
 // a whole document after each character, so that a program killed with it open leaves it
 // readable; a file deleted while it is open is noticed (DocumentGoneError). Its notices
-// ("Special Purpose!") go to the handler. Beside the file it keeps the characters as data, for
-// File > Export.
+// ("Special Purpose! (NAME: SWORD)") go to the handler. Beside the file it keeps the characters
+// as data, for File > Export.
 vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);
 
 // Rolls one character and writes its block into the document; returns the block as styled

@@ -19,37 +19,12 @@ QString FromDocument(std::string_view text) {
 
 }  // namespace
 
-TDocumentView::TDocumentView(QWidget* parent) : QTextEdit(parent) {
-  setReadOnly(true);
-  setUndoRedoEnabled(false);
-  setAcceptRichText(false);
-  setLineWrapMode(QTextEdit::WidgetWidth);
-  setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
-  setPlaceholderText(QStringLiteral(
-      "File > New starts a document; Item > Individual then generates characters into it, "
-      "and they show here."));
-}
-
-void TDocumentView::Clear() {
-  clear();
-  characters_ = 0;
-}
-
-void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
+void WriteCharacter(QTextCursor& cursor, const core::TStyledBlock& block, qreal tab_width) {
+  QTextDocument& document = *cursor.document();
+  const int name_block = cursor.blockNumber();
   QTextCharFormat plain;
   plain.setFontWeight(QFont::Normal);
-  QTextBlockFormat paragraph;
-  QTextBlockFormat first = paragraph;
-  first.setTopMargin(characters_ == 0 ? 0 : fontMetrics().height());
-
-  QTextCursor cursor(document());
-  cursor.movePosition(QTextCursor::End);
-  if (characters_ == 0) {
-    cursor.setBlockFormat(first);
-  } else {
-    cursor.insertBlock(first, plain);
-  }
-  const int name_block = cursor.blockNumber();
+  const QTextBlockFormat paragraph;
   // The block starts with an empty line and the name's indent, and ends with a line end:
   // neither shows here, where a margin sets the characters apart.
   QString text;
@@ -80,7 +55,7 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
   }
   // A line indented with tabs (the carried items, the spells of each level) keeps its indent
   // on every line it wraps onto.
-  for (QTextBlock b = document()->findBlockByNumber(name_block); b.isValid(); b = b.next()) {
+  for (QTextBlock b = document.findBlockByNumber(name_block); b.isValid(); b = b.next()) {
     int tabs = 0;
     while (tabs < b.text().size() && b.text()[tabs] == QLatin1Char('\t')) ++tabs;
     if (tabs == 0) continue;
@@ -88,9 +63,45 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, tabs);
     line.removeSelectedText();
     QTextBlockFormat indented = b.blockFormat();
-    indented.setLeftMargin(tabs * tabStopDistance());
+    indented.setLeftMargin(tabs * tab_width);
     line.setBlockFormat(indented);
   }
+}
+
+TDocumentView::TDocumentView(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setAcceptRichText(false);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
+  setPlaceholderText(QStringLiteral(
+      "File > New starts a document; Item > Individual then generates characters into it, "
+      "and they show here."));
+}
+
+void TDocumentView::Clear() {
+  clear();
+  characters_ = 0;
+  blocks_.clear();
+}
+
+void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
+  QTextCharFormat plain;
+  plain.setFontWeight(QFont::Normal);
+  QTextBlockFormat paragraph;
+  QTextBlockFormat first = paragraph;
+  first.setTopMargin(characters_ == 0 ? 0 : fontMetrics().height());
+
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  if (characters_ == 0) {
+    cursor.setBlockFormat(first);
+  } else {
+    cursor.insertBlock(first, plain);
+  }
+  const int name_block = cursor.blockNumber();
+  WriteCharacter(cursor, block, tabStopDistance());
+  blocks_.push_back(block);
   ++characters_;
 
   // The newest character in view: its end at the bottom, or its name at the top when the whole

@@ -3,15 +3,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QScreen>
 
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/messagebox.h"
+#include "app/framework/printdialog.h"
+#include "app/framework/settings.h"
+#include "app/printlayout.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 
 namespace vellicor::app {
+
+namespace {
+
+// What the program remembers between runs: the folders New and Export last wrote into, and
+// the place of the Generate Character dialog.
+const QString kNewFolderKey = QStringLiteral("Folders/New");
+const QString kExportFolderKey = QStringLiteral("Folders/Export");
+const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
+
+}  // namespace
 
 TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
                          core::TDocumentSession& document)
@@ -25,10 +40,14 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmNew, [this] { New(); });
   BindCommand(kCmClose, [this] { Close(); });
   BindCommand(kCmExport, [this] { Export(); });
+  BindCommand(kCmPrint, [this] { Print(false); });
+  BindCommand(kCmPrintPreview, [this] { Print(true); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
   resize(720, 520);
+  if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
+    dialog_place_ = place.toPoint();
 }
 
 QIcon TMainWindow::ClassIcon() const { return framework::LoadIcon(resources_, kPortraitIcon); }
@@ -49,18 +68,26 @@ void TMainWindow::EndDocument() {
 }
 
 void TMainWindow::New() {
+  if (const QString last = framework::ReadFolderSetting(kNewFolderKey); !last.isEmpty())
+    framework::SetSaveDialogFolder(last);
+  // Either type adds the default name's extension to a name typed without one.
+  const QString extension = QFileInfo(QString::fromLatin1(kDefaultFileName)).suffix();
   QString offered = QString::fromLatin1(kDefaultFileName);
   for (;;) {
     const QString folder = framework::SaveDialogFolder();
-    const auto path =
-        framework::RunSaveAsDialog(this, QString::fromLatin1(kSaveAsCaption), offered);
-    if (!path) return;
+    const auto choice = framework::RunSaveAsDialog(
+        this, QString::fromLatin1(kSaveAsCaption), QString(), offered,
+        {{QStringLiteral("RTF documents"), extension, QStringLiteral("*.rtf")},
+         {QStringLiteral("All Files"), extension, QStringLiteral("*")}});
+    if (!choice) return;
+    const QString path = choice->Path;
     // The open document ends first: a failure there is its own, not the new name's.
     EndDocument();
-    const QFileInfo before(*path);
+    const QFileInfo before(path);
     const bool existed = before.exists();
     try {
-      document_.Open(QFile::encodeName(*path).toStdString());
+      document_.Open(QFile::encodeName(path).toStdString());
+      framework::WriteSetting(kNewFolderKey, before.absolutePath());
       break;
     } catch (const core::RunError& e) {
       if (document_.Begun()) throw;  // made, then a write failed: as any write error
@@ -73,7 +100,7 @@ void TMainWindow::New() {
       if (!existed) {
         text += QStringLiteral("\n\nNo file was made.");
       } else if (before.isFile()) {
-        text += QStringLiteral("\n\n%1 is as it was.").arg(QDir::toNativeSeparators(*path));
+        text += QStringLiteral("\n\n%1 is as it was.").arg(QDir::toNativeSeparators(path));
       }
       framework::MessageBox(this, text, QStringLiteral("Vellicor"),
                             framework::kOkButton | framework::kIconWarning);
@@ -96,34 +123,63 @@ void TMainWindow::Individual() {
                             view_->AddCharacter(block);
                             UpdateExport();
                           });
-    if (dialog.Execute() == framework::kIdCancel) break;
+    if (!dialog.Create()) break;
+    PlaceDialog(dialog);
+    const int result = dialog.Execute();
+    dialog_place_ = dialog.pos();
+    framework::WriteSetting(kDialogPlaceKey, *dialog_place_);
+    if (result == framework::kIdCancel) break;
   }
   SetIndividual(document_.IsOpen());  // a document found deleted was ended
+}
+
+void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
+  if (dialog_place_) {
+    dialog.move(*dialog_place_);
+  } else {
+    const QRect main = frameGeometry();
+    const QSize size = dialog.size().grownBy(framework::FrameMargins(dialog));
+    const QRect available = screen()->availableGeometry();
+    for (const QPoint beside :
+         {QPoint(main.right() + 1, main.top()), QPoint(main.left() - size.width(), main.top())}) {
+      if (available.contains(QRect(beside, size))) {
+        dialog.move(beside);
+        break;
+      }
+    }
+  }
+  framework::FitToScreen(dialog);
 }
 
 void TMainWindow::Export() {
   if (document_.Records().empty()) return;
   const QFileInfo document(QFile::decodeName(document_.Name().c_str()));
-  std::optional<framework::TSaveAsChoice> choice;
-  for (;;) {
-    choice = framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption),
-                                        document.absolutePath(),
-                                        document.completeBaseName() + QStringLiteral(".json"),
-                                        {{QStringLiteral("JSON"), QStringLiteral("json")},
-                                         {QStringLiteral("Markdown"), QStringLiteral("md")}});
-    if (!choice) return;
-    // The open document's file taken over by the export would lose every character written
-    // into it from then on.
-    const QString chosen = QFileInfo(choice->Path).canonicalFilePath();
-    if (!document_.IsOpen() || chosen.isEmpty() || chosen != document.canonicalFilePath()) break;
+  // Beside the document, until the user has exported somewhere.
+  QString folder = framework::ReadFolderSetting(kExportFolderKey);
+  if (folder.isEmpty()) folder = document.absolutePath();
+  // The open document's file taken over by the export would lose every character written
+  // into it from then on: refused before replacing it is asked.
+  const auto not_the_document = [this, &document](const QString& path) {
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    if (!document_.IsOpen() || chosen.isEmpty() || chosen != document.canonicalFilePath())
+      return true;
     framework::MessageBox(this,
                           QStringLiteral("%1 is the open document. The characters are exported "
                                          "into a file of their own: choose another name.")
-                              .arg(QDir::toNativeSeparators(choice->Path)),
+                              .arg(QDir::toNativeSeparators(path)),
                           QString::fromLatin1(kExportCaption),
                           framework::kOkButton | framework::kIconWarning);
-  }
+    return false;
+  };
+  const std::optional<framework::TSaveAsChoice> choice =
+      framework::RunSaveAsDialog(this, QString::fromLatin1(kExportCaption), folder,
+                                 document.completeBaseName() + QStringLiteral(".json"),
+                                 {{QStringLiteral("JSON"), QStringLiteral("json")},
+                                  {QStringLiteral("Markdown"), QStringLiteral("md")}},
+                                 not_the_document);
+  if (!choice) return;
   const QFileInfo before(choice->Path);
+  framework::WriteSetting(kExportFolderKey, before.absolutePath());
   try {
     document_.Export(
         QFile::encodeName(choice->Path).toStdString(),
@@ -141,18 +197,36 @@ void TMainWindow::Export() {
   }
 }
 
+void TMainWindow::Print(bool preview) {
+  if (view_->Characters() == 0) return;
+  const QString name = QFileInfo(QFile::decodeName(document_.Name().c_str())).fileName();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(name);
+  const auto paint = [this, &name](QPrinter& on) {
+    PrintCharacters(on, view_->Blocks(), name, view_->font());
+  };
+  if (preview) {
+    framework::RunPrintPreview(this, QString::fromLatin1(kPrintPreviewCaption), printer, paint);
+  } else if (framework::RunPrintDialog(this, QString::fromLatin1(kPrintCaption), printer)) {
+    paint(printer);
+  }
+}
+
 void TMainWindow::About() {
   framework::TDialog about(this, resources_, kAboutDialog);
   about.Execute();
 }
 
 void TMainWindow::SetIndividual(bool enabled) {
-  framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("Individual"));
+  framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("&Individual"));
 }
 
 void TMainWindow::UpdateExport() {
   framework::ModifyMenu(Menu(), kCmExport, !document_.Records().empty(),
-                        QStringLiteral("Export..."));
+                        QStringLiteral("&Export..."));
+  const bool printable = view_->Characters() > 0;
+  framework::ModifyMenu(Menu(), kCmPrint, printable, QStringLiteral("&Print..."));
+  framework::ModifyMenu(Menu(), kCmPrintPreview, printable, QStringLiteral("Print Pre&view..."));
 }
 
 }  // namespace vellicor::app

@@ -2,8 +2,12 @@
 // the Generate Character dialog, the export of the characters and the About box.
 #pragma once
 
+#include <QPoint>
+#include <optional>
+
 #include "app/core.h"
 #include "app/documentview.h"
+#include "app/framework/dialog.h"
 #include "app/framework/resources.h"
 #include "app/framework/window.h"
 
@@ -28,26 +32,36 @@ class TMainWindow final : public framework::TWindow {
   // File > Close: ends the open document, if there is one.
   void Close();
   // Item > Individual: the Generate Character dialog, afresh after each character, until
-  // Cancel.
+  // Cancel. Each one comes where the last one was left.
   void Individual();
+  // Where the dialog opens: where the user left the last one, or at first beside the main
+  // window, so that it does not cover the newest character (at its template place when the
+  // screen has no room beside the window).
+  void PlaceDialog(framework::TDialog& dialog) const;
   // File > Export...: asks for a file beside the document, as JSON or Markdown, and writes the
   // characters the view shows into it; the open document's own file is refused. A failure to
   // write is told and changes nothing else.
   void Export();
+  // File > Print... and File > Print Preview...: the characters the view shows, as it shows
+  // them, each kept on one page where it fits on one (see printlayout.h).
+  void Print(bool preview);
   // Help > About...
   void About();
   // Ends the open document, if there is one; one whose file was deleted is told.
   void EndDocument();
   // "Individual" is enabled exactly while a document is open.
   void SetIndividual(bool enabled);
-  // "Export..." is enabled exactly while the view shows characters: from the first one
-  // generated into a document, also after Close, until the next New.
+  // "Export...", "Print..." and "Print Preview..." are enabled exactly while the view shows
+  // characters: from the first one generated into a document, also after Close, until the
+  // next New.
   void UpdateExport();
 
   const framework::TResourceModule& resources_;
   const core::TTableSet& tables_;
   core::TDocumentSession& document_;
   TDocumentView* view_;
+  // The frame's place of the last Generate Character dialog, for the rest of the run.
+  std::optional<QPoint> dialog_place_;
 };
 
 // The file dialog's caption and the name it offers.
@@ -55,5 +69,8 @@ inline constexpr const char* kSaveAsCaption = "File Save As";
 inline constexpr const char* kDefaultFileName = "TEST.RTF";
 // The export's file dialog caption.
 inline constexpr const char* kExportCaption = "Export";
+// The captions of the print dialog and the print preview.
+inline constexpr const char* kPrintCaption = "Print";
+inline constexpr const char* kPrintPreviewCaption = "Print Preview";
 
 }  // namespace vellicor::app

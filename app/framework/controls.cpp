@@ -1,7 +1,9 @@
 #include "app/framework/controls.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -24,6 +26,42 @@ TListBox::TListBox(const TControlParams& params)
     connect(this, &QListWidget::itemDoubleClicked, this,
             [notify, id] { notify(id, kDoubleClicked); });
   }
+  ShowFocus(false);
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (GetSelIndex() < 0 && count() > 0 &&
+      (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageUp) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    Choose(0);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void TListBox::focusInEvent(QFocusEvent* event) {
+  ShowFocus(true);
+  QListWidget::focusInEvent(event);
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event) {
+  ShowFocus(false);
+  QListWidget::focusOutEvent(event);
+}
+
+void TListBox::ShowFocus(bool focused) {
+  const QPalette standard = QApplication::palette(this);
+  QPalette shown = palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    shown.setColor(group, QPalette::Highlight,
+                   standard.color(QPalette::Active, focused ? QPalette::Highlight : QPalette::Mid));
+    shown.setColor(
+        group, QPalette::HighlightedText,
+        standard.color(QPalette::Active, focused ? QPalette::HighlightedText : QPalette::Text));
+  }
+  setPalette(shown);
 }
 
 int TListBox::AddString(const QString& text) {
@@ -121,6 +159,27 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
   }
   triggerAction(action);
   event->accept();
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+  pen.setWidth(2);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void TScrollBar::focusInEvent(QFocusEvent* event) {
+  QScrollBar::focusInEvent(event);
+  update();
+}
+
+void TScrollBar::focusOutEvent(QFocusEvent* event) {
+  QScrollBar::focusOutEvent(event);
+  update();
 }
 
 void TScrollBar::GetRange(int& min, int& max) const {

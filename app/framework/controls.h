@@ -53,12 +53,22 @@ class TListBox : public QListWidget {
   void Choose(int index);
 
  protected:
+  // With nothing chosen yet, Down, Up, Home and Page Up choose the first entry (Qt would move
+  // past the framed one, or not move at all).
+  void keyPressEvent(QKeyEvent* event) override;
+  // The chosen entry of the list with the focus is in the highlight colour; in a list without
+  // it, in a plain grey, so that one sees at a glance which list the keys go to.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
   // A single-selection list box keeps the entry chosen: a click (also with Ctrl) on an entry
   // selects it, and never leaves the list without a selection.
   [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
       const QModelIndex& index, const QEvent* event) const override;
 
  private:
+  void ShowFocus(bool focused);
+
   bool sorted_;
 };
 
@@ -88,6 +98,10 @@ class TScrollBar : public QScrollBar {
   // Page Up and Page Down a page, Home and End to the ends (Qt turns the arrows round for a
   // horizontal scroll bar).
   void keyPressEvent(QKeyEvent* event) override;
+  // A focused bar has a frame in the highlight colour around it: the style draws none.
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Action(int action);

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/framework/application.h"
 #include "app/framework/library.h"
 #include "app/framework/modalrun.h"
+#include "app/framework/window.h"
 
 namespace vellicor::framework {
 
@@ -107,6 +110,7 @@ bool TDialog::Create() {
     move(client->mapToGlobal(
         QPoint(UnitsToPixelsX(dialog->Rect.X, base_), UnitsToPixelsY(dialog->Rect.Y, base_))));
   }
+  FitToScreen(*this);
   created_ = true;
   Dispatch([this] { SetupWindow(); });
   return true;
@@ -168,6 +172,22 @@ void TDialog::accept() {
 
 void TDialog::reject() {
   Dispatch([this] { Command(kIdCancel); });
+}
+
+void TDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || (windowState() & Qt::WindowMinimized) == 0)
+    return;
+  // After the window manager has done with the change.
+  QTimer::singleShot(0, this, [dialog = QPointer<TDialog>(this)] {
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (QWidget* owner = dialog->parentWidget(); owner != nullptr && owner->window()->isMinimized())
+      owner->window()->showNormal();
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    dialog->showNormal();
+    dialog->raise();
+    dialog->activateWindow();
+  });
 }
 
 void TDialog::keyPressEvent(QKeyEvent* event) {

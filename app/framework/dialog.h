@@ -79,6 +79,9 @@ class TDialog : public QDialog {
   void accept() override;
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A dialog has no minimize box, but a window manager may offer one anyway, and minimize the
+  // owner with it: both come back at once.
+  void changeEvent(QEvent* event) override;
 
  private:
   template <typename T>

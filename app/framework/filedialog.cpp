@@ -21,7 +21,8 @@ QString& Folder() {
 
 // A type as the dialog's list shows it: "JSON (*.json)".
 QString Filter(const TFileType& type) {
-  return QStringLiteral("%1 (*.%2)").arg(type.Name, type.Extension);
+  return QStringLiteral("%1 (%2)").arg(
+      type.Name, type.Pattern.isEmpty() ? QStringLiteral("*.") + type.Extension : type.Pattern);
 }
 
 // What the user typed and the type chosen, as the dialog gives them, or nothing for Cancel.
@@ -79,7 +80,8 @@ std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
 
 std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& caption,
                                              const QString& folder, const QString& initial_name,
-                                             const std::vector<TFileType>& types) {
+                                             const std::vector<TFileType>& types,
+                                             const TFileCheck& check) {
   QString in = folder.isEmpty() ? SaveDialogFolder() : folder;
   QString offered = initial_name;
   for (;;) {
@@ -97,6 +99,11 @@ std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& cap
         types.empty() ? QFileInfo(initial_name).suffix() : types[type].Extension;
     const QString path = PathWithExtension(answer->Typed, in, extension);
     const QFileInfo chosen(path);
+    if (check && !check(path)) {
+      in = chosen.absolutePath();
+      offered = chosen.fileName();
+      continue;
+    }
     if (chosen.exists()) {
       const int replace =
           MessageBox(parent,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,12 @@ std::optional<QString> RunSaveAsDialog(QWidget* parent, const QString& caption,
 struct TFileType {
   QString Name;
   QString Extension;  // without the dot
+  QString Pattern{};  // the files the type shows, e.g. "*"; empty: "*." and the extension
 };
+
+// A check of a chosen file before replacing it is asked: false refuses the file (the check
+// tells the user why) and the dialog comes again.
+using TFileCheck = std::function<bool(const QString& path)>;
 
 // The file chosen in the Save-As dialog and the type to write it as, an index into its types.
 struct TSaveAsChoice {
@@ -32,10 +38,12 @@ struct TSaveAsChoice {
 // The Save-As dialog with a list of file types, opening in a folder (empty: SaveDialogFolder())
 // with an initial name. A name typed with the extension of one of the types is of that type;
 // any other name is of the type chosen in the list (the first at first) and, when it has no
-// extension, gets that type's. Replacing a file is asked as above.
+// extension, gets that type's. A file the check refuses comes back to the dialog first;
+// replacing a file is asked as above.
 std::optional<TSaveAsChoice> RunSaveAsDialog(QWidget* parent, const QString& caption,
                                              const QString& folder, const QString& initial_name,
-                                             const std::vector<TFileType>& types);
+                                             const std::vector<TFileType>& types,
+                                             const TFileCheck& check = {});
 
 // The full path of a name typed in the dialog: relative to the folder, with the initial name's
 // extension when it has none of its own.

@@ -27,6 +27,20 @@ void TModalScript::Reset() {
   file_answers_.clear();
   shown_.clear();
   file_dialogs_.clear();
+  print_answers_.clear();
+  print_dialogs_.clear();
+}
+
+std::optional<TModalScript::TPrintAnswer> TModalScript::NextPrintDialogAnswer(
+    const QString& caption) {
+  print_dialogs_ << caption;
+  if (!print_answers_.empty()) {
+    TPrintAnswer answer = print_answers_.front();
+    print_answers_.pop_front();
+    return answer;
+  }
+  if (unattended_) Unanswered("the print dialog \"" + caption + "\"");
+  return std::nullopt;
 }
 
 std::optional<int> TModalScript::NextMessageBoxAnswer(const TShownMessageBox& box) {

@@ -42,6 +42,13 @@ class TModalScript {
     file_answers_.push_back({typed.has_value(), typed.value_or(QString()), type});
   }
 
+  // The next print dialog or print preview is not shown: with a file name it ends with Print,
+  // the printer set to write a PDF file of that name (the preview's pages go there too), and
+  // with nullopt it ends with Cancel.
+  void AnswerPrintDialog(const std::optional<QString>& pdf) {
+    print_answers_.push_back({pdf.has_value(), pdf.value_or(QString())});
+  }
+
   // Unattended: a modal interaction that was not answered in advance stops the process with a
   // message that names it, instead of waiting for a person.
   void SetUnattended(bool on) { unattended_ = on; }
@@ -53,11 +60,13 @@ class TModalScript {
   QStringList TakeFileDialogs();
   // The same file dialogs with the folder, the name and the types they offered.
   std::vector<TShownFileDialog> TakeShownFileDialogs() { return std::exchange(file_dialogs_, {}); }
+  // The captions of the print dialogs and previews asked for since the last Take, in order.
+  QStringList TakePrintDialogs() { return std::exchange(print_dialogs_, {}); }
 
   // Forgets every answer not used and the logs.
   void Reset();
   [[nodiscard]] bool AllAnswersUsed() const {
-    return message_answers_.empty() && file_answers_.empty();
+    return message_answers_.empty() && file_answers_.empty() && print_answers_.empty();
   }
 
   // A file dialog's answer: OK with the name typed and the file type chosen, or Cancel.
@@ -71,12 +80,20 @@ class TModalScript {
   // logging it. In unattended mode a missing answer aborts.
   std::optional<int> NextMessageBoxAnswer(const TShownMessageBox& box);
   std::optional<TFileAnswer> NextFileDialogAnswer(const TShownFileDialog& dialog);
+  // A print dialog's answer: Print into the PDF file, or Cancel.
+  struct TPrintAnswer {
+    bool Print = false;
+    QString Pdf;
+  };
+  std::optional<TPrintAnswer> NextPrintDialogAnswer(const QString& caption);
 
  private:
   std::deque<int> message_answers_;
   std::deque<TFileAnswer> file_answers_;
   std::vector<TShownMessageBox> shown_;
   std::vector<TShownFileDialog> file_dialogs_;
+  std::deque<TPrintAnswer> print_answers_;
+  QStringList print_dialogs_;
   bool unattended_ = false;
 };
 

@@ -65,11 +65,13 @@ struct TDialogTemplate {
   std::vector<TControlTemplate> Controls;
 };
 
-// One item of a pop-up menu: a command, or a separator when the command is 0.
+// One item of a pop-up menu: a command, or a separator when the command is 0. A "&" in a text
+// marks the mnemonic, as in dialog templates.
 struct TMenuItemTemplate {
   std::string_view Text;
   int Command = 0;
   bool Grayed = false;
+  std::string_view Shortcut = {};  // a key sequence such as "Ctrl+N", shown beside the text
 };
 
 struct TPopupTemplate {

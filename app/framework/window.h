@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenuBar;
+class QShortcut;
 
 namespace vellicor::framework {
 
@@ -25,6 +26,15 @@ QAction* FindMenuItem(QMenuBar* menu, int command);
 // false when the menu has no such item.
 bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text);
 
+// The frame of a window as a screen's available area holds it: moved inside where it sticks
+// out, and made smaller, as little as needed, where it is larger than the area.
+QRect FittedFrame(const QRect& frame, const QRect& available);
+// The frame a window has, or, before the window manager has framed it, a likely one.
+QMargins FrameMargins(const QWidget& window);
+// Fits a top-level window into its screen's available area (FittedFrame): a window of a fixed
+// size is only moved; with move false a window not yet shown keeps the place it will get.
+void FitToScreen(QWidget& window, bool move = true);
+
 class TWindow : public QMainWindow {
  public:
   TWindow(QWidget* parent, const QString& caption);
@@ -32,6 +42,8 @@ class TWindow : public QMainWindow {
   // Gives the window its menu (it takes the menu over); the menu's commands reach Command.
   void SetMenu(QMenuBar* menu);
   [[nodiscard]] QMenuBar* Menu() const { return menu_; }
+  // Opens the menu bar's first pop-up, as F10 does.
+  void OpenFirstMenu();
 
   // Binds a handler to a command number.
   void BindCommand(int command, std::function<void()> handler);
@@ -44,7 +56,7 @@ class TWindow : public QMainWindow {
   // The icon of the window's class, asked for when the window is created.
   [[nodiscard]] virtual QIcon ClassIcon() const { return {}; }
 
-  // Creates the window with its class's icon and shows it.
+  // Creates the window with its class's icon and shows it, fitted to the screen.
   void Create();
   // Closes the window, after the close query.
   void CloseWindow() { close(); }
@@ -56,6 +68,7 @@ class TWindow : public QMainWindow {
 
  private:
   QMenuBar* menu_ = nullptr;
+  QShortcut* f10_ = nullptr;
   bool closed_ = false;
   std::map<int, std::function<void()>> commands_;
 };

@@ -25,17 +25,19 @@ using framework::TResourceModule;
 constexpr unsigned kDialogFrame = kPopup | kCaptionBar | kSystemMenu | kModalFrame;
 constexpr unsigned kListStyle = kNotify | kBorder | kVerticalScroll | kTabStop;
 
-// The menu bar of the main window: no accelerators, no mnemonics.
+// The menu bar of the main window, with mnemonics and the usual keys of a desktop.
 framework::TMenuTemplate Menu() {
   return {kMenuName,
-          {{"File",
-            {{"New", kCmNew},
-             {"Close", kCmClose},
-             {"Export...", kCmExport, true},
+          {{"&File",
+            {{"&New", kCmNew, false, "Ctrl+N"},
+             {"&Close", kCmClose, false, "Ctrl+W"},
+             {"&Export...", kCmExport, true, "Ctrl+E"},
+             {"&Print...", kCmPrint, true, "Ctrl+P"},
+             {"Print Pre&view...", kCmPrintPreview, true},
              {"", 0},
-             {"Exit", kCmExit}}},
-           {"Item", {{"Individual", kCmIndividual, true}}},
-           {"Help", {{"About...", kCmAbout}}}}};
+             {"E&xit", kCmExit, false, "Ctrl+Q"}}},
+           {"&Item", {{"&Individual", kCmIndividual, true, "Ctrl+G"}}},
+           {"&Help", {{"&About...", kCmAbout, false, "F1"}}}}};
 }
 
 // The Generate Character dialog.

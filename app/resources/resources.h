@@ -14,6 +14,8 @@ enum TMenuCommand : int {
   kCmExport = 104,
   kCmIndividual = 105,
   kCmAbout = 107,
+  kCmPrint = 108,
+  kCmPrintPreview = 109,
 };
 
 // Controls of the dialog CHARGEN.

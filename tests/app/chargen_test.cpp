@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -216,6 +217,11 @@ class CharGenTest : public QObject {
     dialog->Scroll(kLevelBar, static_cast<QAbstractSlider::SliderAction>(action));
     QCOMPARE(Position(*dialog), to);
     QCOMPARE(Label(*dialog), Levels(dialog->Race(), "Fighter/Magic-user/Thief", to));
+    // The position itself, as vellicor-cli's --level takes it, in the tooltips.
+    const QString tip =
+        QStringLiteral("Level position %1 (vellicor-cli generate --level %1)").arg(to);
+    QCOMPARE(dialog->ScrollBar(kLevelBar).toolTip(), tip);
+    QCOMPARE(dialog->StaticText(kLevelLabel).toolTip(), tip);
   }
 
   // While the thumb is dragged the label follows it; the bar stays in its range.
@@ -232,6 +238,62 @@ class CharGenTest : public QObject {
     }
     bar.setSliderDown(false);
     QCOMPARE(Position(*dialog), 30);
+  }
+
+  // The keyboard in the dialog as it comes: Down, Up, Home or Page Up in a list with nothing
+  // chosen choose its first entry (and only then do the keys move on from it); the list with
+  // the focus shows its choice in another colour than the other list, far apart; the level bar
+  // shows that it has the focus.
+  void keyboardInAFreshDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Up") << int(Qt::Key_Up);
+    QTest::newRow("Home") << int(Qt::Key_Home);
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp);
+  }
+  void keyboardInAFreshDialog() {
+    QFETCH(int, key);
+    auto dialog = Dialog();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    fw::TListBox& races = dialog->ListBox(kRaceList);
+    fw::TListBox& classes = dialog->ListBox(kClassList);
+    races.setFocus();
+    QTest::keyClick(&races, static_cast<Qt::Key>(key));
+    QCOMPARE(races.GetSelIndex(), 0);
+    QCOMPARE(Latin1(tables_.RaceNames[dialog->Race()].view()), races.GetString(0));
+    QVERIFY(classes.GetCount() > 1);
+    classes.setFocus();
+    QTest::keyClick(&classes, static_cast<Qt::Key>(key));
+    QCOMPARE(classes.GetSelIndex(), 0);
+    QVERIFY(dialog->ClassLevels()[0].ClassNo != 0);
+    QTest::keyClick(&classes, Qt::Key_Down);  // from the first entry on, as usual
+    QCOMPARE(classes.GetSelIndex(), 1);
+
+    // The chosen entries as drawn: blue-ish and grey-ish are far apart, whichever has focus.
+    auto chosen_colour = [](fw::TListBox& list) {
+      const QRect row = list.visualItemRect(list.item(list.GetSelIndex()));
+      return list.viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+    };
+    auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue());
+    };
+    QVERIFY(classes.hasFocus());
+    const QColor focused = chosen_colour(classes);
+    const QColor unfocused = chosen_colour(races);
+    QVERIFY2(distance(focused, unfocused) > 120,
+             qPrintable(focused.name() + " against " + unfocused.name()));
+    races.setFocus();
+    QCOMPARE(chosen_colour(races), focused);
+    QCOMPARE(chosen_colour(classes), unfocused);
+
+    fw::TScrollBar& bar = dialog->ScrollBar(kLevelBar);
+    const QImage plain = bar.grab().toImage();
+    bar.setFocus();
+    QVERIFY(bar.hasFocus());
+    QVERIFY(bar.grab().toImage() != plain);
   }
 
   // OK without a class: "Class not selected.", owned by the dialog, with the default caption,
@@ -421,6 +483,70 @@ class CharGenTest : public QObject {
     QCOMPARE(app->Window()->View().Characters(), 0);
     QVERIFY(app->Window()->View().toPlainText().isEmpty());
     trigger(vellicor::app::kCmExit);
+    QCOMPARE(app->Run(), 0);
+  }
+
+  // The dialog first opens beside the main window, where it covers no character of the view;
+  // moved by the user, the next dialog after OK comes where it was left, and so does the
+  // dialog of the next Item > Individual. Where there is no room beside the window, the
+  // dialog opens at its template place, on the screen.
+  void dialogKeepsItsPlace() {
+    const vellicor::app::TOptions options = vellicor::test::ShippedOptions(5);
+    std::ostringstream err;
+    int code = -1;
+    auto app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY2(app != nullptr, err.str().c_str());
+    QWidget& window = *app->Window();
+    window.resize(300, 240);
+    window.move(10, 10);
+    auto trigger = [&](int command) {
+      fw::FindMenuItem(app->Window()->Menu(), command)->trigger();
+    };
+    FreshScript().AnswerFileDialog(QStringLiteral("placed"));
+    trigger(vellicor::app::kCmNew);
+
+    QList<QPoint> places;
+    const QPoint moved(120, 60);
+    std::function<void(fw::TDialog&)> drive = [&](fw::TDialog& dialog) {
+      places << dialog.pos();
+      if (places.size() != 1) {
+        dialog.Press(2);
+        return;
+      }
+      ChooseText(dialog, kRaceList, "human");
+      ChooseText(dialog, kClassList, "Cleric");
+      dialog.move(moved);  // as the user drags it by its title bar
+      WhenDialogRuns(drive);
+      dialog.Press(1);
+    };
+    WhenDialogRuns(drive);
+    trigger(vellicor::app::kCmIndividual);
+    WhenDialogRuns(drive);
+    trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(places.size(), 3);
+    QVERIFY2(places[0].x() > window.frameGeometry().right() && places[0].y() == 10,
+             qPrintable(QStringLiteral("%1,%2").arg(places[0].x()).arg(places[0].y())));
+    QCOMPARE(places[1], moved);
+    QCOMPARE(places[2], moved);
+    QCOMPARE(app->Window()->View().Characters(), 1);
+    trigger(vellicor::app::kCmExit);
+    QCOMPARE(app->Run(), 0);
+
+    // A window as wide as the screen leaves no room: the template place, on the screen.
+    app = vellicor::app::StartVellicor(options, err, code);
+    QVERIFY(app != nullptr);
+    app->Window()->setGeometry(app->Window()->screen()->availableGeometry());
+    FreshScript().AnswerFileDialog(QStringLiteral("wide"));
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmNew)->trigger();
+    QPoint place;
+    WhenDialogRuns([&place](fw::TDialog& dialog) {
+      place = dialog.pos();
+      dialog.Press(2);
+    });
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmIndividual)->trigger();
+    QVERIFY(app->Window()->geometry().contains(place));
+    QVERIFY(app->Window()->screen()->availableGeometry().contains(place));
+    fw::FindMenuItem(app->Window()->Menu(), vellicor::app::kCmExit)->trigger();
     QCOMPARE(app->Run(), 0);
   }
 

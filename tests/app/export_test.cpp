@@ -161,21 +161,20 @@ class ExportTest : public QObject {
     QVERIFY(document.Records().empty());
   }
 
-  // The open document's own file is refused, after the question whether to replace it, and the
-  // dialog comes again; the document goes on whole.
+  // The open document's own file is refused before any question whether to replace it, and
+  // the dialog comes again; the document goes on whole.
   void exportOntoTheOpenDocument() {
     Start();
     NewDocument("npcs");
     Generate({{"human", "Thief", 2}});
     auto& script = FreshScript();
     script.AnswerFileDialog(QStringLiteral("npcs.RTF"));
-    script.AnswerMessageBox(fw::kAnswerYes);  // replace it
     script.AnswerMessageBox(fw::kAnswerOk);
     script.AnswerFileDialog(std::nullopt);
     Trigger(vellicor::app::kCmExport);
     const auto boxes = script.TakeMessageBoxes();
-    QCOMPARE(boxes.size(), std::size_t{2});
-    QCOMPARE(boxes[1].Text, Doc("npcs.RTF") +
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Text, Doc("npcs.RTF") +
                                 " is the open document. The characters are exported "
                                 "into a file of their own: choose another name.");
     QCOMPARE(script.TakeFileDialogs().size(), 2);

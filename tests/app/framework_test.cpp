@@ -416,6 +416,20 @@ class FrameworkTest : public QObject {
     QCOMPARE(dialog.events, (QStringList{"setup", "ok"}));
   }
 
+  // A dialog has no minimize box; minimized all the same (as a window manager with a button
+  // of its own does), it comes back at once and still runs.
+  void minimizedDialogComesBack() {
+    TRecorder dialog;
+    vellicor::test::WhenDialogRuns([](TDialog& d) {
+      QVERIFY((d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) ==
+              0);
+      d.setWindowState(Qt::WindowMinimized);
+      QTRY_VERIFY(!d.isMinimized() && d.isVisible());
+      d.Press(2);
+    });
+    QCOMPARE(dialog.Execute(), 2);
+  }
+
   void menuFromResource() {
     QMenuBar* menu = app_->MainWindow()->Menu();
     QVERIFY(menu != nullptr);

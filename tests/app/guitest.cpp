@@ -7,16 +7,30 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <memory>
 
 #include "app/framework/filedialog.h"
+#include "app/framework/settings.h"
 
 namespace vellicor::test {
 
 namespace {
+
+// The tests' settings go to a file of their own, never to the user's.
+QTemporaryDir& SettingsFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+[[maybe_unused]] const bool kOwnSettings = [] {
+  QStandardPaths::setTestModeEnabled(true);
+  framework::SetSettingsFile(
+      QDir(SettingsFolder().path()).filePath(QStringLiteral("settings.ini")));
+  return true;
+}();
 
 // Polls every few milliseconds until the widget is there, for at most ten seconds.
 void WhenThere(std::function<QWidget*()> find, std::function<void(QWidget&)> action) {
@@ -74,6 +88,7 @@ void VerifyCleanEnd() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY2(VisibleWindows().isEmpty(), qPrintable(VisibleWindows().join(", ")));
   framework::SetSaveDialogFolder(QString());
+  QFile::remove(framework::SettingsFile());
 }
 
 QStringList VisibleWindows() {

@@ -32,7 +32,8 @@ QStringList Entries(const framework::TListBox& list);
 void ChooseText(framework::TDialog& dialog, int id, const QString& text);
 
 // The end of a test, once the program's objects are gone: every answer primed was used, no
-// window is left on screen, and the file dialog's folder is forgotten.
+// window is left on screen, and the file dialog's folder and the settings are forgotten. (The
+// tests' settings file is a temporary one of their own.)
 void VerifyCleanEnd();
 
 // The captions of the top-level windows on screen.

@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -19,9 +22,11 @@
 #include "app/framework/filedialog.h"
 #include "app/framework/library.h"
 #include "app/framework/messagebox.h"
+#include "app/framework/settings.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
 #include "document/rtf.h"
+#include "record/render.h"
 #include "tests/app/guitest.h"
 
 namespace fw = vellicor::framework;
@@ -43,14 +48,17 @@ QAction* Item(const TVellicorApp& app, int command) {
   return fw::FindMenuItem(app.Window()->Menu(), command);
 }
 
-// "File: New, Close, -, Exit | ..." with "(grayed)" after grayed items.
+// "&File: &New Ctrl+N, &Close Ctrl+W, -, E&xit Ctrl+Q | ..." with "(grayed)" after grayed
+// items: the texts with their mnemonics, and the keys shown beside them.
 QString MenuOutline(QMenuBar* menu) {
   QStringList popups;
   for (QAction* popup : menu->actions()) {
     QStringList items;
     for (QAction* item : popup->menu()->actions()) {
+      const QString key = item->shortcut().toString(QKeySequence::PortableText);
       items << (item->isSeparator() ? QStringLiteral("-")
-                                    : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+                                    : item->text() + (key.isEmpty() ? "" : " " + key) +
+                                          (item->isEnabled() ? "" : " (grayed)"));
     }
     popups << popup->text() + ": " + items.join(", ");
   }
@@ -249,14 +257,144 @@ class ShellTest : public QObject {
     QCOMPARE(window->windowIcon().pixmap(32).toImage(), portrait.pixmap(32).toImage());
     QCOMPARE(MenuOutline(window->Menu()),
              QStringLiteral(
-                 "File: New, Close, Export... (grayed), -, Exit | Item: Individual (grayed) | "
-                 "Help: About..."));
+                 "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
+                 "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
+                 "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
     QVERIFY(FreshScript().TakeMessageBoxes().empty());
     app_.reset();
     QVERIFY(fw::FindWindowClass("BitButton") == nullptr);  // released at shutdown
+  }
+
+  // The keyboard on the main window: Alt+F and F10 open the File menu, Alt+H the Help menu,
+  // Alt alone shows the armed menu title,
+  // and the items' keys run their commands (Ctrl+G only while a document is open).
+  void menuKeys() {
+    Start();
+    vellicor::app::TMainWindow* window = app_->Window();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QList<QAction*> popups = window->Menu()->actions();
+    struct TOpening {
+      QKeyCombination Keys;
+      int Popup;
+    };
+    for (const TOpening& opening :
+         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 2}}) {
+      QTest::keyClick(window, opening.Keys.key(), opening.Keys.keyboardModifiers());
+      QMenu* opened = popups[opening.Popup]->menu();
+      QTRY_VERIFY(opened->isVisible());
+      QTest::keyClick(opened, Qt::Key_Escape);
+      QTRY_VERIFY(!opened->isVisible());
+      if (window->Menu()->activeAction() != nullptr)
+        QTest::keyClick(window->Menu(), Qt::Key_Escape);
+    }
+
+    // Alt alone arms the bar at File, and shows it: the title in the highlight colour.
+    QMenuBar& bar = *window->Menu();
+    const QRect file = bar.actionGeometry(popups[0]);
+    const QColor plain = bar.grab().toImage().pixelColor(file.left() + 2, file.center().y());
+    QTest::keyClick(window, Qt::Key_Alt);
+    QTRY_COMPARE(bar.activeAction(), popups[0]);
+    QTRY_COMPARE(bar.grab().toImage().pixelColor(file.left() + 2, file.center().y()),
+                 bar.palette().color(QPalette::Highlight));
+    QVERIFY(plain != bar.palette().color(QPalette::Highlight));
+    QTest::keyClick(&bar, Qt::Key_Escape);
+
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("keys"));
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(script.TakeFileDialogs(), QStringList{"File Save As"});
+    QVERIFY(Individual());
+    bool ran = false;
+    WhenDialogRuns([&ran](fw::TDialog& d) {
+      ran = true;
+      d.Press(2);
+    });
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(ran);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!Individual());
+    QCOMPARE(vellicor::test::ReadBytes(Doc("keys.RTF")), kEnded);
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(app_->Run(), 0);
+  }
+
+  // What the next run remembers: the folder New last wrote into, the folder of the last
+  // export, and the place of the Generate Character dialog; all in the tests' own settings
+  // file, never the user's.
+  void rememberedBetweenRuns() {
+    QVERIFY(fw::SettingsFile().startsWith(QDir::tempPath()));
+    const QDir docs(docs_->path());
+    QVERIFY(docs.mkdir("party") && docs.mkdir("exports"));
+    const QPoint place(60, 45);
+    {
+      Start();
+      auto& script = FreshScript();
+      script.AnswerFileDialog(Doc("party/npcs"));
+      Trigger(vellicor::app::kCmNew);
+      WhenDialogRuns([&](fw::TDialog& dialog) {
+        vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+        vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+        dialog.move(place);
+        WhenDialogRuns([](fw::TDialog& next) { next.Press(2); });
+        dialog.Press(1);
+      });
+      Trigger(vellicor::app::kCmIndividual);
+      script.AnswerFileDialog(Doc("exports/npcs.json"));
+      Trigger(vellicor::app::kCmExport);
+      QVERIFY(QFileInfo::exists(Doc("exports/npcs.json")));
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+      script.TakeShownFileDialogs();
+    }
+
+    fw::SetSaveDialogFolder(QDir::tempPath());  // as a new run starts, elsewhere
+    Start();
+    auto& script = FreshScript();
+    script.AnswerFileDialog(QStringLiteral("again"));
+    Trigger(vellicor::app::kCmNew);
+    QCOMPARE(script.TakeShownFileDialogs().at(0).Folder, Doc("party"));
+    QPoint shown;
+    WhenDialogRuns([&](fw::TDialog& dialog) {
+      shown = dialog.pos();
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdRaceList, "human");
+      vellicor::test::ChooseText(dialog, vellicor::app::kIdClassList, "Fighter");
+      WhenDialogRuns([](fw::TDialog& next) { next.Press(2); });
+      dialog.Press(1);
+    });
+    Trigger(vellicor::app::kCmIndividual);
+    QCOMPARE(shown, place);
+    script.AnswerFileDialog(std::nullopt);
+    Trigger(vellicor::app::kCmExport);
+    QCOMPARE(script.TakeShownFileDialogs().at(0).Folder, Doc("exports"));
+    Trigger(vellicor::app::kCmExit);
+    QCOMPARE(app_->Run(), 0);
+  }
+
+  // New's real file dialog offers RTF documents first, then all files; a name typed without
+  // an extension still gets .RTF, under either type.
+  void newOffersRtfDocuments() {
+    Start();
+    FreshScript().SetUnattended(false);
+    vellicor::test::WhenModalRuns([](QWidget& w) {
+      auto& dialog = dynamic_cast<QFileDialog&>(w);
+      QCOMPARE(dialog.nameFilters(), (QStringList{"RTF documents (*.rtf)", "All Files (*)"}));
+      QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("RTF documents (*.rtf)"));
+      dialog.selectNameFilter(QStringLiteral("All Files (*)"));
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QStringLiteral("npcs"));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    Trigger(vellicor::app::kCmNew);
+    QVERIFY(Individual());
+    Trigger(vellicor::app::kCmClose);
+    QCOMPARE(vellicor::test::ReadBytes(Doc("npcs.RTF")), kEnded);
   }
 
   // --seed sets the random source once the start-up seedings are done.
@@ -774,8 +912,10 @@ class ShellTest : public QObject {
     QCOMPARE(app_->Run(), 203);
   }
 
-  // "Special Purpose!" of a generated sword shows the standard-output window and goes to
-  // standard output, once for each such sword; the document does not hold it.
+  // "Special Purpose!" of a generated sword shows the standard-output window where it is
+  // seen (on the screen, against the main window) and goes to standard output, naming the
+  // character and the sword as vellicor-cli does on a terminal, once for each such sword; the
+  // document does not hold it.
   void specialPurposeLines() {
     TOptions options = Defaults();
     options.Seed = 3;  // such swords are rare (one in a few thousand): the same run every time
@@ -795,9 +935,16 @@ class ShellTest : public QObject {
     QWidget* window = app_->StandardOutput().Window();
     QVERIFY2(window != nullptr, "no sword with a special purpose in 20000 characters");
     QVERIFY(window->isVisible());
-    QCOMPARE(captured.str(), std::string("Special Purpose!\n"));
-    QCOMPARE(app_->StandardOutput().Text(), QStringLiteral("Special Purpose!"));
+    const auto labels = vellicor::SpecialPurposeLabels(app_->Document().Records().back());
+    QCOMPARE(labels.size(), std::size_t{1});
+    QVERIFY2(labels[0].find(": ") != std::string::npos, labels[0].c_str());
+    const std::string line = "Special Purpose! (" + labels[0] + ")";
+    QCOMPARE(captured.str(), line + "\n");
+    QCOMPARE(app_->StandardOutput().Text(), QString::fromStdString(line));
     QCOMPARE(vellicor::test::VisibleWindows().size(), 2);
+    const QRect shown(window->pos(), window->size().grownBy(fw::FrameMargins(*window)));
+    QVERIFY(window->screen()->availableGeometry().contains(shown));
+    QVERIFY(shown.intersects(app_->Window()->frameGeometry().adjusted(-1, -1, 1, 1)));
     Trigger(vellicor::app::kCmClose);
     QVERIFY(!vellicor::test::ReadBytes(Doc("npcs.RTF")).contains("Special Purpose!"));
   }
