@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "document/plaintext.h"
 
@@ -155,8 +156,7 @@ TStyledBlock StyledBlock(const TCharacterRecord& record) {
       sheet,
       [&](const TSheetRun& r) {
         if (r.Switched) {
-          if (!run.Text.empty()) block.push_back(std::move(run));
-          run.Text.clear();
+          if (!run.Text.empty()) block.push_back(std::exchange(run, {}));
           run.Bold = r.Style == TRunStyle::kBold;
           run.Italic = r.Style == TRunStyle::kItalic;
         }

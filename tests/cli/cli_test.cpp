@@ -399,7 +399,7 @@ TEST_F(Cli, RunTimeErrorsExitWithTheirErrorNumber) {
 
 // The fixture tables without the turning table, which only a cleric's block reads, in `broken`.
 std::string WithoutTurning(const TempDir& dir) {
-  const std::string broken = dir.File("broken");
+  std::string broken = dir.File("broken");
   std::filesystem::copy(Fixture(), broken);
   std::string ability = ReadFile(broken + "/ABILITY.TBL");
   ability.replace(ability.find("<116>"), 5, "<916>");
