@@ -23,7 +23,8 @@ Json Utf8OrNull(std::string_view sheet_text) {
 // A number that a front may not know: null for 0.
 Json NumberOrNull(int n) { return n == 0 ? Json(nullptr) : Json(n); }
 
-Json Texts(const std::vector<std::string>& texts) {
+template <typename List>
+Json Texts(const List& texts) {
   Json list = Json::array();
   for (const auto& t : texts) list.push_back(Utf8(t));
   return list;
@@ -38,7 +39,8 @@ Json Caster(std::uint8_t type) {
   return type < kCasterNames.size() && type > 0 ? Json(kCasterNames[type]) : Json(nullptr);
 }
 
-Json SpellLevels(const std::vector<TSpellLevelRecord>& levels) {
+template <typename List>
+Json SpellLevels(const List& levels) {
   Json list = Json::array();
   for (const auto& l : levels) list.push_back({{"level", l.Level}, {"spells", Texts(l.Spells)}});
   return list;
