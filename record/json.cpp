@@ -82,7 +82,7 @@ Json Sword(const std::optional<TSwordRecord>& sword) {
   return j;
 }
 
-Json Items(const std::vector<TItemRecord>& items) {
+Json Items(const TList<TItemRecord>& items) {
   Json list = Json::array();
   for (const auto& item : items) {
     Json j = {{"name", Utf8(item.Name)}, {"category", item.Category}};
@@ -144,11 +144,11 @@ Json Character(const TCharacterRecord& r) {
   j["psionics"] = Psionics(r.Psionics);
   Json skills = Json::array();
   for (const auto& s : r.ThiefSkills)
-    skills.push_back({{"skill", s.Skill}, {"percent", s.Percent}});
+    skills.push_back({{"skill", std::string(s.Skill)}, {"percent", s.Percent}});
   j["thief_skills"] = std::move(skills);
   Json turning = Json::array();
   for (const auto& t : r.Turning)
-    turning.push_back({{"undead", t.Undead}, {"result", Utf8(t.Result)}});
+    turning.push_back({{"undead", std::string(t.Undead)}, {"result", Utf8(t.Result)}});
   j["turning_undead"] = std::move(turning);
   Json spells = Json::array();
   for (const auto& s : r.Spells) {

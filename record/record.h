@@ -160,13 +160,13 @@ struct TPsionicsRecord {
 };
 
 struct TThiefSkillRecord {
-  std::string Skill;  // the sheet's label: PP, OL, F/RT, MS, HS, HN, CW, RL
+  std::string_view Skill;  // the sheet's label (a static text): PP, OL, F/RT, MS, HS, HN, CW, RL
   std::int16_t Percent = 0;
 };
 
 struct TTurningRecord {
-  std::string Undead;  // the sheet's label: Skl, Zom, ... SPE
-  std::string Result;  // the table's text: a number, "T", "D" ...
+  std::string_view Undead;  // the sheet's label (a static text): Skl, Zom, ... SPE
+  std::string Result;       // the table's text: a number, "T", "D" ...
 };
 
 // The spells memorised on one side of one class.
@@ -184,27 +184,6 @@ struct TChoiceRecord {
   int Race = 0;
   int Line = 0;
   int Position = 0;
-};
-
-// Refills a vector of a record that is rolled again (RollCharacter into a record kept from the
-// character before): Next() hands out the elements in turn, those already there first, so that
-// their strings and vectors keep the room they grew; Finish() drops the ones left over. Each
-// element handed out must be set whole. A vector<string> cleared instead would free every
-// string longer than the small-string buffer, and the next character would allocate them again.
-template <typename T>
-class TRefill {
- public:
-  explicit TRefill(std::vector<T>& into) : into_(into) {}
-  T& Next() {
-    if (used_ == into_.size()) into_.emplace_back();
-    return into_[used_++];
-  }
-  [[nodiscard]] std::size_t Used() const { return used_; }
-  void Finish() { into_.resize(used_); }
-
- private:
-  std::vector<T>& into_;
-  std::size_t used_ = 0;
 };
 
 // How a run of the sheet is set.
@@ -316,7 +295,7 @@ struct TCharacterRecord {
   std::string Name;
   TNamedRecord Race;
   TNamedRecord Alignment;
-  std::vector<TClassRecord> Classes;
+  TList<TClassRecord> Classes;
   std::int8_t ArmourClass = 0;
   std::int8_t ArmourClassNoShield = 0;
   std::int8_t ArmourType = 0;
@@ -326,11 +305,11 @@ struct TCharacterRecord {
   TAbilitiesRecord Abilities;
   TSavesRecord Saves{};
   std::string Appearance;
-  std::vector<std::string> Equipment;  // the mundane equipment, entry by entry
-  std::vector<TItemRecord> Items;
+  TList<std::string> Equipment;  // the mundane equipment, entry by entry
+  TList<TItemRecord> Items;
   std::optional<TPsionicsRecord> Psionics;  // set for a psionic character
-  std::vector<TThiefSkillRecord> ThiefSkills;
-  std::vector<TTurningRecord> Turning;
+  TList<TThiefSkillRecord> ThiefSkills;
+  TList<TTurningRecord> Turning;
   TList<TSpellSectionRecord> Spells;
   // The block's lines, without the empty line that opens it.
   TSheet Sheet;

@@ -60,7 +60,7 @@ void LoadSpells(TTableSet& set, const std::string& dir = ".");
 // allowed), each in its reversed form with chance/6 when it has one.
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance);
-// The same into a list kept from before, whose strings keep their room (TRefill).
+// The same into a list kept from before, whose strings keep their room (TList).
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance, TList<std::string>& names);
 // The spells joined by ", ": "A, B, B".
@@ -76,7 +76,7 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
                                           std::int8_t intelligence, std::int8_t wisdom,
                                           std::uint8_t alignment);
-// The same into sections kept from before (TRefill).
+// The same into sections kept from before (TList).
 void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
                     std::int8_t wisdom, std::uint8_t alignment,
                     TList<TSpellSectionRecord>& sections);

@@ -120,10 +120,11 @@ std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
     lines.emplace_back();
   }
   std::vector<std::string> listed;
-  for (const auto& s : r.ThiefSkills) listed.push_back(s.Skill + " " + Number(s.Percent) + "%");
+  for (const auto& s : r.ThiefSkills)
+    listed.push_back(std::string(s.Skill) + " " + Number(s.Percent) + "%");
   if (!listed.empty()) lines.push_back("Thief Skills: " + Joined(listed, ", ") + ".");
   listed.clear();
-  for (const auto& t : r.Turning) listed.push_back(t.Undead + " " + t.Result);
+  for (const auto& t : r.Turning) listed.push_back(std::string(t.Undead) + " " + t.Result);
   if (!listed.empty()) lines.push_back("Turning Undead: " + Joined(listed, ", ") + ".");
 
   static const char* const kSides[] = {"", "Clerical", "Druidical", "Magical", "Illusionist"};
