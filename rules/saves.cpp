@@ -124,14 +124,14 @@ void TurningUndead(const TTableSet& set, const TClassLevels& classes,
 Text TurningUndeadText(const TList<TTurningRecord>& turning) {
   // A row that lists no kind of undead gives no line at all.
   if (turning.empty()) return {};
-  Text listed;
+  // Built in place: the list cut at 255 after the heading is the heading and list cut there.
+  Text t = "Turning Undead: ";
   for (const auto& kind : turning) {
-    listed += kind.Undead;
-    listed += ' ';
-    listed += kind.Result;
-    listed += ", ";
+    t += kind.Undead;
+    t += ' ';
+    t += kind.Result;
+    t += ", ";
   }
-  Text t = "Turning Undead: " + listed;
   t.drop_back(2);
   t += '.';
   return t;
@@ -181,14 +181,13 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
 
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills) {
   if (skills.empty()) return {};
-  Text listed;
+  Text t = "Thief Skills: ";
   for (const auto& skill : skills) {
-    listed += skill.Skill;
-    listed += ' ';
-    listed += IntToText(skill.Percent);
-    listed += "%, ";
+    t += skill.Skill;
+    t += ' ';
+    t += IntToText(skill.Percent);
+    t += "%, ";
   }
-  Text t = "Thief Skills: " + listed;
   t.drop_back(2);
   t += '.';
   return t;
