@@ -23,7 +23,8 @@ Json Utf8OrNull(std::string_view sheet_text) {
 // A number that a front may not know: null for 0.
 Json NumberOrNull(int n) { return n == 0 ? Json(nullptr) : Json(n); }
 
-Json Texts(const std::vector<std::string>& texts) {
+template <typename List>
+Json Texts(const List& texts) {
   Json list = Json::array();
   for (const auto& t : texts) list.push_back(Utf8(t));
   return list;
@@ -38,7 +39,8 @@ Json Caster(std::uint8_t type) {
   return type < kCasterNames.size() && type > 0 ? Json(kCasterNames[type]) : Json(nullptr);
 }
 
-Json SpellLevels(const std::vector<TSpellLevelRecord>& levels) {
+template <typename List>
+Json SpellLevels(const List& levels) {
   Json list = Json::array();
   for (const auto& l : levels) list.push_back({{"level", l.Level}, {"spells", Texts(l.Spells)}});
   return list;
@@ -80,7 +82,7 @@ Json Sword(const std::optional<TSwordRecord>& sword) {
   return j;
 }
 
-Json Items(const std::vector<TItemRecord>& items) {
+Json Items(const TList<TItemRecord>& items) {
   Json list = Json::array();
   for (const auto& item : items) {
     Json j = {{"name", Utf8(item.Name)}, {"category", item.Category}};
@@ -142,11 +144,11 @@ Json Character(const TCharacterRecord& r) {
   j["psionics"] = Psionics(r.Psionics);
   Json skills = Json::array();
   for (const auto& s : r.ThiefSkills)
-    skills.push_back({{"skill", s.Skill}, {"percent", s.Percent}});
+    skills.push_back({{"skill", std::string(s.Skill)}, {"percent", s.Percent}});
   j["thief_skills"] = std::move(skills);
   Json turning = Json::array();
   for (const auto& t : r.Turning)
-    turning.push_back({{"undead", t.Undead}, {"result", Utf8(t.Result)}});
+    turning.push_back({{"undead", std::string(t.Undead)}, {"result", Utf8(t.Result)}});
   j["turning_undead"] = std::move(turning);
   Json spells = Json::array();
   for (const auto& s : r.Spells) {

@@ -10,8 +10,11 @@
 // control words. The writers of JSON and Markdown turn every text into UTF-8 plain text.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,55 @@
 #include "document/rtf.h"
 
 namespace vellicor {
+
+// A list of a record that keeps its elements past its size: a record rolled into again
+// (RollCharacter into a record kept from the character before) hands them out anew with Next(),
+// so that their strings and lists keep the room they grew even when a character before had more
+// of them. Each element handed out must be set whole.
+template <typename T>
+class TList {
+ public:
+  using value_type = T;
+  using iterator = typename std::vector<T>::iterator;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  TList() = default;
+  TList(std::initializer_list<T> items) : items_(items), size_(items_.size()) {}
+  TList(std::vector<T> items)  // NOLINT(google-explicit-constructor)
+      : items_(std::move(items)), size_(items_.size()) {}
+
+  [[nodiscard]] iterator begin() { return items_.begin(); }
+  [[nodiscard]] iterator end() { return items_.begin() + static_cast<std::ptrdiff_t>(size_); }
+  [[nodiscard]] const_iterator begin() const { return items_.begin(); }
+  [[nodiscard]] const_iterator end() const {
+    return items_.begin() + static_cast<std::ptrdiff_t>(size_);
+  }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] T& operator[](std::size_t i) { return items_[i]; }
+  [[nodiscard]] const T& operator[](std::size_t i) const { return items_[i]; }
+  [[nodiscard]] T& front() { return items_.front(); }
+  [[nodiscard]] const T& front() const { return items_.front(); }
+  [[nodiscard]] T& back() { return items_[size_ - 1]; }
+  [[nodiscard]] const T& back() const { return items_[size_ - 1]; }
+
+  // Empties the list; the elements stay for Next.
+  void clear() { size_ = 0; }
+  // The next element, one kept from before when there is one.
+  T& Next() {
+    if (size_ == items_.size()) items_.emplace_back();
+    return items_[size_++];
+  }
+  void push_back(T item) { Next() = std::move(item); }
+
+  friend bool operator==(const TList& a, const TList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::vector<T> items_;
+  std::size_t size_ = 0;
+};
 
 // A number with the name the sheet gives it: a race or an alignment.
 struct TNamedRecord {
@@ -56,7 +108,7 @@ using TSavesRecord = std::array<std::int8_t, 5>;
 // The spells of one spell level.
 struct TSpellLevelRecord {
   std::uint8_t Level = 0;
-  std::vector<std::string> Spells;  // in the order listed, repeats kept
+  TList<std::string> Spells;  // in the order listed, repeats kept
 };
 
 // The spells of a spell scroll; caster type 0: the item is no scroll.
@@ -108,13 +160,13 @@ struct TPsionicsRecord {
 };
 
 struct TThiefSkillRecord {
-  std::string Skill;  // the sheet's label: PP, OL, F/RT, MS, HS, HN, CW, RL
+  std::string_view Skill;  // the sheet's label (a static text): PP, OL, F/RT, MS, HS, HN, CW, RL
   std::int16_t Percent = 0;
 };
 
 struct TTurningRecord {
-  std::string Undead;  // the sheet's label: Skl, Zom, ... SPE
-  std::string Result;  // the table's text: a number, "T", "D" ...
+  std::string_view Undead;  // the sheet's label (a static text): Skl, Zom, ... SPE
+  std::string Result;       // the table's text: a number, "T", "D" ...
 };
 
 // The spells memorised on one side of one class.
@@ -123,7 +175,7 @@ struct TSpellSectionRecord {
   bool Clerical = false;           // the clerical side of the class, else the magical side
   std::uint8_t CasterType = 0;     // 1 clerical, 2 druidical, 3 magical, 4 illusionist
   std::uint8_t FailureChance = 0;  // per cent, clerical side with a wisdom below 13; else 0
-  std::vector<TSpellLevelRecord> Levels;
+  TList<TSpellLevelRecord> Levels;
 };
 
 // What a front chose: the line of MULTICLS.TBL table 503 and the level position (0 unknown).
@@ -132,27 +184,6 @@ struct TChoiceRecord {
   int Race = 0;
   int Line = 0;
   int Position = 0;
-};
-
-// Refills a vector of a record that is rolled again (RollCharacter into a record kept from the
-// character before): Next() hands out the elements in turn, those already there first, so that
-// their strings and vectors keep the room they grew; Finish() drops the ones left over. Each
-// element handed out must be set whole. A vector<string> cleared instead would free every
-// string longer than the small-string buffer, and the next character would allocate them again.
-template <typename T>
-class TRefill {
- public:
-  explicit TRefill(std::vector<T>& into) : into_(into) {}
-  T& Next() {
-    if (used_ == into_.size()) into_.emplace_back();
-    return into_[used_++];
-  }
-  [[nodiscard]] std::size_t Used() const { return used_; }
-  void Finish() { into_.resize(used_); }
-
- private:
-  std::vector<T>& into_;
-  std::size_t used_ = 0;
 };
 
 // How a run of the sheet is set.
@@ -264,7 +295,7 @@ struct TCharacterRecord {
   std::string Name;
   TNamedRecord Race;
   TNamedRecord Alignment;
-  std::vector<TClassRecord> Classes;
+  TList<TClassRecord> Classes;
   std::int8_t ArmourClass = 0;
   std::int8_t ArmourClassNoShield = 0;
   std::int8_t ArmourType = 0;
@@ -274,12 +305,12 @@ struct TCharacterRecord {
   TAbilitiesRecord Abilities;
   TSavesRecord Saves{};
   std::string Appearance;
-  std::vector<std::string> Equipment;  // the mundane equipment, entry by entry
-  std::vector<TItemRecord> Items;
+  TList<std::string> Equipment;  // the mundane equipment, entry by entry
+  TList<TItemRecord> Items;
   std::optional<TPsionicsRecord> Psionics;  // set for a psionic character
-  std::vector<TThiefSkillRecord> ThiefSkills;
-  std::vector<TTurningRecord> Turning;
-  std::vector<TSpellSectionRecord> Spells;
+  TList<TThiefSkillRecord> ThiefSkills;
+  TList<TTurningRecord> Turning;
+  TList<TSpellSectionRecord> Spells;
   // The block's lines, without the empty line that opens it.
   TSheet Sheet;
 };

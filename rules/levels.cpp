@@ -74,19 +74,19 @@ Text LevelsText(const TClassLevels& classes) {
   return t;
 }
 
-std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes) {
-  std::vector<TClassRecord> records;
+TList<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes) {
+  TList<TClassRecord> records;
   DescribeClasses(set, classes, records);
   return records;
 }
 
 void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
-                     std::vector<TClassRecord>& records) {
-  records.resize(static_cast<std::size_t>(ClassCount(classes)));
+                     TList<TClassRecord>& records) {
+  records.clear();
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
     const TClassInfo& info = ClassInfoOf(set.ClassInfos, pair.ClassNo);
-    auto& r = records[i];
+    auto& r = records.Next();
     r.ClassNo = pair.ClassNo;
     r.Name = info.Name.view();
     r.Abbrev = info.Abbrev.view();
@@ -95,14 +95,14 @@ void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
   }
 }
 
-void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes) {
+void AddLevelTitles(const TTableSet& set, TList<TClassRecord>& classes) {
   for (auto& c : classes) {
     c.Title = LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + c.ClassNo), c.Level)
                   .Field(fields::class_level::kTitle);
   }
 }
 
-Text ClassLevelText(const std::vector<TClassRecord>& classes) {
+Text ClassLevelText(const TList<TClassRecord>& classes) {
   Text t;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) t += '/';
@@ -116,7 +116,7 @@ Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
   return ClassLevelText(DescribeClasses(set, classes));
 }
 
-Text LevelTitlesText(const std::vector<TClassRecord>& classes) {
+Text LevelTitlesText(const TList<TClassRecord>& classes) {
   Text t;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) t += '/';
@@ -126,7 +126,7 @@ Text LevelTitlesText(const std::vector<TClassRecord>& classes) {
 }
 
 Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {
-  std::vector<TClassRecord> records = DescribeClasses(set, classes);
+  TList<TClassRecord> records = DescribeClasses(set, classes);
   AddLevelTitles(set, records);
   return LevelTitlesText(records);
 }

@@ -35,17 +35,17 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes);
 Text LevelsText(const TClassLevels& classes);
 // One entry a class, in order: its number, name, abbreviation and level (ABILITY.TBL table
 // 115); the titles are AddLevelTitles'.
-std::vector<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes);
+TList<TClassRecord> DescribeClasses(const TTableSet& set, const TClassLevels& classes);
 // The same into entries kept from before.
 void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
-                     std::vector<TClassRecord>& records);
+                     TList<TClassRecord>& records);
 // Sets the level title of each class (CLASSES.TBL table 300 + class).
-void AddLevelTitles(const TTableSet& set, std::vector<TClassRecord>& classes);
+void AddLevelTitles(const TTableSet& set, TList<TClassRecord>& classes);
 // Abbreviations and levels for the header line, e.g. "Ft5/Th6".
-Text ClassLevelText(const std::vector<TClassRecord>& classes);
+Text ClassLevelText(const TList<TClassRecord>& classes);
 Text ClassLevelText(const TTableSet& set, const TClassLevels& classes);
 // The level titles joined by "/".
-Text LevelTitlesText(const std::vector<TClassRecord>& classes);
+Text LevelTitlesText(const TList<TClassRecord>& classes);
 Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

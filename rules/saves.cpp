@@ -100,39 +100,38 @@ int TurningLevel(const TClassLevels& classes) {
   return turning;
 }
 
-std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes) {
-  std::vector<TTurningRecord> listed;
+TList<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes) {
+  TList<TTurningRecord> listed;
   TurningUndead(set, classes, listed);
   return listed;
 }
 
 void TurningUndead(const TTableSet& set, const TClassLevels& classes,
-                   std::vector<TTurningRecord>& listed) {
-  TRefill<TTurningRecord> refill(listed);
+                   TList<TTurningRecord>& listed) {
+  listed.clear();
   if (const int turning = TurningLevel(classes); turning != 0) {
     const TRow row = LookupRow(set.AbilityFile, 116, static_cast<std::int16_t>(turning));
     for (int k = 1; k <= fields::turning::kUndeadKinds; ++k) {
       const std::string_view entry = row.Field(k);
       if (entry.empty()) continue;
-      TTurningRecord& kind = refill.Next();
+      TTurningRecord& kind = listed.Next();
       kind.Undead = UndeadLabels[k - 1];
       kind.Result = entry;
     }
   }
-  refill.Finish();
 }
 
-Text TurningUndeadText(const std::vector<TTurningRecord>& turning) {
+Text TurningUndeadText(const TList<TTurningRecord>& turning) {
   // A row that lists no kind of undead gives no line at all.
   if (turning.empty()) return {};
-  Text listed;
+  // Built in place: the list cut at 255 after the heading is the heading and list cut there.
+  Text t = "Turning Undead: ";
   for (const auto& kind : turning) {
-    listed += kind.Undead;
-    listed += ' ';
-    listed += kind.Result;
-    listed += ", ";
+    t += kind.Undead;
+    t += ' ';
+    t += kind.Result;
+    t += ", ";
   }
-  Text t = "Turning Undead: " + listed;
   t.drop_back(2);
   t += '.';
   return t;
@@ -142,15 +141,15 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
   return TurningUndeadText(TurningUndead(set, classes));
 }
 
-std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
-                                           const TClassLevels& classes, std::int8_t dex) {
-  std::vector<TThiefSkillRecord> listed;
+TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
+                                     const TClassLevels& classes, std::int8_t dex) {
+  TList<TThiefSkillRecord> listed;
   ThiefSkills(set, race, classes, dex, listed);
   return listed;
 }
 
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, std::vector<TThiefSkillRecord>& listed) {
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -171,26 +170,24 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
     skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
   }
 
-  TRefill<TThiefSkillRecord> refill(listed);
+  listed.clear();
   for (int k = 0; k < 8; ++k) {
     if (skills[k] <= 0) continue;
-    TThiefSkillRecord& skill = refill.Next();
+    TThiefSkillRecord& skill = listed.Next();
     skill.Skill = ThiefSkillLabels[k];
     skill.Percent = skills[k];
   }
-  refill.Finish();
 }
 
-Text ThiefSkillsText(const std::vector<TThiefSkillRecord>& skills) {
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills) {
   if (skills.empty()) return {};
-  Text listed;
+  Text t = "Thief Skills: ";
   for (const auto& skill : skills) {
-    listed += skill.Skill;
-    listed += ' ';
-    listed += IntToText(skill.Percent);
-    listed += "%, ";
+    t += skill.Skill;
+    t += ' ';
+    t += IntToText(skill.Percent);
+    t += "%, ";
   }
-  Text t = "Thief Skills: " + listed;
   t.drop_back(2);
   t += '.';
   return t;

@@ -26,22 +26,22 @@ int TurningLevel(const TClassLevels& classes);
 
 // The kinds of undead that the turning row lists, for a cleric, or a paladin from its third
 // level; none for a character that does not turn.
-std::vector<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes);
+TList<TTurningRecord> TurningUndead(const TTableSet& set, const TClassLevels& classes);
 // The same into a list kept from before.
 void TurningUndead(const TTableSet& set, const TClassLevels& classes,
-                   std::vector<TTurningRecord>& listed);
+                   TList<TTurningRecord>& listed);
 // "Turning Undead: Skl 10, Zom 7, Ghl T."; empty text when no kind is listed.
-Text TurningUndeadText(const std::vector<TTurningRecord>& turning);
+Text TurningUndeadText(const TList<TTurningRecord>& turning);
 Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
 
 // The thief skills above 0.
-std::vector<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
-                                           const TClassLevels& classes, std::int8_t dex);
+TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
+                                     const TClassLevels& classes, std::int8_t dex);
 // The same into a list kept from before.
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, std::vector<TThiefSkillRecord>& listed);
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed);
 // "Thief Skills: PP 35%, OL 29%."; empty text when there is none.
-Text ThiefSkillsText(const std::vector<TThiefSkillRecord>& skills);
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills);
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                      std::int8_t dex);
 

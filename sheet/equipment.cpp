@@ -136,7 +136,7 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry, TRefill<std::string>& entries) {
+void Append(TEquipment& e, std::string_view entry, TList<std::string>& entries) {
   e.Equipment += entry;
   e.Equipment += ", ";
   entries.Next() = entry;
@@ -270,17 +270,16 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
 }
 
-std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
-                                         TEquipment& e) {
-  std::vector<std::string> entries;
-  entries.reserve(8);  // armour, shield, three weapons, a missile weapon, launchers, ammunition
+TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
+                                   TEquipment& e) {
+  TList<std::string> entries;
   ChooseEquipment(set, classes, e, entries);
   return entries;
 }
 
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                     std::vector<std::string>& pieces) {
-  TRefill<std::string> entries(pieces);
+                     TList<std::string>& entries) {
+  entries.clear();
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between.
@@ -330,7 +329,6 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (e.HasCrossbow)
     Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
-  entries.Finish();
 }
 
 }  // namespace vellicor

@@ -82,10 +82,10 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 // The mundane armour, shield, weapons, missile weapon, launchers and ammunition, and the
 // movement rate; returns each piece of equipment in the order added (TEquipment::Equipment
 // holds the same, cut where the sheet's text ends).
-std::vector<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
-                                         TEquipment& equip);
-// The same into a list kept from before, whose strings keep their room (TRefill).
+TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
+                                   TEquipment& equip);
+// The same into a list kept from before, whose strings keep their room (TList).
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                     std::vector<std::string>& pieces);
+                     TList<std::string>& entries);
 
 }  // namespace vellicor

@@ -128,7 +128,8 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   }
 
   // The items in italics, each after a tab: the armour, the shield, then the rest in order.
-  TRefill<TItemRecord> items(r.Items);
+  TList<TItemRecord>& items = r.Items;
+  items.clear();
   bool first = true;
   auto item_line = [&](int k, TItemPlace place, bool sword) {
     TMagicItem& item = e.Items[k];
@@ -155,7 +156,6 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
     if (k == e.ArmourItem || k == e.ShieldItem) continue;
     item_line(k, TItemPlace::kCarried, e.FirstSword <= k && k <= e.LastSword);
   }
-  items.Finish();
   sheet.AddLine(kPlain, true, false, {});
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);

@@ -94,40 +94,54 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
   }
 }
 
-void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, std::vector<std::string>& names) {
-  TRefill<std::string> refill(names);
-  if (number > 0) {
-    if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
-      const std::int16_t table = SpellTable(type, level);
-      throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
-                           "the list holds no spells to pick " + std::to_string(number) + " from");
-    }
-    // At most 255 picks: on the stack.
-    std::array<std::int16_t, 255> picks;
-    const auto end = picks.begin() + number;
-    for (auto it = picks.begin(); it != end; ++it)
-      *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
-    std::sort(picks.begin(), end);
-    for (auto it = picks.begin(); it != end; ++it) {
-      const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
-      const std::uint16_t r = Random(6);
-      const std::string_view reversed = line[fields::spell::kReversed];
-      refill.Next() = chance > r && !reversed.empty() ? reversed : line[fields::spell::kName];
-    }
+namespace {
+
+// Calls add(name) for each spell picked.
+template <typename Add>
+void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                    std::uint8_t number, std::uint8_t chance, Add add) {
+  if (number == 0) return;
+  if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
+    const std::int16_t table = SpellTable(type, level);
+    throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
+                         "the list holds no spells to pick " + std::to_string(number) + " from");
   }
-  refill.Finish();
+  // At most 255 picks: on the stack.
+  std::array<std::int16_t, 255> picks;
+  const auto end = picks.begin() + number;
+  for (auto it = picks.begin(); it != end; ++it)
+    *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
+  std::sort(picks.begin(), end);
+  for (auto it = picks.begin(); it != end; ++it) {
+    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
+    const std::uint16_t r = Random(6);
+    const std::string_view reversed = line[fields::spell::kReversed];
+    add(chance > r && !reversed.empty() ? reversed : line[fields::spell::kName]);
+  }
+}
+
+}  // namespace
+
+void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance, TList<std::string>& names) {
+  names.clear();
+  PickSpellNames(set, type, level, number, chance,
+                 [&](std::string_view name) { names.Next() = name; });
 }
 
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance) {
   std::vector<std::string> names;
   names.reserve(number);
-  RollSpells(set, type, level, number, chance, names);
+  PickSpellNames(set, type, level, number, chance,
+                 [&](std::string_view name) { names.emplace_back(name); });
   return names;
 }
 
-Text SpellsText(const std::vector<std::string>& names) {
+namespace {
+
+template <typename List>
+Text JoinedSpells(const List& names) {
   Text t;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) t += ", ";
@@ -136,6 +150,11 @@ Text SpellsText(const std::vector<std::string>& names) {
   return t;
 }
 
+}  // namespace
+
+Text SpellsText(const std::vector<std::string>& names) { return JoinedSpells(names); }
+Text SpellsText(const TList<std::string>& names) { return JoinedSpells(names); }
+
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance) {
   return SpellsText(RollSpells(set, type, level, number, chance));
@@ -143,10 +162,10 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 
 void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
                     std::int8_t wisdom, std::uint8_t alignment,
-                    std::vector<TSpellSectionRecord>& sections) {
-  TRefill<TSpellSectionRecord> refill(sections);
+                    TList<TSpellSectionRecord>& sections) {
+  sections.clear();
   auto next_section = [&](std::uint8_t class_no, bool clerical, std::uint8_t type) -> auto& {
-    TSpellSectionRecord& section = refill.Next();
+    TSpellSectionRecord& section = sections.Next();
     section.ClassNo = class_no;
     section.Clerical = clerical;
     section.CasterType = type;
@@ -161,7 +180,8 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
       const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
       TSpellSectionRecord& section = next_section(pair.ClassNo, true, type);
-      TRefill<TSpellLevelRecord> levels(section.Levels);
+      auto& levels = section.Levels;
+      levels.clear();
       const std::uint8_t chance = type != kClerical ? 2
                                   : alignment <= 3  ? 1
                                   : alignment <= 6  ? 3
@@ -173,35 +193,33 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
         level.Level = k;
         RollSpells(set, type, k, cleric[k], chance, level.Spells);
       }
-      levels.Finish();
     }
 
     if (HasMagicalSpells(f)) {
       const auto magic = MagicalSpells(f, intelligence);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
       TSpellSectionRecord& section = next_section(pair.ClassNo, false, type);
-      TRefill<TSpellLevelRecord> levels(section.Levels);
+      auto& levels = section.Levels;
+      levels.clear();
       for (std::uint8_t k = 1; k <= 9; ++k) {
         if (static_cast<std::int8_t>(magic[k]) <= 0) continue;
         TSpellLevelRecord& level = levels.Next();
         level.Level = k;
         RollSpells(set, type, k, magic[k], 3, level.Spells);
       }
-      levels.Finish();
     }
   }
-  refill.Finish();
 }
 
-std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
-                                                std::int8_t intelligence, std::int8_t wisdom,
-                                                std::uint8_t alignment) {
-  std::vector<TSpellSectionRecord> sections;
+TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
+                                          std::int8_t intelligence, std::int8_t wisdom,
+                                          std::uint8_t alignment) {
+  TList<TSpellSectionRecord> sections;
   RollSpellLists(set, classes, intelligence, wisdom, alignment, sections);
   return sections;
 }
 
-void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet) {
+void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) {
   for (const auto& section : sections) {
     if (section.Clerical) {
       sheet.AddLine(TRunStyle::kPlain, false, false,

@@ -60,11 +60,12 @@ void LoadSpells(TTableSet& set, const std::string& dir = ".");
 // allowed), each in its reversed form with chance/6 when it has one.
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance);
-// The same into a list kept from before, whose strings keep their room (TRefill).
+// The same into a list kept from before, whose strings keep their room (TList).
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, std::vector<std::string>& names);
+                std::uint8_t chance, TList<std::string>& names);
 // The spells joined by ", ": "A, B, B".
 Text SpellsText(const std::vector<std::string>& names);
+Text SpellsText(const TList<std::string>& names);
 // SpellsText of RollSpells.
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance);
@@ -72,16 +73,16 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 // Rolls the spells of a character: for each casting class, its clerical side (with the wisdom
 // bonus, limits and failure chance) and its magical side (with the intelligence limit); one
 // section a side.
-std::vector<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
-                                                std::int8_t intelligence, std::int8_t wisdom,
-                                                std::uint8_t alignment);
-// The same into sections kept from before (TRefill).
+TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
+                                          std::int8_t intelligence, std::int8_t wisdom,
+                                          std::uint8_t alignment);
+// The same into sections kept from before (TList).
 void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
                     std::int8_t wisdom, std::uint8_t alignment,
-                    std::vector<TSpellSectionRecord>& sections);
+                    TList<TSpellSectionRecord>& sections);
 
 // Appends the spell lines of the sheet: for each section its heading, a line a spell level and
 // an empty line.
-void WriteSpellLists(const std::vector<TSpellSectionRecord>& sections, TSheet& sheet);
+void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet);
 
 }  // namespace vellicor

@@ -22,7 +22,8 @@ using nlohmann::json;
 
 std::string Plain(std::string_view sheet_text) { return RtfToPlainText(sheet_text); }
 
-std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
+template <typename List>
+std::string Joined(const List& parts, std::string_view between) {
   std::string s;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) s += between;
@@ -43,7 +44,8 @@ TSheet PlainSheet(const std::vector<std::string>& lines) {
   return sheet;
 }
 
-void AddSpellLevels(std::vector<std::string>& lines, const std::vector<TSpellLevelRecord>& levels) {
+template <typename List>
+void AddSpellLevels(std::vector<std::string>& lines, const List& levels) {
   for (const auto& l : levels) {
     std::string line = "\t";
     line.append(SpellLevelNames[l.Level]).append(" level: ").append(Joined(l.Spells, ", "));
@@ -118,10 +120,11 @@ std::vector<std::string> LinesFromFields(const TCharacterRecord& r) {
     lines.emplace_back();
   }
   std::vector<std::string> listed;
-  for (const auto& s : r.ThiefSkills) listed.push_back(s.Skill + " " + Number(s.Percent) + "%");
+  for (const auto& s : r.ThiefSkills)
+    listed.push_back(std::string(s.Skill) + " " + Number(s.Percent) + "%");
   if (!listed.empty()) lines.push_back("Thief Skills: " + Joined(listed, ", ") + ".");
   listed.clear();
-  for (const auto& t : r.Turning) listed.push_back(t.Undead + " " + t.Result);
+  for (const auto& t : r.Turning) listed.push_back(std::string(t.Undead) + " " + t.Result);
   if (!listed.empty()) lines.push_back("Turning Undead: " + Joined(listed, ", ") + ".");
 
   static const char* const kSides[] = {"", "Clerical", "Druidical", "Magical", "Illusionist"};
