@@ -537,6 +537,11 @@ void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
   Load(std::move(name), source);
 }
 
+bool TTableFile::HasHighBytes() const {
+  return std::any_of(text_.begin(), text_.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 std::string TablePath(const std::string& dir, const std::string& file) {
   if (dir.empty() || dir == ".") return file;
   return dir.back() == '/' ? dir + file : dir + "/" + file;

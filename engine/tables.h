@@ -87,6 +87,8 @@ class TTableFile {
 
   // Fills the table file from the bytes of a file (used by LoadTableFile; tests use it directly).
   void LoadFromBytes(std::string name, std::string_view bytes);
+  // True when a line of the file holds a byte above 127 (a letter of Windows-1252).
+  [[nodiscard]] bool HasHighBytes() const;
   void Clear();
 
   // The bytes of a file, read in pieces (internal to loading).

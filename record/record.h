@@ -226,6 +226,11 @@ class TSheet {
     return std::string_view(bytes_).substr(run.Begin, run.End - run.Begin);
   }
 
+  // True when every text the sheet can hold is known to be ASCII (it was rolled from a table
+  // set without a byte above 127), so that the RTF needs no look for bytes to escape.
+  void SetKnownAscii(bool ascii) { known_ascii_ = ascii; }
+  [[nodiscard]] bool KnownAscii() const { return known_ascii_; }
+
   // Empties the sheet for the next block, keeping its room.
   void Clear() {
     bytes_.clear();
@@ -287,6 +292,7 @@ class TSheet {
   std::vector<TSheetRun> runs_;
   int lines_ = 0;
   bool closed_ = false;
+  bool known_ascii_ = false;
 };
 
 // One generated character.

@@ -95,8 +95,9 @@ bool HasHighBytes(std::string_view bytes) {
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
   const std::string_view bytes = record.Sheet.Bytes();
-  // The shipped tables hold no byte above 127: a closed sheet's block goes as it is.
-  if (record.Sheet.Closed() && !HasHighBytes(bytes)) {
+  // The shipped tables hold no byte above 127: a closed sheet's block goes as it is, without a
+  // look at its bytes when the set it was rolled from holds none.
+  if (record.Sheet.Closed() && (record.Sheet.KnownAscii() || !HasHighBytes(bytes))) {
     out.Write(record.Sheet.Block());
     return;
   }

@@ -66,6 +66,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   using enum TRunStyle;
   TSheet& sheet = r.Sheet;
   sheet.Clear();
+  sheet.SetKnownAscii(set.Ascii);
   // Room for a block that the allocator serves from its per-thread cache (TMemorySink).
   sheet.Reserve(1000, 32);
 

@@ -35,6 +35,10 @@ TTableSet LoadTableSet(const std::string& dir) {
   LoadMagicTable(set, dir);
   LoadSheetTables(set, dir);
   ReadCombinations(set);
+  set.Ascii = true;
+  for (int i = 0; i < kTableFileCount; ++i) {
+    if (set.File(static_cast<TableFileId>(i)).HasHighBytes()) set.Ascii = false;
+  }
   return set;
 }
 

@@ -52,6 +52,9 @@ struct TTableSet {
   std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
+  // True when no file of the set holds a byte above 127, so that no text of a character needs
+  // an RTF escape (LoadTableSet). False, the safe answer, for a set filled otherwise.
+  bool Ascii = false;
 
   [[nodiscard]] TTableFile& File(TableFileId id);
   [[nodiscard]] const TTableFile& File(TableFileId id) const;
