@@ -178,6 +178,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
                    TCharacterRecord& into) {
   CheckArguments(race, classes);
+  const std::uint32_t seed = RandSeed;
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
@@ -187,6 +188,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
+  into.Seed = seed;
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
   RollBlock(set, c, into);
 }
