@@ -39,6 +39,20 @@ int ParseOneLine(const TTableSet& set, std::string_view text);
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines);
 
+// The alignments of --alignment: a name ("chaotic evil", "true neutral"), an abbreviation (CE,
+// N or TN), a number 1-9, a word several share (good, evil, lawful, chaotic, neutral: every
+// alignment with it in its name), "random" for all, or a comma-separated list of these, which
+// allows each alignment any entry names. Raises UsageError for an entry that names none.
+TAlignments ParseAlignments(std::string_view text);
+
+// Refuses alignments that no character of the picks could have, before any draw: the message
+// says which alignments the classes asked for allow.
+void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,
+                     const std::vector<TWeighted>& lines, const TAlignments& wanted);
+
+// The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".
+std::string AlignmentsText(const TAlignments& alignments);
+
 // "a", "a or b", "a, b or c".
 std::string OrList(const std::vector<std::string>& names);
 

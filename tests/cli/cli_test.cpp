@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +29,8 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown|csv]\n";
+    "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
 Result Generate(std::vector<std::string> args) {
@@ -312,7 +314,8 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format "
+                         "[--level P] [--alignment A] [--count N] [--seed S] [--quiet] "
+                         "[-o FILE] [--format "
                          "rtf|text|json|jsonl|markdown|csv]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
@@ -820,6 +823,77 @@ TEST_F(Cli, ListShowsTheLevelsOfACombinationAtEveryLevelPosition) {
   // The help says what a level position is.
   EXPECT_NE(RunCli({"generate", "--help"}).out.find("A level position (1-30) is"),
             std::string::npos);
+}
+
+// Every character of a run with --alignment has one of the alignments asked for, and over many
+// draws each of them comes; "random" is the run without the option, byte for byte.
+TEST_F(Cli, AnAlignmentChoiceLetsNoOtherThrough) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string alignment;
+    std::set<int> alignments;
+  } cases[] = {
+      {"LG", {1}},
+      {"chaotic evil", {9}},
+      {"Chaotic-Evil", {9}},
+      {"good", {1, 2, 3}},
+      {"evil", {7, 8, 9}},
+      {"lawful", {1, 4, 7}},
+      {"chaotic", {3, 6, 9}},
+      {"neutral", {2, 4, 5, 6, 8}},
+      {"true neutral", {5}},
+      {"N", {5}},
+      {"ce, lg,neutral good", {1, 2, 9}},
+  };
+  // The character's alignment follows its race; a sword's has one of its own.
+  const std::regex number("\\},\"alignment\":\\{\"number\":([0-9])");
+  for (const auto& c : cases) {
+    const Result r = RunCli({"generate", "--tables", data, "--alignment", c.alignment, "--level",
+                             "9", "--count", "800", "--seed", "12", "--format", "jsonl"});
+    ASSERT_EQ(r.status, 0) << c.alignment << ": " << r.err;
+    std::set<int> seen;
+    int characters = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), number);
+         it != std::sregex_iterator(); ++it) {
+      seen.insert(std::stoi((*it)[1]));
+      ++characters;
+    }
+    EXPECT_EQ(characters, 800) << c.alignment;
+    EXPECT_EQ(seen, c.alignments) << c.alignment;
+  }
+  for (const char* format : {"rtf", "text", "jsonl"}) {
+    const std::vector<std::string> run = {"generate", "--tables", data, "--count",  "300", "--seed",
+                                          "5",        "--level",  "20", "--format", format};
+    std::vector<std::string> random = run;
+    random.insert(random.end(), {"--alignment", "random"});
+    EXPECT_EQ(RunCli(random).out, RunCli(run).out) << format;
+  }
+}
+
+// Alignments the classes cannot have are refused before any character, with the ones they
+// allow; a run that may pick other classes leaves those out.
+TEST_F(Cli, AnAlignmentTheClassesCannotHaveIsRefused) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string classes, alignment, message;
+  } cases[] = {
+      {"paladin", "chaotic evil",
+       "no character of the classes asked for may be Chaotic evil; they allow only Lawful good"},
+      {"paladin,druid", "LN", "may be Lawful neutral; they allow only Lawful good or Neutral"},
+      {"random", "sideways", "\"sideways\" is no alignment"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli({"generate", "--tables", data, "--classes", c.classes, "--alignment",
+                             c.alignment, "--seed", "1", "-o", "-"});
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.classes << " " << c.alignment;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  const Result evil =
+      RunCli({"generate", "--tables", data, "--classes", "paladin,thief", "--alignment", "evil",
+              "--count", "50", "--seed", "2", "--format", "csv"});
+  ASSERT_EQ(evil.status, 0) << evil.err;
+  EXPECT_EQ(evil.out.find("Paladin"), std::string::npos) << "a paladin cannot be evil";
 }
 
 }  // namespace
