@@ -185,6 +185,20 @@ int ParseOneLine(const TTableSet& set, std::string_view text) {
 
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines) {
+  // A list of races with a list of combinations: each character is drawn among the pairs that
+  // fit (a race is picked among those that may take one of the combinations, then one that it
+  // may take), so an entry that fits none of the other list is only never drawn.
+  if (races.size() > 1 && !lines.empty()) {
+    for (const auto& r : races) {
+      if (std::any_of(lines.begin(), lines.end(),
+                      [&](const TWeighted& l) { return MayTake(set, r.Number, l.Number); })) {
+        return;
+      }
+    }
+    throw UsageError(std::string("none of the races given may take ") +
+                     (lines.size() == 1 ? "the combination " + LineText(set, lines[0].Number)
+                                        : std::string("any of the combinations given")));
+  }
   for (const auto& r : races) {
     if (lines.empty()) break;
     if (std::any_of(lines.begin(), lines.end(),

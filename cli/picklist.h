@@ -35,7 +35,9 @@ int ParseOneRace(const TTableSet& set, std::string_view text);
 int ParseOneLine(const TTableSet& set, std::string_view text);
 
 // Refuses entries that could never be picked: a race that may take none of the lines given,
-// a line that none of the races given (or no race at all) may take.
+// a line that the race given (or no race at all) may take. A list of several races with a
+// list of lines is refused only when no race of it may take any of the lines: the entries
+// that fit none of the other list are never picked (TRandomChoices).
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines);
 

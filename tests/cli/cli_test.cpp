@@ -672,11 +672,9 @@ TEST_F(Cli, NamesThatFitNoneOrSeveralAreRefusedWithTheNearest) {
       {{"--race", "human,elf"},
        "the race \"elf\" could be any of dark elf, grey elf, high elf, valley elf, wild elf, wood "
        "elf, half-elf or aquatic elf: give one of them"},
-      {{"--race", "grey dwarf,human", "--classes", "fi/th,fi/mu"},
-       "the human (race 17) may take none of the combinations given; it may take: 1 "
-       "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 Magic-user, "
-       "9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
-      {{"--race", "grey dwarf,hill dwarf", "--classes", "fighter,paladin"},
+      {{"--race", "grey dwarf,hill dwarf", "--classes", "paladin,monk"},
+       "none of the races given may take any of the combinations given"},
+      {{"--race", "grey dwarf,hill dwarf", "--classes", "paladin"},
        "none of the races given may take the combination 2 Paladin"},
       {{"--race", "human", "--classes", "fighter,fi/th"},
        "the human (race 17) may not take the combination 21 Fighter/Thief; it may take: 1 "
@@ -725,6 +723,39 @@ TEST_F(Cli, AListPicksEachCharacterAnew) {
   }
   EXPECT_EQ(races, (std::set<int>{2, 12, 17}));
   EXPECT_EQ(r.out, std::string(kRtfHeader) + blocks.Bytes() + "}");
+}
+
+// With a list of races and a list of combinations, a race that may take none of the
+// combinations is left out of the picks: the run is the one without it, byte for byte, and no
+// character has a combination its race may not take.
+TEST_F(Cli, ARaceListSkipsTheRacesThatMayNotTakeTheCombinations) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string races, fitting, classes;
+  } cases[] = {
+      {"human:4,half-elf,hill dwarf,high elf", "human:4,half-elf,high elf", "magic-user"},
+      {"hill dwarf:3,human,stout:2,half-orc", "hill dwarf:3,stout:2,half-orc",
+       "fighter/thief,fi/mu:2"},
+  };
+  const TTableSet set = LoadTableSet(data);
+  const std::regex choice("\"choices\":\\{\"race\":([0-9]+),\"combination_line\":([0-9]+)");
+  for (const auto& c : cases) {
+    auto run = [&](const std::string& races) {
+      return RunCli({"generate", "--tables", data, "--race", races, "--classes", c.classes,
+                     "--level", "6", "--count", "200", "--seed", "31", "--format", "jsonl"});
+    };
+    const Result all = run(c.races);
+    ASSERT_EQ(all.status, 0) << c.races << ": " << all.err;
+    EXPECT_TRUE(all.out == run(c.fitting).out) << c.races << " differs from " << c.fitting;
+    std::set<int> races;
+    for (auto it = std::sregex_iterator(all.out.begin(), all.out.end(), choice);
+         it != std::sregex_iterator(); ++it) {
+      const int race = std::stoi((*it)[1]);
+      EXPECT_TRUE(MayTake(set, race, std::stoi((*it)[2]))) << c.races << ": race " << race;
+      races.insert(race);
+    }
+    EXPECT_GT(races.size(), 2u) << c.races;
+  }
 }
 
 TEST_F(Cli, WithoutASeedTheRunSaysWhichItTook) {
