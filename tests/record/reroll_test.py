@@ -32,7 +32,8 @@ for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1",
         again = generate("--seed", str(c["seed"]), "--race", str(choices["race"]),
                          "--classes", str(choices["combination_line"]), "--level", level,
                          "--count", "1")
-        assert again == lines[n] + b"\n", f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
+        assert again == lines[n] + b"\n", \
+            f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
         seeds.add(c["seed"])
         checked += 1
     assert len(seeds) > 1, "every character has the same seed"
