@@ -129,11 +129,12 @@ TRandomChoices::TRandomChoices(const TTableSet& set, int race, int line, std::ui
 
 TRandomChoices::TRandomChoices(const TTableSet& set, std::vector<TWeighted> races,
                                std::vector<TWeighted> lines, std::uint8_t position,
-                               std::uint64_t seed)
+                               std::uint64_t seed, const TAlignments& alignments)
     : set_(set),
       race_list_(std::move(races)),
       line_list_(std::move(lines)),
       position_(position),
+      alignments_(alignments),
       picks_(seed) {
   CheckWeights(race_list_);
   CheckWeights(line_list_);
@@ -142,14 +143,21 @@ TRandomChoices::TRandomChoices(const TTableSet& set, std::vector<TWeighted> race
 }
 
 std::vector<TWeighted> TRandomChoices::LinesToPick(int race) const {
+  // Without a choice of alignments every line is kept, as before the choice was offered.
+  auto fits = [&](int line) {
+    if (!MayTake(set_, race, line)) return false;
+    if (alignments_ == kAnyAlignment) return true;
+    const TClassLevels& classes = set_.Combinations[static_cast<std::size_t>(line - 1)].Classes;
+    return (AllowedAlignments(set_, classes) & alignments_).any();
+  };
   std::vector<TWeighted> lines;
   if (line_list_.empty()) {
     for (const auto& c : set_.Combinations) {
-      if (MayTake(set_, race, c.Line)) lines.push_back({c.Line, 1});
+      if (fits(c.Line)) lines.push_back({c.Line, 1});
     }
   } else {
     for (const auto& l : line_list_) {
-      if (MayTake(set_, race, l.Number)) lines.push_back(l);
+      if (fits(l.Number)) lines.push_back(l);
     }
   }
   return lines;

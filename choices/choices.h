@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/hitpoints.h"
 #include "tableset/tableset.h"
 
 namespace vellicor {
@@ -81,8 +82,10 @@ class TRandomChoices {
   // The races and the lines to pick from. An empty list stands for all, weighted alike; a
   // list of one is that one, with no pick. Entries that may take nothing the other list
   // offers are never picked.
+  // With alignments chosen, the lines whose classes allow none of them are left out too.
   TRandomChoices(const TTableSet& set, std::vector<TWeighted> races, std::vector<TWeighted> lines,
-                 std::uint8_t position, std::uint64_t seed);
+                 std::uint8_t position, std::uint64_t seed,
+                 const TAlignments& alignments = kAnyAlignment);
   // The next choice. Nothing to pick from is a table-data error of table 503.
   TChoice Next();
 
@@ -96,6 +99,7 @@ class TRandomChoices {
   std::vector<TWeighted> race_list_;
   std::vector<TWeighted> line_list_;
   std::uint8_t position_;
+  TAlignments alignments_;
   TPickSource picks_;
   std::vector<TWeighted> races_;                                 // the races to pick from
   std::array<std::vector<TWeighted>, kRaceCount + 1> lines_of_;  // the lines each race may take

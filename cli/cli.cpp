@@ -179,6 +179,7 @@ struct GenerateOptions {
   std::string tables;
   std::string race = "random";
   std::string classes = "random";
+  std::string alignment = "random";
   int level = 1;
   int count = 1;
   std::string seed;
@@ -215,6 +216,8 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
   const std::vector<TWeighted> lines = ParseLines(set, o.classes);
   CheckPicks(set, races, lines);
+  const TAlignments alignments = ParseAlignments(o.alignment);
+  CheckAlignments(set, races, lines, alignments);
 
   // Without a seed, one from a source that differs on every run, said so that the run can be
   // made again.
@@ -222,7 +225,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
                              : context.NewSeed ? context.NewSeed()
                                                : NewSeed();
   if (!given_seed && !o.quiet) err << "seed " << seed << std::endl;
-  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed);
+  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed, alignments);
   SetRandomSeed(seed);
 
   // The document, or the text, goes to a file or to standard output; the notices to the other
@@ -256,7 +259,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   TCharacterRecord record;
   for (int i = 0; i < o.count; ++i) {
     const TChoice choice = choices.Next();
-    RollCharacter(set, choice.Race, choice.Classes, record);
+    RollCharacter(set, choice.Race, choice.Classes, record, alignments);
     record.Choices = {choice.Race, choice.Line, choice.Position};
     session.Add(record);
     progress.Step(i + 1);
@@ -350,7 +353,7 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
            "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
@@ -390,6 +393,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                    "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
                    "or random; or a list to pick from: \"fighter:3,thief\"")
       ->capture_default_str();
+  not_empty.push_back(
+      generate
+          ->add_option("--alignment", g.alignment,
+                       "Alignment: name (\"chaotic evil\"), abbreviation (LG, N), a word several "
+                       "share (good, evil, lawful, chaotic, neutral), or a list: \"LG,neutral\"")
+          ->capture_default_str());
   // People write "08" for 8: leading zeros of a level or a count are not a base-8 prefix.
   const auto decimal = [](std::string text) {
     const auto digits = text.find_first_not_of('0');

@@ -1,9 +1,12 @@
 #include "cli/picklist.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace vellicor::cli {
 
@@ -182,6 +185,20 @@ int ParseOneLine(const TTableSet& set, std::string_view text) {
 
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines) {
+  // A list of races with a list of combinations: each character is drawn among the pairs that
+  // fit (a race is picked among those that may take one of the combinations, then one that it
+  // may take), so an entry that fits none of the other list is only never drawn.
+  if (races.size() > 1 && !lines.empty()) {
+    for (const auto& r : races) {
+      if (std::any_of(lines.begin(), lines.end(),
+                      [&](const TWeighted& l) { return MayTake(set, r.Number, l.Number); })) {
+        return;
+      }
+    }
+    throw UsageError(std::string("none of the races given may take ") +
+                     (lines.size() == 1 ? "the combination " + LineText(set, lines[0].Number)
+                                        : std::string("any of the combinations given")));
+  }
   for (const auto& r : races) {
     if (lines.empty()) break;
     if (std::any_of(lines.begin(), lines.end(),
@@ -214,6 +231,100 @@ void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
     }
     throw UsageError("none of the races given may take the combination " + LineText(set, l.Number));
   }
+}
+
+}  // namespace vellicor::cli
+
+namespace vellicor::cli {
+
+namespace {
+
+// An alignment entry as it is compared: lower case, "-" and "_" as blanks, blanks single.
+std::string AlignmentKey(std::string_view text) {
+  std::string key;
+  for (const char ch : text) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (c == '-' || c == '_') c = ' ';
+    if (c == ' ' && (key.empty() || key.back() == ' ')) continue;
+    key += c;
+  }
+  if (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+constexpr std::array<std::string_view, kAlignmentCount + 1> kAbbreviations = {
+    "", "lg", "ng", "cg", "ln", "n", "cn", "le", "ne", "ce"};
+
+std::optional<TAlignments> AlignmentsOf(const std::string& key) {
+  TAlignments found;
+  if (key == "random") return kAnyAlignment;
+  // "neutral" alone is the word the five neutral alignments share; these name the one.
+  if (key == "tn" || key == "true neutral" || key == "neutral neutral") return found.set(5);
+  for (int a = 1; a <= kAlignmentCount; ++a) {
+    const std::string name = AlignmentKey(AlignmentNames[static_cast<std::size_t>(a)]);
+    const bool word = (" " + name + " ").find(" " + key + " ") != std::string::npos &&
+                      key.find(' ') == std::string::npos;
+    if (key == name || key == kAbbreviations[static_cast<std::size_t>(a)] ||
+        key == std::to_string(a) || word) {
+      found.set(static_cast<std::size_t>(a));
+    }
+  }
+  if (found.none()) return std::nullopt;
+  return found;
+}
+
+}  // namespace
+
+TAlignments ParseAlignments(std::string_view text) {
+  TAlignments wanted;
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    const std::size_t end = std::min(text.find(',', begin), text.size());
+    const std::string entry(Trimmed(text.substr(begin, end - begin)));
+    const std::optional<TAlignments> found = AlignmentsOf(AlignmentKey(entry));
+    if (!found) {
+      throw UsageError("--alignment: \"" + entry +
+                       "\" is no alignment; give a name (\"chaotic evil\", \"true neutral\"), "
+                       "an abbreviation (LG, NG, CG, LN, N, CN, LE, NE, CE), a word several "
+                       "share (good, evil, lawful, chaotic, neutral), or a list of them");
+    }
+    wanted |= *found;
+    begin = end + 1;
+  }
+  return wanted;
+}
+
+std::string AlignmentsText(const TAlignments& alignments) {
+  std::vector<std::string> names;
+  for (int a = 1; a <= kAlignmentCount; ++a) {
+    if (alignments[static_cast<std::size_t>(a)])
+      names.emplace_back(AlignmentNames[static_cast<std::size_t>(a)]);
+  }
+  return OrList(names);
+}
+
+void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,
+                     const std::vector<TWeighted>& lines, const TAlignments& wanted) {
+  if (wanted == kAnyAlignment) return;
+  TAlignments allowed;
+  for (int r = 1; r <= kRaceCount; ++r) {
+    if (!races.empty() && std::none_of(races.begin(), races.end(),
+                                       [r](const TWeighted& w) { return w.Number == r; })) {
+      continue;
+    }
+    for (const auto& c : set.Combinations) {
+      if (!lines.empty() && std::none_of(lines.begin(), lines.end(),
+                                         [&c](const TWeighted& w) { return w.Number == c.Line; })) {
+        continue;
+      }
+      if (MayTake(set, r, c.Line)) allowed |= AllowedAlignments(set, c.Classes);
+    }
+  }
+  if ((allowed & wanted).any()) return;
+  const std::string asked = AlignmentsText(wanted);
+  if (allowed.none()) throw UsageError("--alignment: the classes asked for allow no alignment");
+  throw UsageError("--alignment: no character of the classes asked for may be " + asked +
+                   "; they allow only " + AlignmentsText(allowed));
 }
 
 }  // namespace vellicor::cli

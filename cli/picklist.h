@@ -35,9 +35,25 @@ int ParseOneRace(const TTableSet& set, std::string_view text);
 int ParseOneLine(const TTableSet& set, std::string_view text);
 
 // Refuses entries that could never be picked: a race that may take none of the lines given,
-// a line that none of the races given (or no race at all) may take.
+// a line that the race given (or no race at all) may take. A list of several races with a
+// list of lines is refused only when no race of it may take any of the lines: the entries
+// that fit none of the other list are never picked (TRandomChoices).
 void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
                 const std::vector<TWeighted>& lines);
+
+// The alignments of --alignment: a name ("chaotic evil", "true neutral"), an abbreviation (CE,
+// N or TN), a number 1-9, a word several share (good, evil, lawful, chaotic, neutral: every
+// alignment with it in its name), "random" for all, or a comma-separated list of these, which
+// allows each alignment any entry names. Raises UsageError for an entry that names none.
+TAlignments ParseAlignments(std::string_view text);
+
+// Refuses alignments that no character of the picks could have, before any draw: the message
+// says which alignments the classes asked for allow.
+void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,
+                     const std::vector<TWeighted>& lines, const TAlignments& wanted);
+
+// The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".
+std::string AlignmentsText(const TAlignments& alignments);
 
 // "a", "a or b", "a, b or c".
 std::string OrList(const std::vector<std::string>& names);

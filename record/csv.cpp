@@ -42,7 +42,7 @@ std::string Plain(std::string_view sheet_text) {
 std::string_view CsvHeader() {
   return "name,race,alignment,classes,levels,level_position,hit_points,armour_class,"
          "armour_class_without_shield,movement,thac0,str,str_exceptional,int,wis,dex,con,chr,"
-         "cms,save_poison,save_petrification,save_wands,save_breath,save_spells\r\n";
+         "cms,save_poison,save_petrification,save_wands,save_breath,save_spells,seed\r\n";
 }
 
 std::string CharacterCsv(const TCharacterRecord& record) {
@@ -79,6 +79,7 @@ std::string CharacterCsv(const TCharacterRecord& record) {
     }
   }
   for (const std::int8_t save : record.Saves) AppendNumber(row, save);
+  AppendField(row, std::to_string(record.Seed));
   row += "\r\n";
   return row;
 }

@@ -111,6 +111,7 @@ Json Psionics(const std::optional<TPsionicsRecord>& psionics) {
 
 Json Character(const TCharacterRecord& r) {
   Json j;
+  j["seed"] = r.Seed;
   j["name"] = Utf8(r.Name);
   j["choices"] = {{"race", NumberOrNull(r.Choices.Race)},
                   {"combination_line", NumberOrNull(r.Choices.Line)},

@@ -298,6 +298,9 @@ class TSheet {
 // One generated character.
 struct TCharacterRecord {
   TChoiceRecord Choices;
+  // The random source's state just before the character was rolled (RollCharacter sets it):
+  // seeded with it, the same choices roll this character again.
+  std::uint32_t Seed = 0;
   std::string Name;
   TNamedRecord Race;
   TNamedRecord Alignment;

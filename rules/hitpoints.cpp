@@ -72,7 +72,19 @@ std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {
   return best;
 }
 
-std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
+TAlignments AllowedAlignments(const TTableSet& set, const TClassLevels& classes) {
+  TAlignments allowed = kAnyAlignment;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
+    for (int a = 1; a <= kAlignmentCount; ++a) {
+      if (!info.Alignments[a]) allowed.reset(static_cast<std::size_t>(a));
+    }
+  }
+  return allowed;
+}
+
+std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes,
+                           const TAlignments& wanted) {
   const int n = ClassCount(classes);
   for (int draw = 0; draw < kAlignmentDraws; ++draw) {
     int a = Random(10) + 1;
@@ -80,7 +92,7 @@ std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes) {
     for (int i = 0; i < n; ++i) {
       if (!ClassInfoOf(set.ClassInfos, classes[i].ClassNo).Alignments[a]) a = 0;
     }
-    if (a != 0) return static_cast<std::uint8_t>(a);
+    if (a != 0 && wanted[static_cast<std::size_t>(a)]) return static_cast<std::uint8_t>(a);
   }
   // The error names the row of the first class, and the rows of the others.
   std::string names, lines;

@@ -1,6 +1,7 @@
 // Hit points, the attack value and the alignment of a character.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "rules/catalogue.h"
@@ -16,9 +17,21 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
 // The lowest attack value of the character's classes, at most 21.
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes);
 
+// A set of alignments: bit a for alignment a (1 to 9); bit 0 unused.
+using TAlignments = std::bitset<kAlignmentCount + 1>;
+// Every alignment: the roll without a choice of the user's.
+inline const TAlignments kAnyAlignment = TAlignments().set().reset(0);
+
+// The alignments that every class of the character allows.
+TAlignments AllowedAlignments(const TTableSet& set, const TClassLevels& classes);
+
 // Draws an alignment (1 to 9, Neutral twice as likely) that every class of the character
-// allows. Classes that share none raise the table-data error after 1,000 draws.
-std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes);
+// allows and that is in `wanted`, drawing again until one is; with every alignment wanted the
+// draws are those of the roll without a choice. When none comes in 1,000 draws (classes that
+// share none), the table-data error is raised: a front refuses a choice the classes cannot
+// meet before it draws (AllowedAlignments).
+std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes,
+                           const TAlignments& wanted = kAnyAlignment);
 
 // Division by 1, 2 or 3 rounded to the nearest whole number, an exact half to the even one.
 std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor);

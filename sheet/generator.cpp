@@ -177,24 +177,27 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 }  // namespace
 
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                   TCharacterRecord& into) {
+                   TCharacterRecord& into, const TAlignments& alignments) {
   CheckArguments(race, classes);
+  const std::uint32_t seed = RandSeed;
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
-  c.Alignment = RollAlignment(set, c.Classes);
+  c.Alignment = RollAlignment(set, c.Classes, alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
+  into.Seed = seed;
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
   RollBlock(set, c, into);
 }
 
-TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes) {
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                               const TAlignments& alignments) {
   TCharacterRecord record;
-  RollCharacter(set, race, classes, record);
+  RollCharacter(set, race, classes, record, alignments);
   return record;
 }
 

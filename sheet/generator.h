@@ -7,6 +7,7 @@
 #include "record/record.h"
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
+#include "rules/hitpoints.h"
 #include "sheet/equipment.h"
 #include "tableset/tableset.h"
 
@@ -24,14 +25,16 @@ struct TCharacter {
 // Rolls one character of the race with the classes and levels given, as data: every figure
 // and the lines of its block (record/render.h writes them), drawn in the order the block
 // shows them; writes nothing. Its Choices are left to the caller. Race numbers outside 1 to
-// 18 and a first class outside 1 to 14 are refused with std::invalid_argument.
-TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes);
+// 18 and a first class outside 1 to 14 are refused with std::invalid_argument. The alignment
+// is drawn among `alignments` (RollAlignment): a front checks first that the classes allow one.
+TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
+                               const TAlignments& alignments = kAnyAlignment);
 // The same into a record kept from the character before, which is set whole (its Choices
 // emptied): a front that rolls one character after another keeps the room its strings and
 // vectors grew instead of allocating them again. After an exception the record holds no
 // character.
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                   TCharacterRecord& into);
+                   TCharacterRecord& into, const TAlignments& alignments = kAnyAlignment);
 
 // RollCharacter, then the block appended to the document in one write (WriteRtfBlock), then
 // a notice kSpecialPurposeNotice for each sword with a special purpose; returns the record. A

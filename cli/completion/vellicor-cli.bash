@@ -58,6 +58,9 @@ _vellicor_cli() {
         _vellicor_cli_names classes
         [ "$command" = generate ] && echo random)
       return ;;
+    --alignment)
+      COMPREPLY=($(compgen -W "LG NG CG LN N CN LE NE CE good evil lawful chaotic neutral random" -- "$cur"))
+      return ;;
     --format)
       COMPREPLY=($(compgen -W "rtf text json jsonl markdown csv" -- "$cur"))
       return ;;
@@ -78,7 +81,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --level --count --seed -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --alignment --level --count --seed -q --quiet -o --output --format" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

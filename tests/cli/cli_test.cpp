@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +29,8 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--count N] [--seed S] [--quiet] [-o FILE] [--format rtf|text|json|jsonl|markdown|csv]\n";
+    "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
 Result Generate(std::vector<std::string> args) {
@@ -312,7 +314,8 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.message +
                          "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--count N] [--seed S] [--quiet] [-o FILE] [--format "
+                         "[--level P] [--alignment A] [--count N] [--seed S] [--quiet] "
+                         "[-o FILE] [--format "
                          "rtf|text|json|jsonl|markdown|csv]\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
@@ -669,11 +672,9 @@ TEST_F(Cli, NamesThatFitNoneOrSeveralAreRefusedWithTheNearest) {
       {{"--race", "human,elf"},
        "the race \"elf\" could be any of dark elf, grey elf, high elf, valley elf, wild elf, wood "
        "elf, half-elf or aquatic elf: give one of them"},
-      {{"--race", "grey dwarf,human", "--classes", "fi/th,fi/mu"},
-       "the human (race 17) may take none of the combinations given; it may take: 1 "
-       "Fighter, 2 Paladin, 3 Cleric, 4 Druid, 5 Ranger, 6 Barbarian, 7 Cavalier, 8 Magic-user, "
-       "9 Illusionist, 10 Thief, 11 Assassin, 12 Monk, 13 Thief-acrobat"},
-      {{"--race", "grey dwarf,hill dwarf", "--classes", "fighter,paladin"},
+      {{"--race", "grey dwarf,hill dwarf", "--classes", "paladin,monk"},
+       "none of the races given may take any of the combinations given"},
+      {{"--race", "grey dwarf,hill dwarf", "--classes", "paladin"},
        "none of the races given may take the combination 2 Paladin"},
       {{"--race", "human", "--classes", "fighter,fi/th"},
        "the human (race 17) may not take the combination 21 Fighter/Thief; it may take: 1 "
@@ -722,6 +723,39 @@ TEST_F(Cli, AListPicksEachCharacterAnew) {
   }
   EXPECT_EQ(races, (std::set<int>{2, 12, 17}));
   EXPECT_EQ(r.out, std::string(kRtfHeader) + blocks.Bytes() + "}");
+}
+
+// With a list of races and a list of combinations, a race that may take none of the
+// combinations is left out of the picks: the run is the one without it, byte for byte, and no
+// character has a combination its race may not take.
+TEST_F(Cli, ARaceListSkipsTheRacesThatMayNotTakeTheCombinations) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string races, fitting, classes;
+  } cases[] = {
+      {"human:4,half-elf,hill dwarf,high elf", "human:4,half-elf,high elf", "magic-user"},
+      {"hill dwarf:3,human,stout:2,half-orc", "hill dwarf:3,stout:2,half-orc",
+       "fighter/thief,fi/mu:2"},
+  };
+  const TTableSet set = LoadTableSet(data);
+  const std::regex choice("\"choices\":\\{\"race\":([0-9]+),\"combination_line\":([0-9]+)");
+  for (const auto& c : cases) {
+    auto run = [&](const std::string& races) {
+      return RunCli({"generate", "--tables", data, "--race", races, "--classes", c.classes,
+                     "--level", "6", "--count", "200", "--seed", "31", "--format", "jsonl"});
+    };
+    const Result all = run(c.races);
+    ASSERT_EQ(all.status, 0) << c.races << ": " << all.err;
+    EXPECT_TRUE(all.out == run(c.fitting).out) << c.races << " differs from " << c.fitting;
+    std::set<int> races;
+    for (auto it = std::sregex_iterator(all.out.begin(), all.out.end(), choice);
+         it != std::sregex_iterator(); ++it) {
+      const int race = std::stoi((*it)[1]);
+      EXPECT_TRUE(MayTake(set, race, std::stoi((*it)[2]))) << c.races << ": race " << race;
+      races.insert(race);
+    }
+    EXPECT_GT(races.size(), 2u) << c.races;
+  }
 }
 
 TEST_F(Cli, WithoutASeedTheRunSaysWhichItTook) {
@@ -820,6 +854,77 @@ TEST_F(Cli, ListShowsTheLevelsOfACombinationAtEveryLevelPosition) {
   // The help says what a level position is.
   EXPECT_NE(RunCli({"generate", "--help"}).out.find("A level position (1-30) is"),
             std::string::npos);
+}
+
+// Every character of a run with --alignment has one of the alignments asked for, and over many
+// draws each of them comes; "random" is the run without the option, byte for byte.
+TEST_F(Cli, AnAlignmentChoiceLetsNoOtherThrough) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string alignment;
+    std::set<int> alignments;
+  } cases[] = {
+      {"LG", {1}},
+      {"chaotic evil", {9}},
+      {"Chaotic-Evil", {9}},
+      {"good", {1, 2, 3}},
+      {"evil", {7, 8, 9}},
+      {"lawful", {1, 4, 7}},
+      {"chaotic", {3, 6, 9}},
+      {"neutral", {2, 4, 5, 6, 8}},
+      {"true neutral", {5}},
+      {"N", {5}},
+      {"ce, lg,neutral good", {1, 2, 9}},
+  };
+  // The character's alignment follows its race; a sword's has one of its own.
+  const std::regex number("\\},\"alignment\":\\{\"number\":([0-9])");
+  for (const auto& c : cases) {
+    const Result r = RunCli({"generate", "--tables", data, "--alignment", c.alignment, "--level",
+                             "9", "--count", "800", "--seed", "12", "--format", "jsonl"});
+    ASSERT_EQ(r.status, 0) << c.alignment << ": " << r.err;
+    std::set<int> seen;
+    int characters = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), number);
+         it != std::sregex_iterator(); ++it) {
+      seen.insert(std::stoi((*it)[1]));
+      ++characters;
+    }
+    EXPECT_EQ(characters, 800) << c.alignment;
+    EXPECT_EQ(seen, c.alignments) << c.alignment;
+  }
+  for (const char* format : {"rtf", "text", "jsonl"}) {
+    const std::vector<std::string> run = {"generate", "--tables", data, "--count",  "300", "--seed",
+                                          "5",        "--level",  "20", "--format", format};
+    std::vector<std::string> random = run;
+    random.insert(random.end(), {"--alignment", "random"});
+    EXPECT_EQ(RunCli(random).out, RunCli(run).out) << format;
+  }
+}
+
+// Alignments the classes cannot have are refused before any character, with the ones they
+// allow; a run that may pick other classes leaves those out.
+TEST_F(Cli, AnAlignmentTheClassesCannotHaveIsRefused) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::string classes, alignment, message;
+  } cases[] = {
+      {"paladin", "chaotic evil",
+       "no character of the classes asked for may be Chaotic evil; they allow only Lawful good"},
+      {"paladin,druid", "LN", "may be Lawful neutral; they allow only Lawful good or Neutral"},
+      {"random", "sideways", "\"sideways\" is no alignment"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli({"generate", "--tables", data, "--classes", c.classes, "--alignment",
+                             c.alignment, "--seed", "1", "-o", "-"});
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.classes << " " << c.alignment;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  const Result evil =
+      RunCli({"generate", "--tables", data, "--classes", "paladin,thief", "--alignment", "evil",
+              "--count", "50", "--seed", "2", "--format", "csv"});
+  ASSERT_EQ(evil.status, 0) << evil.err;
+  EXPECT_EQ(evil.out.find("Paladin"), std::string::npos) << "a paladin cannot be evil";
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ for seed, level in (("5", "1"), ("12", "30")):
             "movement": str(c["movement"]),
             "thac0": str(c["thac0"]),
             "str_exceptional": "" if exceptional is None else str(exceptional),
+            "seed": str(c["seed"]),
         }
         for key in ("str", "int", "wis", "dex", "con", "chr", "cms"):
             want[key] = str(a[key]["score"])

@@ -443,9 +443,10 @@ TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
   for (int k = 1; k < 8; ++k) r.Abilities.Scores[k].Score = static_cast<std::int8_t>(10 + k);
   r.Abilities.StrPercent = 100;
   r.Saves = {10, 11, 12, 13, 14};
+  r.Seed = 4000000000u;
   EXPECT_EQ(CharacterCsv(r),
             "\"Am\u00e9lie \"\"the Bold\"\", of Ash\",human,\"Lawful\ngood\",Fighter/Thief,6/7,"
-            "8,40,-2,-1,12,14,11,100,12,13,14,15,16,17,10,11,12,13,14\r\n");
+            "8,40,-2,-1,12,14,11,100,12,13,14,15,16,17,10,11,12,13,14,4000000000\r\n");
   r.Alignment.Name = " good ";
   r.Abilities.StrPercent = 0;
   r.Choices.Position = 0;

@@ -1,0 +1,40 @@
+"""Each character of a long JSON Lines run, rolled alone again from the seed and the choices its
+line carries, gives the same line, byte for byte.
+
+    reroll_test.py VELLICOR_CLI TABLES_DIR
+"""
+import json
+import subprocess
+import sys
+
+cli, tables = sys.argv[1], sys.argv[2]
+
+
+def generate(*args):
+    return subprocess.run([cli, "generate", "--tables", tables, "--format", "jsonl", *args],
+                          check=True, capture_output=True).stdout
+
+
+checked = 0
+# Random races and combinations, and a weighted race list with a class list, at both ends of
+# the level scale.
+for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1", ()),
+                           ("11", "20", ("--race", "human:4,half-elf",
+                                         "--classes", "fighter:2,thief,cleric"))):
+    lines = generate("--count", "3000", "--seed", seed, "--level", level, *picks).splitlines()
+    assert len(lines) == 3000, len(lines)
+    seeds = set()
+    # A sample from the middle of the run, far from the seed it started from.
+    for n in range(1400, 1700, 23):
+        c = json.loads(lines[n])
+        choices = c["choices"]
+        assert choices["level_position"] == int(level), choices
+        again = generate("--seed", str(c["seed"]), "--race", str(choices["race"]),
+                         "--classes", str(choices["combination_line"]), "--level", level,
+                         "--count", "1")
+        assert again == lines[n] + b"\n", \
+            f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
+        seeds.add(c["seed"])
+        checked += 1
+    assert len(seeds) > 1, "every character has the same seed"
+print(f"{checked} characters rolled again alike")
