@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "choices/choices.h"
@@ -83,6 +83,15 @@ class Cli : public ::testing::Test {
  protected:
   TempDir dir_;
 };
+
+// Every number that stands right after `key` in the text, in order (the JSON Lines of a run).
+std::vector<int> NumbersAfter(const std::string& text, std::string_view key) {
+  std::vector<int> numbers;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    numbers.push_back(std::atoi(text.c_str() + at + key.size()));
+  }
+  return numbers;
+}
 
 TEST_F(Cli, PlainTextOnStandardOutputWithoutAFile) {
   const Result r = Generate({"--race", "16", "--classes", "10", "--seed", "10"});
@@ -738,7 +747,6 @@ TEST_F(Cli, ARaceListSkipsTheRacesThatMayNotTakeTheCombinations) {
        "fighter/thief,fi/mu:2"},
   };
   const TTableSet set = LoadTableSet(data);
-  const std::regex choice("\"choices\":\\{\"race\":([0-9]+),\"combination_line\":([0-9]+)");
   for (const auto& c : cases) {
     auto run = [&](const std::string& races) {
       return RunCli({"generate", "--tables", data, "--race", races, "--classes", c.classes,
@@ -748,11 +756,12 @@ TEST_F(Cli, ARaceListSkipsTheRacesThatMayNotTakeTheCombinations) {
     ASSERT_EQ(all.status, 0) << c.races << ": " << all.err;
     EXPECT_TRUE(all.out == run(c.fitting).out) << c.races << " differs from " << c.fitting;
     std::set<int> races;
-    for (auto it = std::sregex_iterator(all.out.begin(), all.out.end(), choice);
-         it != std::sregex_iterator(); ++it) {
-      const int race = std::stoi((*it)[1]);
-      EXPECT_TRUE(MayTake(set, race, std::stoi((*it)[2]))) << c.races << ": race " << race;
-      races.insert(race);
+    const std::vector<int> picked = NumbersAfter(all.out, "\"choices\":{\"race\":");
+    const std::vector<int> lines = NumbersAfter(all.out, ",\"combination_line\":");
+    ASSERT_EQ(picked.size(), lines.size()) << c.races;
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+      EXPECT_TRUE(MayTake(set, picked[k], lines[k])) << c.races << ": race " << picked[k];
+      races.insert(picked[k]);
     }
     EXPECT_GT(races.size(), 2u) << c.races;
   }
@@ -877,19 +886,13 @@ TEST_F(Cli, AnAlignmentChoiceLetsNoOtherThrough) {
       {"ce, lg,neutral good", {1, 2, 9}},
   };
   // The character's alignment follows its race; a sword's has one of its own.
-  const std::regex number("\\},\"alignment\":\\{\"number\":([0-9])");
   for (const auto& c : cases) {
     const Result r = RunCli({"generate", "--tables", data, "--alignment", c.alignment, "--level",
                              "9", "--count", "800", "--seed", "12", "--format", "jsonl"});
     ASSERT_EQ(r.status, 0) << c.alignment << ": " << r.err;
-    std::set<int> seen;
-    int characters = 0;
-    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), number);
-         it != std::sregex_iterator(); ++it) {
-      seen.insert(std::stoi((*it)[1]));
-      ++characters;
-    }
-    EXPECT_EQ(characters, 800) << c.alignment;
+    const std::vector<int> numbers = NumbersAfter(r.out, "},\"alignment\":{\"number\":");
+    const std::set<int> seen(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers.size(), 800u) << c.alignment;
     EXPECT_EQ(seen, c.alignments) << c.alignment;
   }
   for (const char* format : {"rtf", "text", "jsonl"}) {
