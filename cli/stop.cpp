@@ -56,23 +56,6 @@ extern "C" void OnStop(int sig) {
   ::_exit(128 + sig);
 }
 
-// The stopping signals held back while the message is changed, so that none reads it half-made.
-class TStopsHeld {
- public:
-  TStopsHeld() noexcept {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &before_);
-  }
-  ~TStopsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  TStopsHeld(const TStopsHeld&) = delete;
-  TStopsHeld& operator=(const TStopsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
-
 }  // namespace
 
 void InstallStopHandlers() noexcept {

@@ -90,24 +90,6 @@ void FreeSlot(int& slot) noexcept {
   slot = -1;
 }
 
-// Holds back the signals that stop a run while a file takes its name, so that a stop never
-// leaves a name half-given.
-class TStopsHeld {
- public:
-  TStopsHeld() noexcept {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &before_);
-  }
-  ~TStopsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  TStopsHeld(const TStopsHeld&) = delete;
-  TStopsHeld& operator=(const TStopsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
-
 // A file without a name in the folder, that vanishes with the process unless it is linked;
 // -1 where the file system (or /proc, through which it is linked) does not allow it.
 int OpenUnnamed(const std::string& folder, mode_t mode) {
@@ -543,6 +525,15 @@ void RemoveTemporaryFiles() noexcept {
       ::unlink(g_named_temps[static_cast<std::size_t>(k)].data());
   }
 }
+
+TStopsHeld::TStopsHeld() noexcept {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &before_);
+}
+
+TStopsHeld::~TStopsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 void AllowUnnamedTemporaryFiles(bool allowed) noexcept { g_unnamed_allowed.store(allowed); }
 

@@ -1,6 +1,7 @@
 // The file a document is written to.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -112,6 +113,20 @@ void RemoveTemporaryFiles() noexcept;
 // Off: temporary files are named, as on a file system that cannot make unnamed ones (for the
 // tests of that path).
 void AllowUnnamedTemporaryFiles(bool allowed) noexcept;
+
+// Holds back the signals that stop a run (SIGINT, SIGTERM, SIGHUP, SIGPIPE) for its lifetime:
+// while a file takes its name, or while the message a stop writes is changed, so that a stop
+// never finds either half-made.
+class TStopsHeld {
+ public:
+  TStopsHeld() noexcept;
+  ~TStopsHeld();
+  TStopsHeld(const TStopsHeld&) = delete;
+  TStopsHeld& operator=(const TStopsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so that no file the
 // program opens later takes the place of a standard stream. Returns the descriptors that were
