@@ -216,8 +216,9 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
   const std::vector<TWeighted> lines = ParseLines(set, o.classes);
   CheckPicks(set, races, lines);
-  const TAlignments alignments = ParseAlignments(o.alignment);
-  CheckAlignments(set, races, lines, alignments);
+  TRollOptions roll;
+  roll.Alignments = ParseAlignments(o.alignment);
+  CheckAlignments(set, races, lines, roll.Alignments);
 
   // Without a seed, one from a source that differs on every run, said so that the run can be
   // made again.
@@ -225,7 +226,8 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
                              : context.NewSeed ? context.NewSeed()
                                                : NewSeed();
   if (!given_seed && !o.quiet) err << "seed " << seed << std::endl;
-  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed, alignments);
+  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed,
+                         roll.Alignments);
   SetRandomSeed(seed);
 
   // The document, or the text, goes to a file or to standard output; the notices to the other
@@ -259,7 +261,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   TCharacterRecord record;
   for (int i = 0; i < o.count; ++i) {
     const TChoice choice = choices.Next();
-    RollCharacter(set, choice.Race, choice.Classes, record, alignments);
+    RollCharacter(set, choice.Race, choice.Classes, record, roll);
     record.Choices = {choice.Race, choice.Line, choice.Position};
     session.Add(record);
     progress.Step(i + 1);

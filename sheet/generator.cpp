@@ -177,14 +177,14 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 }  // namespace
 
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                   TCharacterRecord& into, const TAlignments& alignments) {
+                   TCharacterRecord& into, const TRollOptions& options) {
   CheckArguments(race, classes);
   const std::uint32_t seed = RandSeed;
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
-  c.Alignment = RollAlignment(set, c.Classes, alignments);
+  c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
   RollCarriedItems(set, c.Classes, c.Equip);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
@@ -195,9 +195,9 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
 }
 
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                               const TAlignments& alignments) {
+                               const TRollOptions& options) {
   TCharacterRecord record;
-  RollCharacter(set, race, classes, record, alignments);
+  RollCharacter(set, race, classes, record, options);
   return record;
 }
 

@@ -22,19 +22,26 @@ struct TCharacter {
   TEquipment Equip;
 };
 
+// What a front may ask of the roll beyond the race and the classes. The defaults roll exactly
+// as the tables alone say; each choice changes only the draws it names.
+struct TRollOptions {
+  // The alignment is drawn among these (RollAlignment): a front checks first that the classes
+  // allow one of them.
+  TAlignments Alignments = kAnyAlignment;
+};
+
 // Rolls one character of the race with the classes and levels given, as data: every figure
 // and the lines of its block (record/render.h writes them), drawn in the order the block
 // shows them; writes nothing. Its Choices are left to the caller. Race numbers outside 1 to
-// 18 and a first class outside 1 to 14 are refused with std::invalid_argument. The alignment
-// is drawn among `alignments` (RollAlignment): a front checks first that the classes allow one.
+// 18 and a first class outside 1 to 14 are refused with std::invalid_argument.
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                               const TAlignments& alignments = kAnyAlignment);
+                               const TRollOptions& options = {});
 // The same into a record kept from the character before, which is set whole (its Choices
 // emptied): a front that rolls one character after another keeps the room its strings and
 // vectors grew instead of allocating them again. After an exception the record holds no
 // character.
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
-                   TCharacterRecord& into, const TAlignments& alignments = kAnyAlignment);
+                   TCharacterRecord& into, const TRollOptions& options = {});
 
 // RollCharacter, then the block appended to the document in one write (WriteRtfBlock), then
 // a notice kSpecialPurposeNotice for each sword with a special purpose; returns the record. A
