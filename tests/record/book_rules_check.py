@@ -28,6 +28,7 @@ CLASS_BY_NAME = {"fighter": FIGHTER, "paladin": PALADIN, "cleric": CLERIC, "drui
                  "ranger": RANGER, "barbarian": BARBARIAN, "cavalier": CAVALIER,
                  "magic-user": MAGIC_USER, "illusionist": ILLUSIONIST, "thief": THIEF,
                  "assassin": ASSASSIN, "monk": MONK, "thief-acrobat": THIEF_ACROBAT}
+CLASS_NAMES = {v: k for k, v in CLASS_BY_NAME.items()} | {MULTI_THIEF: "thief"}
 
 # Race numbers 1 to 18 by kind, for records whose race name says nothing we know.
 RACE_BY_NUMBER = {1: "dwarf", 2: "dwarf", 3: "dwarf", 4: "elf", 5: "elf", 6: "elf", 7: "elf",
@@ -151,7 +152,7 @@ def need(mapping, key):
 
 
 def race_name(record):
-    return str(need(record, "race").get("name", race_kind(record)))
+    return str(need(record, "race").get("name") or race_kind(record))
 
 
 def race_kind(record):
@@ -412,12 +413,9 @@ def rule_level_limits(record, single_class_extra=0):
         if len(classes) == 1:
             limit += single_class_extra
         if level > limit:
-            faults.append(f"{race_name(record)} {CLASS_NAMES[c]} level {level} over {limit} with {why}")
+            faults.append(f"{race_name(record)} {CLASS_NAMES[c]} level {level} over {limit} "
+                          f"with {why}")
     return faults if applies else None
-
-
-CLASS_NAMES = {v: k for k, v in CLASS_BY_NAME.items()}
-CLASS_NAMES[MULTI_THIEF] = "thief"
 
 def rule_small_weapons(record):
     race = race_kind(record)
@@ -595,7 +593,7 @@ def main(argv=None):
                     faults = rule(r, args.single_class_extra)
                 else:
                     faults = rule(r)
-            except (Lacking, KeyError, TypeError, AttributeError, ValueError) as e:
+            except (Lacking, KeyError, TypeError, AttributeError, ValueError):
                 lacking += 1
                 continue
             if faults is None:
