@@ -195,9 +195,11 @@ void TDocumentView::KeepNewestClearOf(const QRect& cover) {
       above.Shown > below.Shown || (above.Shown == below.Shown && above.Room < below.Room) ? above
                                                                                            : below;
   if (best.Shown <= 0) best = {0, 0, natural};  // covered from top to bottom: as usual
-  const int room_above = best.Scroll < 0 ? -best.Scroll : 0;
-  SetRoom(room_above, best.Scroll > maximum ? best.Scroll - maximum : 0);
-  bar.setValue(best.Scroll + room_above);
+  // A viewport's height of room is always enough; the same amount each time spares a new
+  // layout of the whole text at every step of a dialog dragged over the view.
+  const int room = viewport_box.height();
+  SetRoom(best.Scroll < 0 ? room : 0, best.Scroll > maximum ? room : 0);
+  bar.setValue(best.Scroll + room_above_);
 }
 
 QStringList TDocumentView::Names() const {

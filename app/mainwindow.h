@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <optional>
 
 #include "app/core.h"
@@ -69,7 +70,7 @@ class TMainWindow final : public framework::TWindow {
   // The frame's place of the last Generate Character dialog, for the rest of the run.
   std::optional<QPoint> dialog_place_;
   // The Generate Character dialog while it runs.
-  framework::TDialog* dialog_ = nullptr;
+  QPointer<framework::TDialog> dialog_;
 };
 
 // The top left corner of a window of the frame size where it hides least of the view's text
