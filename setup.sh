@@ -27,6 +27,8 @@ esac
 
 packages=(make g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           nlohmann-json3-dev python3-jsonschema qt6-base-dev clang-format)
+# The print test reads the text of the printed PDF files back with pdftotext.
+if [ "$mode" = test ]; then packages+=(poppler-utils); fi
 
 install_missing() {
   local missing=()

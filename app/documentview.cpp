@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -81,11 +82,14 @@ TDocumentView::TDocumentView(QWidget* parent) : QTextEdit(parent) {
 
 void TDocumentView::Clear() {
   clear();
+  SetRoom(0, 0);
   characters_ = 0;
   blocks_.clear();
+  first_blocks_.clear();
 }
 
 void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
+  SetRoom(0, 0);
   QTextCharFormat plain;
   plain.setFontWeight(QFont::Normal);
   QTextBlockFormat paragraph;
@@ -102,15 +106,100 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
   const int name_block = cursor.blockNumber();
   WriteCharacter(cursor, block, tabStopDistance());
   blocks_.push_back(block);
+  first_blocks_.push_back(name_block);
   ++characters_;
-
-  // The newest character in view: its end at the bottom, or its name at the top when the whole
-  // of it does not fit.
-  const QTextBlock name = document()->findBlockByNumber(name_block);
-  const QRectF name_box = document()->documentLayout()->blockBoundingRect(name);
   document()->documentLayout()->documentSize();  // the scroll range follows the whole text
+  verticalScrollBar()->setValue(NewestScroll());
+}
+
+int TDocumentView::NewestScroll() const {
+  // Its end at the bottom, or its name at the top when the whole of it does not fit.
+  const QTextBlock name = document()->findBlockByNumber(first_blocks_.back());
+  const QRectF name_box = document()->documentLayout()->blockBoundingRect(name);
+  return std::min(verticalScrollBar()->maximum() - room_above_ - room_below_,
+                  static_cast<int>(name_box.top()) - room_above_);
+}
+
+QRectF TDocumentView::TextRect(int character) const {
+  const auto c = static_cast<std::size_t>(character);
+  const int last =
+      c + 1 < first_blocks_.size() ? first_blocks_[c + 1] - 1 : document()->blockCount() - 1;
+  QRectF text;
+  for (QTextBlock b = document()->findBlockByNumber(first_blocks_[c]);
+       b.isValid() && b.blockNumber() <= last; b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+      text |= layout->lineAt(i).naturalTextRect().translated(layout->position());
+  }
+  return text;
+}
+
+QRect TDocumentView::CharacterRect(int character) const {
+  document()->documentLayout()->documentSize();
+  return TextRect(character)
+      .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value())
+      .toAlignedRect();
+}
+
+void TDocumentView::SetRoom(int above, int below) {
+  if (above == room_above_ && below == room_below_) return;
+  QTextFrameFormat root = document()->rootFrame()->frameFormat();
+  const qreal margin = document()->documentMargin();
+  root.setTopMargin(margin + above);
+  root.setBottomMargin(margin + below);
+  document()->rootFrame()->setFrameFormat(root);
+  room_above_ = above;
+  room_below_ = below;
+  document()->documentLayout()->documentSize();
+}
+
+void TDocumentView::KeepNewestClearOf(const QRect& cover) {
   QScrollBar& bar = *verticalScrollBar();
-  bar.setValue(std::min(bar.maximum(), static_cast<int>(name_box.top())));
+  const QRect viewport_box = viewport()->rect();
+  const QRect over =
+      QRect(viewport()->mapFromGlobal(cover.topLeft()), cover.size()).intersected(viewport_box);
+  // Without room, from here on: the text where it would be, the scroll range it would have.
+  const QRectF text =
+      characters_ == 0 ? QRectF() : TextRect(characters_ - 1).translated(0, -room_above_);
+  if (characters_ == 0 || over.isEmpty() || text.right() <= over.left() ||
+      text.left() >= over.x() + over.width()) {
+    // Nothing in the way: the text stays where it shows, less the room.
+    const int value = bar.value() - room_above_;
+    SetRoom(0, 0);
+    bar.setValue(value);
+    return;
+  }
+  const int maximum = bar.maximum() - room_above_ - room_below_;
+  const int natural = NewestScroll();
+  const int top = static_cast<int>(std::floor(text.top()));
+  const int height = static_cast<int>(std::ceil(text.bottom())) - top;
+
+  // A band of the viewport, from..to (to not in it), and the scroll that puts the character
+  // into it: as near the usual scroll as it can be, or its name at the band's top.
+  struct TChoice {
+    int Shown;
+    int Room;
+    int Scroll;
+  };
+  const auto into = [&](int from, int to) {
+    const int band = to - from;
+    int scroll = top - from;
+    if (height <= band) scroll = std::clamp(natural, top + height - to, top - from);
+    const int room = scroll < 0 ? -scroll : std::max(0, scroll - maximum);
+    return TChoice{std::min(height, band), room, scroll};
+  };
+  const TChoice below = into(over.bottom() + 1, viewport_box.height());
+  const TChoice above = into(0, over.top());
+  // More of the character shown first, then less room needed.
+  TChoice best =
+      above.Shown > below.Shown || (above.Shown == below.Shown && above.Room < below.Room) ? above
+                                                                                           : below;
+  if (best.Shown <= 0) best = {0, 0, natural};  // covered from top to bottom: as usual
+  // A viewport's height of room is always enough; the same amount each time spares a new
+  // layout of the whole text at every step of a dialog dragged over the view.
+  const int room = viewport_box.height();
+  SetRoom(best.Scroll < 0 ? room : 0, best.Scroll > maximum ? room : 0);
+  bar.setValue(best.Scroll + room_above_);
 }
 
 QStringList TDocumentView::Names() const {

@@ -20,7 +20,7 @@ class TDocumentView final : public QTextEdit {
 
   // Empties the view, for a new document.
   void Clear();
-  // Adds one character below the others and scrolls it into view.
+  // Adds one character below the others and scrolls it into view (with no room).
   void AddCharacter(const core::TStyledBlock& block);
   // How many characters the view shows.
   [[nodiscard]] int Characters() const { return characters_; }
@@ -29,9 +29,28 @@ class TDocumentView final : public QTextEdit {
   // The names of the characters shown, in order: the text set in bold.
   [[nodiscard]] QStringList Names() const;
 
+  // Where a character's text lies in the viewport (partly outside it when scrolled off).
+  [[nodiscard]] QRect CharacterRect(int character) const;
+  // Scrolls the newest character clear of a window that lies over the view (cover, in global
+  // coordinates): into the band above or below the cover where the character fits whole, else
+  // from its name on into the taller band. The text gets room past its start or end where the
+  // scroll range is too short for that. A cover that hides nothing of it gives the room back
+  // and leaves the text where it shows.
+  void KeepNewestClearOf(const QRect& cover);
+
  private:
+  // The rectangle of a character's lines in the document.
+  [[nodiscard]] QRectF TextRect(int character) const;
+  // The scroll value that AddCharacter gives the newest character, as if without room.
+  [[nodiscard]] int NewestScroll() const;
+  // Room above the first line and below the last one, beyond the document's margin.
+  void SetRoom(int above, int below);
+
   int characters_ = 0;
   std::vector<core::TStyledBlock> blocks_;
+  std::vector<int> first_blocks_;  // the number of each character's name block
+  int room_above_ = 0;
+  int room_below_ = 0;
 };
 
 }  // namespace vellicor::app

@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
@@ -26,7 +28,39 @@ const QString kNewFolderKey = QStringLiteral("Folders/New");
 const QString kExportFolderKey = QStringLiteral("Folders/Export");
 const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
 
+// The window as the screen shows it, with its frame.
+QRect Framed(const QWidget& window) {
+  return QRect(window.pos(), window.size().grownBy(framework::FrameMargins(window)));
+}
+
 }  // namespace
+
+QPoint LeastCoveringPlace(const QSize& frame, const QRect& main, const QRect& view,
+                          const QRect& available) {
+  // Lines start at the left: a column of the view hides more text the further left it is, up
+  // to twice as much as one at the right edge.
+  const auto cost = [&view](const QRect& covered) {
+    if (covered.isEmpty()) return 0.0;
+    const double n = covered.width();
+    const double mean_x = covered.left() + (n - 1) / 2;
+    const double weight = 1 + (view.right() - mean_x) / std::max(1, view.width());
+    return n * weight * covered.height();
+  };
+  QPoint best;
+  double least = -1;
+  for (const int x : {main.right() + 1, main.left() - frame.width()}) {
+    for (const int y : {main.top(), available.top(), main.bottom() - frame.height() + 1,
+                        available.bottom() - frame.height() + 1}) {
+      const QRect place = framework::FittedFrame(QRect(QPoint(x, y), frame), available);
+      const double c = cost(place.intersected(view));
+      if (least < 0 || c < least) {
+        least = c;
+        best = place.topLeft();
+      }
+    }
+  }
+  return best;
+}
 
 TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core::TTableSet& tables,
                          core::TDocumentSession& document)
@@ -125,28 +159,35 @@ void TMainWindow::Individual() {
                           });
     if (!dialog.Create()) break;
     PlaceDialog(dialog);
+    view_->KeepNewestClearOf(Framed(dialog));
+    dialog_ = &dialog;
+    dialog.installEventFilter(this);
     const int result = dialog.Execute();
+    dialog.removeEventFilter(this);
+    dialog_ = nullptr;
     dialog_place_ = dialog.pos();
     framework::WriteSetting(kDialogPlaceKey, *dialog_place_);
     if (result == framework::kIdCancel) break;
   }
+  view_->KeepNewestClearOf(QRect());
   SetIndividual(document_.IsOpen());  // a document found deleted was ended
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (dialog_ != nullptr && watched == dialog_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+    view_->KeepNewestClearOf(Framed(*dialog_));
+  }
+  return TWindow::eventFilter(watched, event);
 }
 
 void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
   if (dialog_place_) {
     dialog.move(*dialog_place_);
   } else {
-    const QRect main = frameGeometry();
-    const QSize size = dialog.size().grownBy(framework::FrameMargins(dialog));
-    const QRect available = screen()->availableGeometry();
-    for (const QPoint beside :
-         {QPoint(main.right() + 1, main.top()), QPoint(main.left() - size.width(), main.top())}) {
-      if (available.contains(QRect(beside, size))) {
-        dialog.move(beside);
-        break;
-      }
-    }
+    const QRect view(view_->viewport()->mapToGlobal(QPoint()), view_->viewport()->size());
+    dialog.move(LeastCoveringPlace(dialog.size().grownBy(framework::FrameMargins(dialog)),
+                                   frameGeometry(), view, screen()->availableGeometry()));
   }
   framework::FitToScreen(dialog);
 }

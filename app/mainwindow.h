@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <optional>
 
 #include "app/core.h"
@@ -25,6 +26,11 @@ class TMainWindow final : public framework::TWindow {
   // The characters of the open document (or of the last one, after Close).
   [[nodiscard]] TDocumentView& View() const { return *view_; }
 
+ protected:
+  // The Generate Character dialog shown or moved: the view keeps the newest character clear of
+  // its frame, which the window manager gives only once the dialog is on screen.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // File > New: asks for a file name, then ends the open document and starts a new one in
   // it. A file that cannot be made is told, and the name asked again.
@@ -35,8 +41,9 @@ class TMainWindow final : public framework::TWindow {
   // Cancel. Each one comes where the last one was left.
   void Individual();
   // Where the dialog opens: where the user left the last one, or at first beside the main
-  // window, so that it does not cover the newest character (at its template place when the
-  // screen has no room beside the window).
+  // window, so that it does not cover the newest character (where it covers least of the view
+  // when the screen has no room beside the window). The view then scrolls the newest
+  // character clear of it.
   void PlaceDialog(framework::TDialog& dialog) const;
   // File > Export...: asks for a file beside the document, as JSON or Markdown, and writes the
   // characters the view shows into it; the open document's own file is refused. A failure to
@@ -62,7 +69,16 @@ class TMainWindow final : public framework::TWindow {
   TDocumentView* view_;
   // The frame's place of the last Generate Character dialog, for the rest of the run.
   std::optional<QPoint> dialog_place_;
+  // The Generate Character dialog while it runs.
+  QPointer<framework::TDialog> dialog_;
 };
+
+// The top left corner of a window of the frame size where it hides least of the view's text
+// (the view is its rectangle on the screen): beside the main window, else at a side of the
+// screen and at the top or the bottom of the main window or of the screen; the first of these
+// that hides least, a column near the left of the view counting more than one at the right.
+QPoint LeastCoveringPlace(const QSize& frame, const QRect& main, const QRect& view,
+                          const QRect& available);
 
 // The file dialog's caption and the name it offers.
 inline constexpr const char* kSaveAsCaption = "File Save As";

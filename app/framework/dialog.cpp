@@ -30,7 +30,8 @@ QWidget* ClientArea(QWidget* parent) {
 }
 
 Qt::WindowFlags FlagsOf(unsigned style) {
-  // A modal frame: no sizing, no minimize or maximize box.
+  // A modal frame: no sizing, no minimize or maximize box. Qt gives the window manager these
+  // as _MOTIF_WM_HINTS with neither box nor function (tests/app/wm_test.sh reads them).
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
   if ((style & kCaptionBar) != 0) flags |= Qt::WindowTitleHint;
   if ((style & kSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -79,8 +79,9 @@ class TDialog : public QDialog {
   void accept() override;
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
-  // A dialog has no minimize box, but a window manager may offer one anyway, and minimize the
-  // owner with it: both come back at once.
+  // A dialog asks for no minimize box, but a window manager may draw one anyway (openbox does
+  // on every dialog, whatever the hints say) and minimize the owner with it: both come back at
+  // once.
   void changeEvent(QEvent* event) override;
 
  private:

@@ -489,7 +489,8 @@ class CharGenTest : public QObject {
   // The dialog first opens beside the main window, where it covers no character of the view;
   // moved by the user, the next dialog after OK comes where it was left, and so does the
   // dialog of the next Item > Individual. Where there is no room beside the window, the
-  // dialog opens at its template place, on the screen.
+  // dialog opens on the screen, over the window (where it covers least of the view: see
+  // screen_test.cpp).
   void dialogKeepsItsPlace() {
     const vellicor::app::TOptions options = vellicor::test::ShippedOptions(5);
     std::ostringstream err;
@@ -532,7 +533,7 @@ class CharGenTest : public QObject {
     trigger(vellicor::app::kCmExit);
     QCOMPARE(app->Run(), 0);
 
-    // A window as wide as the screen leaves no room: the template place, on the screen.
+    // A window as wide as the screen leaves no room: over the window, on the screen.
     app = vellicor::app::StartVellicor(options, err, code);
     QVERIFY(app != nullptr);
     app->Window()->setGeometry(app->Window()->screen()->availableGeometry());

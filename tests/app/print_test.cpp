@@ -3,9 +3,13 @@
 // between lines), and the road from the menu to a PDF file on Qt's PDF printer.
 #include <QApplication>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
+#include <algorithm>
 #include <sstream>
 
 #include "app/framework/filedialog.h"
@@ -61,6 +65,42 @@ void VerifyLayout(const TPrintLayout& layout, int characters, qreal height) {
   for (const auto& page : layout.Pages()) {
     for (const auto& slice : page) QVERIFY(slice.At + (slice.To - slice.From) <= height + 0.01);
   }
+}
+
+// A text as the tests compare it: ligatures spelt out, every run of blanks and line ends one
+// space.
+QString Plain(const QString& text) {
+  return text.normalized(QString::NormalizationForm_KC).simplified();
+}
+
+// The text of a PDF file as pdftotext reads it, a page a string, each without the page's
+// header (the document's name) and footer ("Page N of M"); the footers go into a list of
+// their own. Empty when pdftotext fails.
+QStringList PdfPageTexts(const QString& tool, const QString& pdf, const QString& header,
+                         QStringList& footers) {
+  QProcess run;
+  run.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+  if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit ||
+      run.exitCode() != 0) {
+    qWarning("%s %s failed: %s", qPrintable(tool), qPrintable(pdf),
+             run.readAllStandardError().constData());
+    return {};
+  }
+  QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  static const QRegularExpression footer(QStringLiteral("^Page \\d+ of \\d+$"));
+  for (QString& page : pages) {
+    QStringList body;
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+      if (footer.match(line.trimmed()).hasMatch()) {
+        footers << line.trimmed();
+      } else if (line.trimmed() != header) {
+        body << line;
+      }
+    }
+    page = Plain(body.join(QLatin1Char('\n')));
+  }
+  return pages;
 }
 
 }  // namespace
@@ -154,12 +194,50 @@ class PrintTest : public QObject {
     // The pages hold the characters as the view shows them, names first.
     const QStringList names = app->Window()->View().Names();
     QCOMPARE(names.size(), 6);
+    QStringList texts;
+    std::vector<bool> fits;
     for (int c = 0; c < 6; ++c) {
       QVERIFY(layout.Text(c).startsWith(names[c] + " ("));
       QVERIFY(app->Window()->View().toPlainText().contains(layout.Text(c)));
+      texts << Plain(layout.Text(c));
+      fits.push_back(layout.Height(c) <= printer.height() - 4 * line);
     }
     item(vellicor::app::kCmExit)->trigger();
     QCOMPARE(app->Run(), 0);
+
+    // What the PDF files say: the pages of the layout, each with its footer in order; every
+    // character's text whole and in order, and one that fits on a page on one page alone.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+      QSKIP(
+          "pdftotext (Debian poppler-utils) is not installed: the text of the printed PDF "
+          "files is not checked");
+    }
+    for (const QString& pdf : {printed, previewed}) {
+      QStringList footers;
+      const QStringList texts_of_pages =
+          PdfPageTexts(tool, pdf, QStringLiteral("six.RTF"), footers);
+      QCOMPARE(texts_of_pages.size(), pages);
+      QStringList expected_footers;
+      for (int p = 1; p <= pages; ++p)
+        expected_footers << QStringLiteral("Page %1 of %2").arg(p).arg(pages);
+      QCOMPARE(footers, expected_footers);
+      const QString all = texts_of_pages.join(QLatin1Char(' '));
+      qsizetype from = 0;
+      for (int c = 0; c < 6; ++c) {
+        QVERIFY2(all.contains(names[c]), qPrintable(names[c] + " is not in " + pdf));
+        const qsizetype at = all.indexOf(texts[c], from);
+        QVERIFY2(at >= 0,
+                 qPrintable(QStringLiteral("%1 in %2: not whole, or not after the one before it")
+                                .arg(names[c], pdf)));
+        from = at + texts[c].size();
+        if (!fits[static_cast<std::size_t>(c)]) continue;
+        const auto whole =
+            std::count_if(texts_of_pages.begin(), texts_of_pages.end(),
+                          [&](const QString& page) { return page.contains(texts[c]); });
+        QVERIFY2(whole == 1, qPrintable(names[c] + " fits on a page but is split in " + pdf));
+      }
+    }
   }
 };
 
