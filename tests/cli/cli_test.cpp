@@ -29,7 +29,7 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--alignment A] [--sex female|male|random] [--count N] [--seed S] [--quiet] [-o FILE] "
     "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
@@ -321,11 +321,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     args.insert(args.end(), {"-o", file});
     const Result r = Generate(args);
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.err, c.message +
-                         "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--alignment A] [--count N] [--seed S] [--quiet] "
-                         "[-o FILE] [--format "
-                         "rtf|text|json|jsonl|markdown|csv]\n");
+    EXPECT_EQ(r.err, c.message + kGenerateUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
