@@ -47,6 +47,9 @@ class TMainWindow final : public framework::TWindow {
   void Print(bool preview);
   // Help > About...
   void About();
+  // Options > Sex: the choice for the characters from now on, checked in the menu and
+  // remembered between runs.
+  void ChooseSex(core::TSexChoice sex);
   // Ends the open document, if there is one; one whose file was deleted is told.
   void EndDocument();
   // "Individual" is enabled exactly while a document is open.
@@ -62,6 +65,7 @@ class TMainWindow final : public framework::TWindow {
   TDocumentView* view_;
   // The frame's place of the last Generate Character dialog, for the rest of the run.
   std::optional<QPoint> dialog_place_;
+  core::TSexChoice sex_ = core::TSexChoice::kNone;
 };
 
 // The file dialog's caption and the name it offers.
