@@ -25,7 +25,7 @@ int RaceNumber(std::string_view text) {
 // and sex.
 class TWords {
  public:
-  TWords(const TTableSet& set) : set_(set) {}  // NOLINT(google-explicit-constructor)
+  explicit TWords(const TTableSet& set) : set_(set) {}
   TWords(const TTableSet& set, std::uint8_t race, TSex sex) : set_(set), race_(race), sex_(sex) {}
 
   [[nodiscard]] Text Rolled(std::int16_t table) const {
