@@ -253,7 +253,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   std::ostream& notice_stream = to_stdout ? err : out;
   TSessionOptions options;
   options.Format = DocumentFormatOf(format);
-  options.Run = TRunInfo{seed};
+  options.Run = TRunInfo{seed, roll.Sex != TSexChoice::kNone};
   options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   options.Notices = [&](std::string_view line) {
     if (to_stdout) out.flush();
