@@ -61,11 +61,12 @@ QString PositionText(int position, bool class_chosen) {
 
 TCharGenDialog::TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
                                const core::TTableSet& tables, core::TDocumentSession& document,
-                               TGenerated generated)
+                               TGenerated generated, core::TRollOptions options)
     : TDialog(parent, resources, kCharGenDialog),
       tables_(tables),
       document_(document),
-      generated_(std::move(generated)) {}
+      generated_(std::move(generated)),
+      options_(options) {}
 
 void TCharGenDialog::SetupWindow() {
   race_ = 0;
@@ -186,7 +187,7 @@ void TCharGenDialog::Ok() {
   core::TStyledBlock text;
   try {
     text = core::Generate(document_, tables_, race_, class_levels_, line_,
-                          ScrollBar(kIdLevelBar).GetPosition());
+                          ScrollBar(kIdLevelBar).GetPosition(), options_);
   } catch (const core::TableDataError& e) {
     // Nothing of the character is in the document; the choices stay for another try.
     framework::MessageBox(this, GenerateErrorText(e), QStringLiteral("Vellicor"),

@@ -16,9 +16,10 @@ class TCharGenDialog final : public framework::TDialog {
   // Called with the text of each character generated.
   using TGenerated = std::function<void(const core::TStyledBlock& block)>;
 
+  // Each character is rolled as the options ask (the Options menu's choices).
   TCharGenDialog(QWidget* parent, const framework::TResourceModule& resources,
                  const core::TTableSet& tables, core::TDocumentSession& document,
-                 TGenerated generated);
+                 TGenerated generated, core::TRollOptions options = {});
 
   // The chosen race (1..18, an index into the race names) or 0.
   [[nodiscard]] std::uint8_t Race() const { return race_; }
@@ -43,6 +44,7 @@ class TCharGenDialog final : public framework::TDialog {
   const core::TTableSet& tables_;
   core::TDocumentSession& document_;
   TGenerated generated_;
+  core::TRollOptions options_;
   std::uint8_t race_ = 0;
   int line_ = 0;  // the line of MULTICLS.TBL table 503 of the chosen combination
   core::TClassLevels class_levels_;

@@ -14,7 +14,9 @@
 #include "front/session.h"
 #include "record/record.h"
 #include "record/render.h"
+#include "sheet/generator.h"
 #include "sheet/loadtables.h"
+#include "sheet/names.h"
 #include "tableset/tableset.h"
 
 namespace vellicor::app::core {
@@ -23,6 +25,8 @@ using vellicor::CombinationsFor;
 using vellicor::DocumentGoneError;
 using vellicor::LevelsFor;
 using vellicor::LoadTableSet;
+// Why the tables cannot give names by sex; empty when they can.
+using vellicor::NameListsMissingText;
 using vellicor::OpenStandardDescriptors;
 using vellicor::Races;
 using vellicor::RunError;
@@ -39,6 +43,8 @@ using vellicor::TDocumentLeft;
 using vellicor::TDocumentSession;
 using vellicor::TFailureEnd;
 using vellicor::TNoticeHandler;
+using vellicor::TRollOptions;
+using vellicor::TSexChoice;
 using vellicor::TTableSet;
 
 // The folder of the table files, found as vellicor-cli finds it (FindTablesDir), with
@@ -72,9 +78,11 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);
 // Rolls one character and writes its block into the document; returns the block as styled
 // plain text for the view (the character's name is the bold stretch). The character's record is
 // kept with the choices it was rolled from: the race, the line of MULTICLS.TBL table 503 and
-// the level position (0: not known). A table-data error (TableDataError) leaves nothing of the
+// the level position (0: not known), and rolled as the options ask (Options > Sex). A table-data
+// error (TableDataError) leaves nothing of the
 // character in the document or the records; a write error is a RunError.
 TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
-                      const TClassLevels& classes, int line = 0, int position = 0);
+                      const TClassLevels& classes, int line = 0, int position = 0,
+                      const TRollOptions& options = {});
 
 }  // namespace vellicor::app::core

@@ -27,6 +27,20 @@ namespace {
 const QString kNewFolderKey = QStringLiteral("Folders/New");
 const QString kExportFolderKey = QStringLiteral("Folders/Export");
 const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
+const QString kSexKey = QStringLiteral("Options/Sex");
+
+// The items of Options > Sex and the words the settings keep them by.
+struct TSexItem {
+  core::TSexChoice Sex;
+  int Command;
+  const char* Setting;
+};
+constexpr TSexItem kSexItems[] = {
+    {core::TSexChoice::kNone, kCmSexAsTables, "tables"},
+    {core::TSexChoice::kFemale, kCmSexFemale, "female"},
+    {core::TSexChoice::kMale, kCmSexMale, "male"},
+    {core::TSexChoice::kRandom, kCmSexRandom, "random"},
+};
 
 // The window as the screen shows it, with its frame.
 QRect Framed(const QWidget& window) {
@@ -79,6 +93,14 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
+  const QString sex = framework::ReadSetting(kSexKey).toString();
+  for (const TSexItem& item : kSexItems) {
+    BindCommand(item.Command, [this, item] { ChooseSex(item.Sex); });
+    if (sex == QLatin1String(item.Setting)) sex_ = item.Sex;
+  }
+  for (const TSexItem& item : kSexItems) {
+    if (item.Sex == sex_) framework::CheckMenuRadioItem(Menu(), item.Command);
+  }
   resize(720, 520);
   if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
     dialog_place_ = place.toPoint();
@@ -150,13 +172,38 @@ void TMainWindow::Close() {
   EndDocument();
 }
 
+void TMainWindow::ChooseSex(core::TSexChoice sex) {
+  sex_ = sex;
+  for (const TSexItem& item : kSexItems) {
+    if (item.Sex != sex) continue;
+    framework::CheckMenuRadioItem(Menu(), item.Command);
+    framework::WriteSetting(kSexKey, QLatin1String(item.Setting));
+  }
+}
+
 void TMainWindow::Individual() {
+  core::TRollOptions options;
+  options.Sex = sex_;
+  // Tables without the name lists by race and sex cannot give a sex: said before any draw.
+  if (sex_ != core::TSexChoice::kNone) {
+    if (const std::string missing = core::NameListsMissingText(tables_); !missing.empty()) {
+      framework::MessageBox(
+          this,
+          QStringLiteral("These tables cannot give names by sex: %1.\n\nChoose Options > Sex > "
+                         "As the Tables Give, or use tables with the name lists.")
+              .arg(QString::fromLocal8Bit(missing.c_str())),
+          QStringLiteral("Vellicor"), framework::kOkButton | framework::kIconWarning);
+      return;
+    }
+  }
   for (;;) {
-    TCharGenDialog dialog(this, resources_, tables_, document_,
-                          [this](const core::TStyledBlock& block) {
-                            view_->AddCharacter(block);
-                            UpdateExport();
-                          });
+    TCharGenDialog dialog(
+        this, resources_, tables_, document_,
+        [this](const core::TStyledBlock& block) {
+          view_->AddCharacter(block);
+          UpdateExport();
+        },
+        options);
     if (!dialog.Create()) break;
     PlaceDialog(dialog);
     view_->KeepNewestClearOf(Framed(dialog));

@@ -54,6 +54,9 @@ class TMainWindow final : public framework::TWindow {
   void Print(bool preview);
   // Help > About...
   void About();
+  // Options > Sex: the choice for the characters from now on, checked in the menu and
+  // remembered between runs.
+  void ChooseSex(core::TSexChoice sex);
   // Ends the open document, if there is one; one whose file was deleted is told.
   void EndDocument();
   // "Individual" is enabled exactly while a document is open.
@@ -71,6 +74,7 @@ class TMainWindow final : public framework::TWindow {
   std::optional<QPoint> dialog_place_;
   // The Generate Character dialog while it runs.
   QPointer<framework::TDialog> dialog_;
+  core::TSexChoice sex_ = core::TSexChoice::kNone;
 };
 
 // The top left corner of a window of the frame size where it hides least of the view's text

@@ -29,6 +29,7 @@
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
+#include "sheet/names.h"
 
 namespace vellicor::cli {
 
@@ -124,6 +125,14 @@ TDocumentFormat DocumentFormatOf(const std::string& format) {
   return TDocumentFormat::kText;
 }
 
+// The choices of --sex; "" for none given.
+TSexChoice SexChoiceOf(const std::string& sex) {
+  if (sex == "female") return TSexChoice::kFemale;
+  if (sex == "male") return TSexChoice::kMale;
+  if (sex == "random") return TSexChoice::kRandom;
+  return TSexChoice::kNone;
+}
+
 // A run-time error whose message says all: it is shown without the run-time error report.
 class PlainRunError : public RunError {
  public:
@@ -180,6 +189,7 @@ struct GenerateOptions {
   std::string race = "random";
   std::string classes = "random";
   std::string alignment = "random";
+  std::string sex;  // empty: as the tables give
   int level = 1;
   int count = 1;
   std::string seed;
@@ -219,6 +229,12 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   TRollOptions roll;
   roll.Alignments = ParseAlignments(o.alignment);
   CheckAlignments(set, races, lines, roll.Alignments);
+  roll.Sex = SexChoiceOf(o.sex);
+  if (roll.Sex != TSexChoice::kNone) {
+    if (const std::string missing = NameListsMissingText(set); !missing.empty()) {
+      throw UsageError("--sex: the tables in " + dir + " cannot give names by sex: " + missing);
+    }
+  }
 
   // Without a seed, one from a source that differs on every run, said so that the run can be
   // made again.
@@ -237,7 +253,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   std::ostream& notice_stream = to_stdout ? err : out;
   TSessionOptions options;
   options.Format = DocumentFormatOf(format);
-  options.Run = TRunInfo{seed};
+  options.Run = TRunInfo{seed, roll.Sex != TSexChoice::kNone};
   options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   options.Notices = [&](std::string_view line) {
     if (to_stdout) out.flush();
@@ -355,7 +371,7 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--alignment A] [--sex female|male|random] [--count N] [--seed S] [--quiet] [-o FILE] "
            "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
@@ -401,6 +417,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                        "Alignment: name (\"chaotic evil\"), abbreviation (LG, N), a word several "
                        "share (good, evil, lawful, chaotic, neutral), or a list: \"LG,neutral\"")
           ->capture_default_str());
+  generate
+      ->add_option("--sex", g.sex,
+                   "Sex: female, male or random; the sheet then says it, the name fits the race "
+                   "and sex, and no appearance word contradicts them (without it, as the tables "
+                   "give)")
+      ->transform(CLI::IsMember({"female", "male", "random"}, CLI::ignore_case));
   // People write "08" for 8: leading zeros of a level or a count are not a base-8 prefix.
   const auto decimal = [](std::string text) {
     const auto digits = text.find_first_not_of('0');

@@ -36,6 +36,7 @@
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
+#include "sheet/names.h"
 #include "tableset/tableset.h"
 
 #ifndef VELLICOR_FUZZ_DATA_DIR
@@ -238,6 +239,8 @@ void Generate(const std::string& dir, std::uint32_t seed) {
   // The way vellicor-cli picks a race and a combination.
   TRandomChoices random(set, 0, 0, static_cast<std::uint8_t>(seed % kLevelPositions + 1), seed);
   TPickSource picks(seed);
+  // Every other character with a sex, where the set has the name lists that it needs.
+  const bool sexes = NameListsMissingText(set).empty();
   SetRandomSeed(seed);
   for (int i = 0; i < kCharacters; ++i) {
     const TChoice c =
@@ -245,7 +248,13 @@ void Generate(const std::string& dir, std::uint32_t seed) {
             ? random.Next()
             : choices[static_cast<std::size_t>(picks.Pick(static_cast<int>(choices.size())))];
     TMemorySink block;
-    const TCharacterRecord record = GenerateCharacter(set, c.Race, c.Classes, block);
+    TRollOptions options;
+    if (sexes && i % 2 == 1) options.Sex = i % 4 == 1 ? TSexChoice::kRandom : TSexChoice::kFemale;
+    const TCharacterRecord record = RollCharacter(set, c.Race, c.Classes, options);
+    WriteRtfBlock(record, block);
+    for (const auto& item : record.Items) {
+      if (item.Sword && item.Sword->HasPurpose) block.Notice(kSpecialPurposeNotice);
+    }
     FUZZ_CHECK(!block.Bytes().empty(), "an empty block");
     FUZZ_CHECK(block.Notices().size() == SpecialPurposeLabels(record).size(),
                "a notice without its label");

@@ -39,15 +39,17 @@ std::string Plain(std::string_view sheet_text) {
 
 }  // namespace
 
-std::string_view CsvHeader() {
-  return "name,race,alignment,classes,levels,level_position,hit_points,armour_class,"
+std::string CsvHeader(bool sexes) {
+  return std::string(sexes ? "name,sex," : "name,") +
+         "race,alignment,classes,levels,level_position,hit_points,armour_class,"
          "armour_class_without_shield,movement,thac0,str,str_exceptional,int,wis,dex,con,chr,"
          "cms,save_poison,save_petrification,save_wands,save_breath,save_spells,seed\r\n";
 }
 
-std::string CharacterCsv(const TCharacterRecord& record) {
+std::string CharacterCsv(const TCharacterRecord& record, bool sexes) {
   std::string row;
   AppendField(row, Plain(record.Name));
+  if (sexes) AppendField(row, SexText(record.Sex));
   AppendField(row, Plain(record.Race.Name));
   AppendField(row, Plain(record.Alignment.Name));
   std::string classes, levels;

@@ -8,8 +8,8 @@ namespace vellicor {
 std::string_view ProgramVersion() { return VELLICOR_VERSION; }
 
 TRecordWriter::TRecordWriter(TTextSink& out, TRecordFormat format, TRunInfo run)
-    : out_(out), format_(format) {
-  if (format_ == TRecordFormat::kCsv) out_.Write(CsvHeader());
+    : out_(out), format_(format), sexes_(run.Sexes) {
+  if (format_ == TRecordFormat::kCsv) out_.Write(CsvHeader(sexes_));
   if (format_ != TRecordFormat::kJson) return;
   std::string head = "{\n  \"version\": " + nlohmann::json(ProgramVersion()).dump() +
                      ",\n  \"seed\": " + (run.Seed ? std::to_string(*run.Seed) : "null") +
@@ -47,7 +47,7 @@ void TRecordWriter::Add(const TCharacterRecord& record) {
       out_.Write(CharacterMarkdown(record));
       break;
     case TRecordFormat::kCsv:
-      out_.Write(CharacterCsv(record));
+      out_.Write(CharacterCsv(record, sexes_));
       break;
   }
   ++count_;

@@ -28,6 +28,8 @@ enum class TRecordFormat {
 // Where a run of characters comes from, for the head of a JSON document.
 struct TRunInfo {
   std::optional<std::uint32_t> Seed;  // none: the random source was seeded from the clock
+  // The run chose a sex: its CSV has a column "sex" after the name (without, none at all).
+  bool Sexes = false;
 };
 
 // The program's version, as the JSON document gives it.
@@ -38,9 +40,10 @@ std::string_view ProgramVersion();
 std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
-// The header row of the CSV and one character's row (RFC 4180: CR LF ends each).
-std::string_view CsvHeader();
-std::string CharacterCsv(const TCharacterRecord& record);
+// The header row of the CSV and one character's row (RFC 4180: CR LF ends each), with the
+// column of the sex after the name when `sexes`.
+std::string CsvHeader(bool sexes = false);
+std::string CharacterCsv(const TCharacterRecord& record, bool sexes = false);
 
 // Writes records one after another. A JSON document gets its head when the writer is made and
 // its end with Finish(); a writer destroyed unfinished finishes without throwing, so that after
@@ -58,6 +61,7 @@ class TRecordWriter {
  private:
   TTextSink& out_;
   TRecordFormat format_;
+  bool sexes_ = false;
   int count_ = 0;
   bool finished_ = false;
 };

@@ -113,6 +113,8 @@ Json Character(const TCharacterRecord& r) {
   Json j;
   j["seed"] = r.Seed;
   j["name"] = Utf8(r.Name);
+  // Only when a sex was asked for, so that the records of a roll without one stay as they were.
+  if (r.Sex != TSex::kNone) j["sex"] = std::string(SexText(r.Sex));
   j["choices"] = {{"race", NumberOrNull(r.Choices.Race)},
                   {"combination_line", NumberOrNull(r.Choices.Line)},
                   {"level_position", NumberOrNull(r.Choices.Position)}};

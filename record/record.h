@@ -79,6 +79,14 @@ struct TNamedRecord {
   std::string Name;
 };
 
+// The character's sex, when a front asked for one; kNone otherwise (the sheet then says none).
+enum class TSex : std::uint8_t { kNone, kFemale, kMale };
+
+// "female", "male", or "" for kNone: the word the alignment line and the data carry.
+constexpr std::string_view SexText(TSex sex) {
+  return sex == TSex::kFemale ? "female" : sex == TSex::kMale ? "male" : "";
+}
+
 // One class of the character.
 struct TClassRecord {
   std::uint8_t ClassNo = 0;  // 1..14
@@ -302,6 +310,7 @@ struct TCharacterRecord {
   // seeded with it, the same choices roll this character again.
   std::uint32_t Seed = 0;
   std::string Name;
+  TSex Sex = TSex::kNone;
   TNamedRecord Race;
   TNamedRecord Alignment;
   TList<TClassRecord> Classes;

@@ -1,7 +1,6 @@
 #include "sheet/generator.h"
 
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "rules/levels.h"
 #include "rules/saves.h"
 #include "sheet/appearance.h"
+#include "sheet/names.h"
 #include "spells/psionics.h"
 #include "spells/spells.h"
 #include "swords/swords.h"
@@ -37,24 +37,27 @@ void CheckArguments(std::uint8_t race, const TClassLevels& classes) {
   }
 }
 
-// The name of the name line, drawn from NAMES.TBL table 501. The names are counted in a signed
-// 16-bit number: in a list of more than 32767 names a draw past the 32767th asks for a line
-// below the table's header, which is said for what it is.
-Text DrawName(const TTableSet& set) {
-  const int drawn = Random(static_cast<std::uint16_t>(set.NameCount)) + 1;
-  constexpr int kMostNames = std::numeric_limits<std::int16_t>::max();
-  if (drawn > kMostNames) {
-    const TTableFile& file = set.NamesFile;
-    const int header = file.FindHeader(501);
-    int names = 0;
-    while (header + 1 + names < file.LineCount() && !file.Row(header + 1 + names).IsEnd) ++names;
-    throw TableDataError(file.Name(), header + 1, 501,
-                         "the list holds " + std::to_string(names) + " names, but at most " +
-                             std::to_string(kMostNames) + " can be drawn: name " +
-                             std::to_string(drawn) + " was drawn; keep at most " +
-                             std::to_string(kMostNames) + " names");
+// The sex of kRandom: one step of a SplitMix64 generator seeded from the source's state.
+TSex PickSex(std::uint32_t state) {
+  std::uint64_t z = state + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return (z & 1) == 0 ? TSex::kFemale : TSex::kMale;
+}
+
+TSex SexOf(TSexChoice choice, std::uint32_t state) {
+  switch (choice) {
+    case TSexChoice::kFemale:
+      return TSex::kFemale;
+    case TSexChoice::kMale:
+      return TSex::kMale;
+    case TSexChoice::kRandom:
+      return PickSex(state);
+    case TSexChoice::kNone:
+      break;
   }
-  return TableLine(set.NamesFile, 501, static_cast<std::int16_t>(drawn));
+  return TSex::kNone;
 }
 
 // Rolls what the block shows beyond the values of the character, in the order the block shows
@@ -70,7 +73,8 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   // Room for a block that the allocator serves from its per-thread cache (TMemorySink).
   sheet.Reserve(1000, 32);
 
-  r.Name = DrawName(set).view();
+  // With a sex, the name's draws take the place of the one draw from table 501.
+  r.Name = (r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex)).view();
   DescribeClasses(set, c.Classes, r.Classes);
   r.ArmourClass = e.ArmourClass;
   r.ArmourClassNoShield = e.ArmourClassNoShield;
@@ -112,12 +116,18 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   AddLevelTitles(set, r.Classes);
   sheet.AddLine(kPlain, false, false, r.Alignment.Name);
   sheet.Append(' ');
+  if (r.Sex != TSex::kNone) {
+    sheet.Append(SexText(r.Sex));
+    sheet.Append(' ');
+  }
   sheet.Append(r.Race.Name);
   sheet.Append(' ');
   sheet.Append(LevelTitlesText(r.Classes));
   sheet.Append('.');
 
-  r.Appearance = DescribeAppearance(set, a.Cms).view();
+  r.Appearance = (r.Sex == TSex::kNone ? DescribeAppearance(set, a.Cms)
+                                       : DescribeAppearance(set, a.Cms, c.Race, r.Sex))
+                     .view();
   sheet.AddLine(kPlain, false, false, r.Appearance);
 
   if (!e.Equipment.empty()) {
@@ -190,6 +200,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;
+  into.Sex = SexOf(options.Sex, seed);
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
   RollBlock(set, c, into);
 }

@@ -22,12 +22,27 @@ struct TCharacter {
   TEquipment Equip;
 };
 
+// What a front asks of the character's sex.
+enum class TSexChoice : std::uint8_t {
+  kNone,  // as the tables give: no sex, a name from the one list of NAMES.TBL table 501
+  kFemale,
+  kMale,
+  // Female or male at even odds, from a second generator seeded from the random source's state
+  // before the character (the record's seed): it draws nothing from the source, and the sex
+  // drawn, given as kFemale or kMale with that seed, rolls the same character.
+  kRandom,
+};
+
 // What a front may ask of the roll beyond the race and the classes. The defaults roll exactly
 // as the tables alone say; each choice changes only the draws it names.
 struct TRollOptions {
   // The alignment is drawn among these (RollAlignment): a front checks first that the classes
   // allow one of them.
   TAlignments Alignments = kAnyAlignment;
+  // With a sex, the sheet says it, the name comes from the race's lists for it (sheet/names.h),
+  // and no appearance word barred for the race or the sex is drawn. A front checks first that
+  // the set has the lists (NameListsMissingText).
+  TSexChoice Sex = TSexChoice::kNone;
 };
 
 // Rolls one character of the race with the classes and levels given, as data: every figure

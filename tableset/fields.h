@@ -189,7 +189,18 @@ constexpr int Permits(int class_no) { return class_no + 1; }
 constexpr int ItemChance(int category) { return category + 1; }
 // Tables 701 to 704, rolled.
 constexpr int kWords = 1;
+// The races and sexes a word is not drawn for, when a sex is chosen ("13-15,female").
+constexpr int kBarred = 2;
 }  // namespace gear
+
+// NAMES.TBL table 510, keyed by race: the name lists of up to three peoples, each as the d%
+// roll it takes up to, its list of female names and its list of male names (table numbers).
+namespace name_lists {
+constexpr int kPeoples = 3;
+constexpr int UpTo(int people) { return 3 * people + 1; }  // people 0 to 2
+constexpr int Female(int people) { return 3 * people + 2; }
+constexpr int Male(int people) { return 3 * people + 3; }
+}  // namespace name_lists
 
 // MAGIC.TBL, rolled tables of items and name prefixes.
 namespace magic_item {

@@ -65,13 +65,17 @@ struct TDialogTemplate {
   std::vector<TControlTemplate> Controls;
 };
 
-// One item of a pop-up menu: a command, or a separator when the command is 0. A "&" in a text
-// marks the mnemonic, as in dialog templates.
+// One item of a pop-up menu: a command, or when the command is 0 a separator, or a pop-up of
+// its own when it has items. A "&" in a text marks the mnemonic, as in dialog templates.
 struct TMenuItemTemplate {
   std::string_view Text;
   int Command = 0;
   bool Grayed = false;
   std::string_view Shortcut = {};  // a key sequence such as "Ctrl+N", shown beside the text
+  // Above 0: a radio item, one of the items of its pop-up with the same number, of which one
+  // is checked (CheckMenuRadioItem); none is until one is checked.
+  int RadioGroup = 0;
+  std::vector<TMenuItemTemplate> Items = {};  // the items of a pop-up within the pop-up
 };
 
 struct TPopupTemplate {

@@ -1,6 +1,7 @@
 #include "app/framework/window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +9,7 @@
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
+#include <map>
 
 #include "app/framework/application.h"
 
@@ -26,27 +28,43 @@ QString Text(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+void AddItems(QMenu* menu, const std::vector<TMenuItemTemplate>& items) {
+  std::map<int, QActionGroup*> groups;
+  for (const auto& item : items) {
+    if (!item.Items.empty()) {
+      AddItems(menu->addMenu(Text(item.Text)), item.Items);
+      continue;
+    }
+    if (item.Command == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(Text(item.Text));
+    action->setProperty(kCommandProperty, item.Command);
+    action->setEnabled(!item.Grayed);
+    if (item.RadioGroup > 0) {
+      QActionGroup*& group = groups[item.RadioGroup];
+      if (group == nullptr) group = new QActionGroup(menu);
+      action->setCheckable(true);
+      action->setActionGroup(group);
+    }
+    if (!item.Shortcut.empty()) {
+      action->setShortcut(QKeySequence(Text(item.Shortcut), QKeySequence::PortableText));
+      // The window has the menu bar; its items' keys work wherever the focus is in it.
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+  }
+}
+
+}  // namespace
+
 QMenuBar* LoadMenu(const TResourceModule& module, std::string_view name) {
   const TMenuTemplate* menu = FindMenuTemplate(module, name);
   if (menu == nullptr) return nullptr;
   auto* bar = new QMenuBar();
-  for (const auto& popup : menu->Popups) {
-    QMenu* sub = bar->addMenu(Text(popup.Text));
-    for (const auto& item : popup.Items) {
-      if (item.Command == 0) {
-        sub->addSeparator();
-        continue;
-      }
-      QAction* action = sub->addAction(Text(item.Text));
-      action->setProperty(kCommandProperty, item.Command);
-      action->setEnabled(!item.Grayed);
-      if (!item.Shortcut.empty()) {
-        action->setShortcut(QKeySequence(Text(item.Shortcut), QKeySequence::PortableText));
-        // The window has the menu bar; its items' keys work wherever the focus is in it.
-        action->setShortcutContext(Qt::WindowShortcut);
-      }
-    }
-  }
+  for (const auto& popup : menu->Popups) AddItems(bar->addMenu(Text(popup.Text)), popup.Items);
   return bar;
 }
 
@@ -57,6 +75,13 @@ QAction* FindMenuItem(QMenuBar* menu, int command) {
     if (c.isValid() && c.toInt() == command) return action;
   }
   return nullptr;
+}
+
+bool CheckMenuRadioItem(QMenuBar* menu, int command) {
+  QAction* action = FindMenuItem(menu, command);
+  if (action == nullptr || !action->isCheckable()) return false;
+  action->setChecked(true);
+  return true;
 }
 
 bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text) {

@@ -22,6 +22,9 @@ namespace vellicor::framework {
 QMenuBar* LoadMenu(const TResourceModule& module, std::string_view name);
 // The item of a menu with that command number, or nullptr.
 QAction* FindMenuItem(QMenuBar* menu, int command);
+// Checks the radio item with that command number, and so unchecks the others of its group;
+// false when the menu has no such radio item.
+bool CheckMenuRadioItem(QMenuBar* menu, int command);
 // Changes the text and the enabled or grayed state of the item with that command number;
 // false when the menu has no such item.
 bool ModifyMenu(QMenuBar* menu, int command, bool enabled, const QString& text);

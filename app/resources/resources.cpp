@@ -25,6 +25,9 @@ using framework::TResourceModule;
 constexpr unsigned kDialogFrame = kPopup | kCaptionBar | kSystemMenu | kModalFrame;
 constexpr unsigned kListStyle = kNotify | kBorder | kVerticalScroll | kTabStop;
 
+// The radio groups of the menu.
+constexpr int kSexGroup = 1;
+
 // The menu bar of the main window, with mnemonics and the usual keys of a desktop.
 framework::TMenuTemplate Menu() {
   return {kMenuName,
@@ -37,6 +40,16 @@ framework::TMenuTemplate Menu() {
              {"", 0},
              {"E&xit", kCmExit, false, "Ctrl+Q"}}},
            {"&Item", {{"&Individual", kCmIndividual, true, "Ctrl+G"}}},
+           {"&Options",
+            {{"&Sex",
+              0,
+              false,
+              {},
+              0,
+              {{"As the &Tables Give", kCmSexAsTables, false, {}, kSexGroup},
+               {"&Female", kCmSexFemale, false, {}, kSexGroup},
+               {"&Male", kCmSexMale, false, {}, kSexGroup},
+               {"&Random", kCmSexRandom, false, {}, kSexGroup}}}}},
            {"&Help", {{"&About...", kCmAbout, false, "F1"}}}}};
 }
 

@@ -16,6 +16,11 @@ enum TMenuCommand : int {
   kCmAbout = 107,
   kCmPrint = 108,
   kCmPrintPreview = 109,
+  // Options > Sex: the sex of the characters generated.
+  kCmSexAsTables = 201,
+  kCmSexFemale = 202,
+  kCmSexMale = 203,
+  kCmSexRandom = 204,
 };
 
 // Controls of the dialog CHARGEN.

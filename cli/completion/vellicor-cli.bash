@@ -61,6 +61,9 @@ _vellicor_cli() {
     --alignment)
       COMPREPLY=($(compgen -W "LG NG CG LN N CN LE NE CE good evil lawful chaotic neutral random" -- "$cur"))
       return ;;
+    --sex)
+      COMPREPLY=($(compgen -W "female male random" -- "$cur"))
+      return ;;
     --format)
       COMPREPLY=($(compgen -W "rtf text json jsonl markdown csv" -- "$cur"))
       return ;;
@@ -81,7 +84,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --alignment --level --count --seed -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --alignment --sex --level --count --seed -q --quiet -o --output --format" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

@@ -37,6 +37,7 @@ complete -c vellicor-cli -n "__fish_seen_subcommand_from $commands" -l tables -r
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate list" -l race -x -a '(__vellicor_cli_names races)' -d 'Race'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate list" -l classes -x -a '(__vellicor_cli_names classes)' -d 'Class combination'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l alignment -x -a 'LG NG CG LN N CN LE NE CE good evil lawful chaotic neutral random' -d 'Alignment'
+complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l sex -x -a 'female male random' -d 'Sex'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l level -x -a '(seq 1 30)' -d 'Level position'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l count -x -d 'Number of characters'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l seed -x -d '32-bit seed'

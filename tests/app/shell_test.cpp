@@ -49,19 +49,27 @@ QAction* Item(const TVellicorApp& app, int command) {
 }
 
 // "&File: &New Ctrl+N, &Close Ctrl+W, -, E&xit Ctrl+Q | ..." with "(grayed)" after grayed
-// items: the texts with their mnemonics, and the keys shown beside them.
+// items: the texts with their mnemonics, and the keys shown beside them; a pop-up within a
+// pop-up as "&Sex: [...]", its radio items with "(o)", "(x)" when checked.
+QString ItemsOutline(QMenu* menu) {
+  QStringList items;
+  for (QAction* item : menu->actions()) {
+    if (item->menu() != nullptr) {
+      items << item->text() + ": [" + ItemsOutline(item->menu()) + "]";
+      continue;
+    }
+    const QString key = item->shortcut().toString(QKeySequence::PortableText);
+    const QString radio = !item->isCheckable() ? "" : item->isChecked() ? " (x)" : " (o)";
+    items << (item->isSeparator() ? QStringLiteral("-")
+                                  : item->text() + (key.isEmpty() ? "" : " " + key) + radio +
+                                        (item->isEnabled() ? "" : " (grayed)"));
+  }
+  return items.join(", ");
+}
 QString MenuOutline(QMenuBar* menu) {
   QStringList popups;
-  for (QAction* popup : menu->actions()) {
-    QStringList items;
-    for (QAction* item : popup->menu()->actions()) {
-      const QString key = item->shortcut().toString(QKeySequence::PortableText);
-      items << (item->isSeparator() ? QStringLiteral("-")
-                                    : item->text() + (key.isEmpty() ? "" : " " + key) +
-                                          (item->isEnabled() ? "" : " (grayed)"));
-    }
-    popups << popup->text() + ": " + items.join(", ");
-  }
+  for (QAction* popup : menu->actions())
+    popups << popup->text() + ": " + ItemsOutline(popup->menu());
   return popups.join(" | ");
 }
 
@@ -259,7 +267,8 @@ class ShellTest : public QObject {
              QStringLiteral(
                  "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
                  "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
-                 "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
+                 "&Item: &Individual Ctrl+G (grayed) | &Options: &Sex: [As the &Tables Give (x), "
+                 "&Female (o), &Male (o), &Random (o)] | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -268,7 +277,8 @@ class ShellTest : public QObject {
     QVERIFY(fw::FindWindowClass("BitButton") == nullptr);  // released at shutdown
   }
 
-  // The keyboard on the main window: Alt+F and F10 open the File menu, Alt+H the Help menu,
+  // The keyboard on the main window: Alt+F and F10 open the File menu, Alt+O the Options menu,
+  // Alt+H the Help menu,
   // Alt alone shows the armed menu title,
   // and the items' keys run their commands (Ctrl+G only while a document is open).
   void menuKeys() {
@@ -281,8 +291,10 @@ class ShellTest : public QObject {
       QKeyCombination Keys;
       int Popup;
     };
-    for (const TOpening& opening :
-         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 2}}) {
+    for (const TOpening& opening : {TOpening{Qt::ALT | Qt::Key_F, 0},
+                                    {Qt::Key_F10, 0},
+                                    TOpening{Qt::ALT | Qt::Key_O, 2},
+                                    TOpening{Qt::ALT | Qt::Key_H, 3}}) {
       QTest::keyClick(window, opening.Keys.key(), opening.Keys.keyboardModifiers());
       QMenu* opened = popups[opening.Popup]->menu();
       QTRY_VERIFY(opened->isVisible());

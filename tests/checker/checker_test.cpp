@@ -170,6 +170,21 @@ Expected Warning(std::string file, int line, int table, std::string fragment) {
   return {std::move(file), line, table, std::move(fragment), true};
 }
 
+// Gives the set's NAMES.TBL sound name lists by race and sex: table 510 with one people for
+// every race but the human (row 17), which takes list 521/522 up to 50 and 523/524 above.
+void AddNameLists(TableSet& t) {
+  std::string names = t.Read("NAMES.TBL") + "<510> Name lists by race\r\n";
+  for (int race = 1; race <= 18; ++race) {
+    names += "race\t" + std::to_string(race) +
+             (race == 17 ? "\t50\t521\t522\t100\t523\t524\r\n" : "\t100\t521\t522\r\n");
+  }
+  names += "[END]\r\n";
+  for (const char* list : {"521", "522", "523", "524"}) {
+    names += std::string("<") + list + "> names\r\nAnna\r\nBert\r\n[END]\r\n";
+  }
+  t.Write("NAMES.TBL", names);
+}
+
 struct FaultCase {
   const char* Name;
   // Breaks the set and returns every problem and warning the check must then report.
@@ -511,6 +526,68 @@ const std::vector<FaultCase>& FaultCases() {
          for (int i = 0; i < 4; ++i) t.DeleteLine("NAMES.TBL", 501, 1);
          return std::vector{
              Problem("NAMES.TBL", t.Line("NAMES.TBL", 501), 501, "the list holds no name")};
+       }},
+      // ---- the name lists by race and sex (a set may lack them: the fixture does)
+      {"NameListTableMissing",
+       [](TableSet& t) {
+         AddNameLists(t);
+         const int row = t.SetField("NAMES.TBL", 510, 17, 6, "525");
+         return std::vector{
+             Problem("NAMES.TBL", row, 510, "the list table 525 that race 17 names is missing")};
+       }},
+      {"NameListRaceWithoutRow",
+       [](TableSet& t) {
+         AddNameLists(t);
+         t.DeleteLine("NAMES.TBL", 510, 18);
+         return std::vector{Problem("NAMES.TBL", t.Line("NAMES.TBL", 510, 17), 510,
+                                    "key 18 is not covered (the names of race 18 by sex)")};
+       }},
+      {"NameListPeopleWithOneSex",
+       [](TableSet& t) {
+         AddNameLists(t);
+         const int row = t.SetField("NAMES.TBL", 510, 3, 3, "");
+         return std::vector{
+             Problem("NAMES.TBL", row, 510, "people 1 of race 3 has no list for one sex")};
+       }},
+      {"NameListBoundsThatFall",
+       [](TableSet& t) {
+         AddNameLists(t);
+         const int row = t.SetField("NAMES.TBL", 510, 17, 4, "40");
+         const int short_row = t.SetField("NAMES.TBL", 510, 2, 1, "90");
+         return std::vector{
+             Problem("NAMES.TBL", row, 510,
+                     "the d% bound 40 of people 2 of race 17 must be above 50 and at most 100"),
+             Warning("NAMES.TBL", short_row, 510, "the last d% bound of race 2 is 90, not 100")};
+       }},
+      {"NameListEmptyOrUnended",
+       [](TableSet& t) {
+         AddNameLists(t);
+         t.DeleteLine("NAMES.TBL", 521, 1);
+         t.DeleteLine("NAMES.TBL", 521, 1);
+         t.DeleteLine("NAMES.TBL", 524, 3);
+         return std::vector{
+             Problem("NAMES.TBL", t.Line("NAMES.TBL", 521), 521, "the list holds no name"),
+             Problem("NAMES.TBL", t.Line("NAMES.TBL", 524), 524, "no [END] line ends the list")};
+       }},
+      {"BarredWordsMalformed",
+       [](TableSet& t) {
+         const int line = t.SetField("GEAR.TBL", 701, 2, 2, "13, 14");
+         return std::vector{Problem("GEAR.TBL", line, 701,
+                                    "field 2 \"13, 14\" is not a list of whom the word is barred "
+                                    "for")};
+       }},
+      {"EveryWordBarred",
+       [](TableSet& t) {
+         // Rows 1 to 4 of table 701: the halflings may take only row 2, which women may not.
+         for (int k = 2; k <= 5; ++k)
+           t.SetField("GEAR.TBL", 701, k, 2, k == 3 ? "female" : "13-15");
+         std::vector<Expected> expected;
+         for (const char* race : {"13", "14", "15"}) {
+           expected.push_back(Problem("GEAR.TBL", t.Line("GEAR.TBL", 701), 701,
+                                      std::string("every word is barred for race ") + race +
+                                          ", female: a character with a sex stops on it"));
+         }
+         return expected;
        }},
       {"EmptySpellList",
        [](TableSet& t) {
@@ -928,6 +1005,13 @@ TEST(Checker, SoundFixtureSetPasses) {
   // 21 ABILITY, 14 CLASSES, 3 MULTICLS, 8 SWORDS, 30 SPELLS, 13 MAGIC, 9 GEAR and 1 NAMES table.
   EXPECT_EQ(result.TablesChecked, 99);
   EXPECT_TRUE(result.Sound(true));
+}
+
+TEST(Checker, SoundNameListsPass) {
+  TableSet tables;
+  AddNameLists(tables);
+  const TCheckResult result = CheckTableFiles(tables.Dir());
+  EXPECT_TRUE(result.Problems.empty()) << Listing(result.Problems);
 }
 
 TEST(Checker, ShippedTablesHaveNoProblem) {

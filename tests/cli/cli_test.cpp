@@ -29,7 +29,7 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--alignment A] [--sex female|male|random] [--count N] [--seed S] [--quiet] [-o FILE] "
     "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
@@ -321,11 +321,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     args.insert(args.end(), {"-o", file});
     const Result r = Generate(args);
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.err, c.message +
-                         "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--alignment A] [--count N] [--seed S] [--quiet] "
-                         "[-o FILE] [--format "
-                         "rtf|text|json|jsonl|markdown|csv]\n");
+    EXPECT_EQ(r.err, c.message + kGenerateUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -928,6 +924,94 @@ TEST_F(Cli, AnAlignmentTheClassesCannotHaveIsRefused) {
               "--count", "50", "--seed", "2", "--format", "csv"});
   ASSERT_EQ(evil.status, 0) << evil.err;
   EXPECT_EQ(evil.out.find("Paladin"), std::string::npos) << "a paladin cannot be evil";
+}
+
+// Without --sex every document of the shipped tables is what it was before the option came, in
+// every format: the digests (FNV-1a, 64 bits) and sizes of runs made then. A change that alters
+// documents on purpose updates them in a commit of its own that says so.
+TEST_F(Cli, WithoutASexEveryDocumentIsAsBefore) {
+  auto digest = [](std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 0x100000001b3ull;
+    }
+    return h;
+  };
+  struct Case {
+    const char* format;
+    const char* level;
+    std::uint64_t digest;
+    std::size_t size;
+  } cases[] = {
+      {"rtf", "1", 0x5205eb3974547cc3ull, 141782},
+      {"rtf", "17", 0xbc59e4717fe208ebull, 236073},
+      {"text", "1", 0xcb9c8f17f14083full, 111085},
+      {"text", "17", 0xfb8015f8420443deull, 186720},
+      {"json", "1", 0x99001a3e8ff7ab43ull, 709762},
+      {"json", "17", 0xe5ef4ddceb9a8242ull, 1260464},
+      {"jsonl", "1", 0x561aae6d8bbcc392ull, 422749},
+      {"jsonl", "17", 0x5ee3cecce6141663ull, 720146},
+      {"markdown", "1", 0xca5f4772fdb76d1ull, 117186},
+      {"markdown", "17", 0x94ff71becc0d3734ull, 194860},
+      {"csv", "1", 0x4763eeda00dbbaefull, 28464},
+      {"csv", "17", 0x6494e2158294dd0cull, 28806},
+  };
+  for (const auto& c : cases) {
+    const Result r =
+        RunCli({"generate", "--tables", ShippedTablesDir(), "--seed", "20261231", "--count", "250",
+                "--level", c.level, "--format", c.format, "-o", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), c.size) << c.format << " at level position " << c.level;
+    EXPECT_EQ(digest(r.out), c.digest) << c.format << " at level position " << c.level;
+  }
+}
+
+// --sex: every character has it, on the sheet and right after the name in the data; a run
+// without it has no "sex" key; the word is taken in any case.
+TEST_F(Cli, ASexReachesTheSheetAndTheData) {
+  const std::string data = ShippedTablesDir();
+  for (const char* sex : {"female", "MALE", "random"}) {
+    const Result r = RunCli({"generate", "--tables", data, "--sex", sex, "--count", "200", "--seed",
+                             "3", "--format", "jsonl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Between the name's text and the choices.
+    auto count = [&](std::string_view key) {
+      int n = 0;
+      for (std::size_t at = 0; (at = r.out.find(key, at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    const int female = count("\",\"sex\":\"female\",\"choices\":{");
+    const int male = count("\",\"sex\":\"male\",\"choices\":{");
+    EXPECT_EQ(female + male, 200) << sex;
+    if (std::string_view(sex) == "random") {
+      EXPECT_GT(female, 60);
+      EXPECT_GT(male, 60);
+    } else {
+      EXPECT_EQ(female == 0, std::string_view(sex) == "MALE");
+    }
+  }
+  const Result text = RunCli({"generate", "--tables", data, "--sex", "female", "--race", "human",
+                              "--classes", "fighter", "--seed", "3"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find(" female human "), std::string::npos) << text.out;
+  const Result none = RunCli({"generate", "--tables", data, "--count", "50", "--format", "jsonl"});
+  EXPECT_EQ(none.out.find("\"sex\""), std::string::npos);
+}
+
+// Tables without the name lists by race and sex run as before, and --sex with them is refused
+// before any character, naming the file and the table.
+TEST_F(Cli, ASexWithoutTheNameListsIsRefused) {
+  for (const char* format : {"text", "rtf", "json"}) {
+    const Result r = Generate({"--sex", "random", "--seed", "1", "--format", format});
+    EXPECT_EQ(r.status, cli::kExitUsage);
+    EXPECT_EQ(r.err, "vellicor-cli: --sex: the tables in " + Fixture() +
+                         " cannot give names by sex: NAMES.TBL has no table 510 (the name lists "
+                         "of each race and sex)\n" +
+                         kGenerateUsage);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(Generate({"--seed", "1"}).status, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 """The CSV of vellicor-cli, read by Python's csv module as RFC 4180 has it, against the JSON
-Lines of the same run: one row a character, each figure the one the JSON gives.
+Lines of the same run: one row a character, each figure the one the JSON gives. A run with
+--sex has a column "sex" after the name; one without has none.
 
     csv_test.py VELLICOR_CLI TABLES_DIR
 """
@@ -12,20 +13,21 @@ import sys
 cli, tables = sys.argv[1], sys.argv[2]
 
 
-def run(fmt, seed, level):
+def run(fmt, seed, level, extra):
     return subprocess.run([cli, "generate", "--tables", tables, "--count", "500", "--seed", seed,
-                           "--level", level, "--format", fmt],
+                           "--level", level, "--format", fmt, *extra],
                           check=True, capture_output=True).stdout
 
 
 checked = 0
-for seed, level in (("5", "1"), ("12", "30")):
-    raw = run("csv", seed, level)
+for seed, level, extra in (("5", "1", ()), ("12", "30", ()), ("9", "8", ("--sex", "random"))):
+    raw = run("csv", seed, level, extra)
     assert raw.endswith(b"\r\n"), "a row does not end in CR LF"
     assert b"\n" not in raw.replace(b"\r\n", b""), "a bare line end"
     rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline=""), strict=True))
-    characters = [json.loads(line) for line in run("jsonl", seed, level).splitlines()]
+    characters = [json.loads(line) for line in run("jsonl", seed, level, extra).splitlines()]
     header, rows = rows[0], rows[1:]
+    assert header[:2] == (["name", "sex"] if extra else ["name", "race"]), header
     assert len(rows) == len(characters) == 500, (len(rows), len(characters))
     for n, (row, c) in enumerate(zip(rows, characters), 1):
         assert len(row) == len(header), f"row {n} has {len(row)} fields"
@@ -47,6 +49,8 @@ for seed, level in (("5", "1"), ("12", "30")):
             "str_exceptional": "" if exceptional is None else str(exceptional),
             "seed": str(c["seed"]),
         }
+        if extra:
+            want["sex"] = c["sex"]
         for key in ("str", "int", "wis", "dex", "con", "chr", "cms"):
             want[key] = str(a[key]["score"])
         for key in ("poison", "petrification", "wands", "breath", "spells"):

@@ -1,5 +1,6 @@
 """Each character of a long JSON Lines run, rolled alone again from the seed and the choices its
-line carries, gives the same line, byte for byte.
+line carries, gives the same line, byte for byte. A character with a sex is rolled again with
+--sex and the sex its line carries, whatever the run asked for (female, male or random).
 
     reroll_test.py VELLICOR_CLI TABLES_DIR
 """
@@ -20,7 +21,9 @@ checked = 0
 # the level scale.
 for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1", ()),
                            ("11", "20", ("--race", "human:4,half-elf",
-                                         "--classes", "fighter:2,thief,cleric"))):
+                                         "--classes", "fighter:2,thief,cleric")),
+                           ("5", "12", ("--sex", "random")), ("6", "3", ("--sex", "female")),
+                           ("8", "25", ("--sex", "male", "--race", "human,half-orc,hill dwarf"))):
     lines = generate("--count", "3000", "--seed", seed, "--level", level, *picks).splitlines()
     assert len(lines) == 3000, len(lines)
     seeds = set()
@@ -29,9 +32,11 @@ for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1",
         c = json.loads(lines[n])
         choices = c["choices"]
         assert choices["level_position"] == int(level), choices
+        sex = ("--sex", c["sex"]) if "sex" in c else ()
+        assert ("sex" in c) == ("--sex" in picks), c
         again = generate("--seed", str(c["seed"]), "--race", str(choices["race"]),
                          "--classes", str(choices["combination_line"]), "--level", level,
-                         "--count", "1")
+                         "--count", "1", *sex)
         assert again == lines[n] + b"\n", \
             f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
         seeds.add(c["seed"])

@@ -1,0 +1,32 @@
+// The name of the name line: drawn from NAMES.TBL table 501, or, when a sex is chosen, from the
+// list that table 510 gives the race's people for that sex.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/text.h"
+#include "record/record.h"
+#include "tableset/tableset.h"
+
+namespace vellicor {
+
+// The table of the name lists of each race and sex.
+inline constexpr std::int16_t kNameListsTable = 510;
+
+// Why the set cannot draw names by sex: "NAMES.TBL has no table 510 (the name lists of each race
+// and sex)", or names a list table 510 gives that the file lacks; empty when it can. A front
+// asks before any draw, so that a set without the lists is refused whole.
+std::string NameListsMissingText(const TTableSet& set);
+
+// A name drawn from table 501, every line alike: one draw.
+Text DrawName(const TTableSet& set);
+// A name of the race's people for the sex (kFemale or kMale) from the list table 510 gives:
+// a d% for the people when the race's row names more than one, then one draw in the list.
+Text DrawName(const TTableSet& set, std::uint8_t race, TSex sex);
+
+// The list that table 510 gives for the race and sex with a given d% roll (1 to 100) of the
+// people: the first people whose bound reaches the roll, else the last one the row names.
+std::int16_t NameListFor(const TTableSet& set, std::uint8_t race, TSex sex, int roll);
+
+}  // namespace vellicor
