@@ -18,9 +18,17 @@ int HexValue(char c) {
 }  // namespace
 
 std::string RtfToPlainText(std::string_view s) {
-  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) return std::string(s);
   std::string out;
-  out.reserve(s.size());
+  AppendRtfPlainText(out, s);
+  return out;
+}
+
+void AppendRtfPlainText(std::string& out, std::string_view s) {
+  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) {
+    out += s;
+    return;
+  }
+  out.reserve(out.size() + s.size());
   std::size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -63,7 +71,6 @@ std::string RtfToPlainText(std::string_view s) {
       i += 2;
     }
   }
-  return out;
 }
 
 std::vector<std::string> RtfToPlainLines(std::string_view rtf) {
@@ -78,6 +85,12 @@ std::vector<std::string> RtfToPlainLines(std::string_view rtf) {
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  AppendWindows1252AsUtf8(out, bytes);
+  return out;
+}
+
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
   // The code points of 80 to 9F; the rest of the high half is Latin-1.
   static constexpr char16_t kHigh[32] = {
       0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -85,9 +98,9 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   std::size_t ascii = 0;  // the run of bytes below 80 at the start, which stay as they are
   while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-  std::string out(bytes.substr(0, ascii));
-  if (ascii == bytes.size()) return out;
-  out.reserve(bytes.size() + 8);
+  out += bytes.substr(0, ascii);
+  if (ascii == bytes.size()) return;
+  out.reserve(out.size() + bytes.size() - ascii + 8);
   for (const char c : bytes.substr(ascii)) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80) {
@@ -103,7 +116,6 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     }
     out += static_cast<char>(0x80 | (u & 0x3F));
   }
-  return out;
 }
 
 }  // namespace vellicor
