@@ -23,6 +23,9 @@ std::vector<std::string> RtfToPlainLines(std::string_view rtf);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Windows1252ToUtf8 appended to out.
 void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes);
+// The UTF-8 of one Windows-1252 byte, at most kMaxUtf8Bytes, put at out; returns its end.
+inline constexpr std::size_t kMaxUtf8Bytes = 3;
+char* PutWindows1252AsUtf8(char* out, char byte);
 
 // A text of the sheet, as JSON and Markdown carry it: RtfToPlainText, then UTF-8.
 inline std::string SheetTextToUtf8(std::string_view rtf) {

@@ -3,7 +3,6 @@
 
 #include "record/export.h"
 #include "record/jsonout.h"
-#include "record/render.h"
 
 namespace vellicor {
 
@@ -214,10 +213,16 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     j.End();
   }
   j.End();
-  // The lines are plain text already: taken as they stand, cut at their line ends.
+  // The lines of PlainLines, from the runs of the sheet without a copy.
   j.Key("lines").Array();
-  ForEachPlainPiece(
-      r.Sheet, [&](std::string_view piece) { j.LinePiece(piece); }, [&] { j.LineEnd(); });
+  auto run = r.Sheet.Runs().begin();
+  for (int line = 0; line < r.Sheet.Lines(); ++line) {
+    for (; run != r.Sheet.Runs().end() && run->Line == line; ++run) {
+      if (run->Tab) j.LinePiece("\t");
+      j.LineText(r.Sheet.TextOf(*run));
+    }
+    j.LineEnd();
+  }
   j.End();
   j.End();
 }

@@ -1,6 +1,6 @@
 #include "record/jsonout.h"
 
-#include <array>
+#include <algorithm>
 
 #include "document/plaintext.h"
 
@@ -25,169 +25,171 @@ constexpr auto kClass = [] {
   return cls;
 }();
 
-// A comma, a line end and the blanks of the deepest line; a separator is a part of it.
-constexpr std::size_t kMaxBlanks = 126;
-constexpr auto kSeparator = [] {
-  std::array<char, kMaxBlanks + 2> s{};
-  s[0] = ',';
-  s[1] = '\n';
-  for (std::size_t i = 2; i < s.size(); ++i) s[i] = ' ';
-  return s;
-}();
+// A character's JSON is seldom longer, on one line or indented.
+constexpr std::size_t kCompactRoom = 4096;
+constexpr std::size_t kIndentedRoom = 8192;
+
+// Eight bytes at a time, in a word: whether one of them may need an escape (a byte below 20,
+// from 80, '"' or '\\') or, when rtf, may begin a control word ('{' or '}' beside those).
+bool MayNeedCare(std::uint64_t v, bool rtf) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+  std::uint64_t seen = v | ((v - 0x20 * kOnes) & ~v) | zero_bytes(v ^ ('"' * kOnes)) |
+                       zero_bytes(v ^ ('\\' * kOnes));
+  if (rtf) seen |= zero_bytes(v ^ ('{' * kOnes)) | zero_bytes(v ^ ('}' * kOnes));
+  return (seen & 0x8080808080808080ULL) != 0;
+}
+
+// The same for sixteen bytes, in a vector of the compiler's: a signed byte below 20 is one
+// below 20 or one from 80.
+using TBytes16 = signed char __attribute__((vector_size(16)));
+bool MayNeedCare16(const char* bytes, bool rtf) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  TBytes16 seen = (v < 0x20) | (v == '"') | (v == '\\');
+  if (rtf) seen |= (v == '{') | (v == '}');
+  std::uint64_t halves[2];
+  std::memcpy(halves, &seen, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
 
 }  // namespace
 
-void TJsonOut::Open(char bracket, bool array) {
-  Separate();
-  out_ += bracket;
-  if (array) {
-    arrays_ |= std::uint64_t{1} << depth_;
-  } else {
-    arrays_ &= ~(std::uint64_t{1} << depth_);
-  }
-  ++depth_;
-  empty_ = true;
+TJsonOut::TJsonOut(std::string& out, int indent, int margin)
+    : out_(out), indent_(indent), blanks_(margin) {
+  const std::size_t start = out_.size();
+  out_.resize(start + (indent < 0 ? kCompactRoom : kIndentedRoom));
+  p_ = out_.data() + start;
+  end_ = out_.data() + out_.size();
 }
 
-void TJsonOut::End() {
-  --depth_;
-  if (!empty_) NewLine();
-  out_ += (arrays_ >> depth_) & 1 ? ']' : '}';
-  empty_ = false;
+TJsonOut::~TJsonOut() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+
+void TJsonOut::Grow(std::size_t n) {
+  const auto used = static_cast<std::size_t>(p_ - out_.data());
+  out_.resize(std::max(out_.size() * 2, used + n));
+  p_ = out_.data() + used;
+  end_ = out_.data() + out_.size();
 }
 
-TJsonOut& TJsonOut::Key(std::string_view key) {
-  Separate();
-  out_ += '"';
-  out_ += key;
-  out_ += indent_ < 0 ? std::string_view("\":") : std::string_view("\": ");
-  after_key_ = true;
-  return *this;
+void TJsonOut::LongNewLine(std::size_t blanks) {
+  Room(blanks + 2);
+  *p_++ = '\n';
+  std::memset(p_, ' ', blanks);
+  p_ += blanks;
 }
 
-void TJsonOut::Separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (depth_ == 0) return;
-  const bool first = empty_;
-  empty_ = false;
-  if (indent_ < 0) {
-    if (!first) out_ += ',';
-    return;
-  }
-  std::size_t blanks = static_cast<std::size_t>(margin_ + depth_ * indent_);
-  const std::size_t extra = blanks > kMaxBlanks ? blanks - kMaxBlanks : 0;
-  blanks -= extra;
-  out_.append(kSeparator.data() + (first ? 1 : 0), blanks + (first ? 1 : 2));
-  out_.append(extra, ' ');
-}
-
-void TJsonOut::NewLine() {
-  if (indent_ < 0) return;
-  const std::size_t blanks = static_cast<std::size_t>(margin_ + depth_ * indent_);
-  const std::size_t shown = blanks > kMaxBlanks ? kMaxBlanks : blanks;
-  out_.append(kSeparator.data() + 1, shown + 1);
-  out_.append(blanks - shown, ' ');
-}
-
-void TJsonOut::Text(std::string_view sheet_text) {
-  Separate();
-  out_ += '"';
-  // The bytes up to the first that may begin a control word are plain text as they stand.
-  std::size_t i = 0;
-  while (i < sheet_text.size() && (kClass[static_cast<unsigned char>(sheet_text[i])] & kRtf) == 0)
-    ++i;
-  AppendEscaped(sheet_text.substr(0, i));
-  if (i < sheet_text.size()) {
-    std::string plain;
-    AppendRtfPlainText(plain, sheet_text.substr(i));
-    AppendEscaped(plain);
-  }
-  out_ += '"';
-}
-
-void TJsonOut::Ascii(std::string_view text) {
-  Separate();
-  out_ += '"';
-  AppendEscaped(text);
-  out_ += '"';
-}
-
-void TJsonOut::LinePiece(std::string_view plain) {
-  while (true) {
-    if (!in_line_) {
-      Separate();
-      out_ += '"';
-      in_line_ = true;
-    }
-    const std::size_t end = plain.find('\n');
-    if (end == std::string_view::npos) {
-      AppendEscaped(plain);
-      return;
-    }
-    AppendEscaped(plain.substr(0, end));
-    out_ += '"';
-    in_line_ = false;
-    plain.remove_prefix(end + 1);
-    if (plain.empty()) return;
-  }
-}
-
-void TJsonOut::LineEnd() {
-  if (!in_line_) {
-    Separate();
-    out_ += '"';
-  }
-  out_ += '"';
-  in_line_ = false;
-}
-
-void TJsonOut::AppendEscaped(std::string_view plain) {
+template <bool kStopAtRtf>
+std::size_t TJsonOut::PutEscaped(std::string_view plain) {
   static constexpr char kHex[] = "0123456789abcdef";
+  constexpr std::uint8_t kStop = kStopAtRtf ? kJson | kRtf : kJson;
   const char* p = plain.data();
   const char* const end = p + plain.size();
   while (true) {
     const char* const run = p;
-    while (p != end && (kClass[static_cast<unsigned char>(*p)] & kJson) == 0) ++p;
-    out_.append(run, static_cast<std::size_t>(p - run));
-    if (p == end) return;
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) {
-      const char* const high = p;
-      while (p != end && static_cast<unsigned char>(*p) >= 0x80) ++p;
-      AppendWindows1252AsUtf8(out_, std::string_view(high, static_cast<std::size_t>(p - high)));
-      continue;
+    while (end - p >= 16 && !MayNeedCare16(p, kStopAtRtf)) p += 16;
+    for (std::uint64_t v; end - p >= 8; p += 8) {
+      std::memcpy(&v, p, 8);
+      if (MayNeedCare(v, kStopAtRtf)) break;
     }
+    while (p != end && (kClass[static_cast<unsigned char>(*p)] & kStop) == 0) ++p;
+    const auto n = static_cast<std::size_t>(p - run);
+    Room(n + 6);
+    std::memcpy(p_, run, n);
+    p_ += n;
+    if (p == end) return plain.size();
+    const auto c = static_cast<unsigned char>(*p);
+    if (kStopAtRtf && (kClass[c] & kRtf) != 0) return static_cast<std::size_t>(p - plain.data());
     ++p;
     switch (c) {
       case '"':
-        out_ += "\\\"";
+        std::memcpy(p_, "\\\"", 2);
+        p_ += 2;
         break;
       case '\\':
-        out_ += "\\\\";
+        std::memcpy(p_, "\\\\", 2);
+        p_ += 2;
         break;
       case '\b':
-        out_ += "\\b";
+        std::memcpy(p_, "\\b", 2);
+        p_ += 2;
         break;
       case '\f':
-        out_ += "\\f";
+        std::memcpy(p_, "\\f", 2);
+        p_ += 2;
         break;
       case '\n':
-        out_ += "\\n";
+        std::memcpy(p_, "\\n", 2);
+        p_ += 2;
         break;
       case '\r':
-        out_ += "\\r";
+        std::memcpy(p_, "\\r", 2);
+        p_ += 2;
         break;
       case '\t':
-        out_ += "\\t";
+        std::memcpy(p_, "\\t", 2);
+        p_ += 2;
         break;
-      default: {
-        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F]};
-        out_.append(escape, sizeof escape);
-      }
+      default:
+        if (c >= 0x80) {
+          p_ = PutWindows1252AsUtf8(p_, static_cast<char>(c));
+        } else {
+          const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F]};
+          std::memcpy(p_, escape, sizeof escape);
+          p_ += sizeof escape;
+        }
     }
+  }
+}
+
+void TJsonOut::Text(std::string_view sheet_text) {
+  Room(kMaxSeparator + 2);
+  Separate();
+  *p_++ = '"';
+  // The bytes up to the first that may begin a control word are plain text as they stand.
+  const std::size_t plain = PutEscaped<true>(sheet_text);
+  if (plain < sheet_text.size()) {
+    std::string rest;
+    AppendRtfPlainText(rest, sheet_text.substr(plain));
+    PutEscaped<false>(rest);
+  }
+  Room(1);
+  *p_++ = '"';
+}
+
+void TJsonOut::Ascii(std::string_view text) {
+  Room(kMaxSeparator + 2);
+  Separate();
+  *p_++ = '"';
+  PutEscaped<false>(text);
+  Room(1);
+  *p_++ = '"';
+}
+
+void TJsonOut::LineText(std::string_view sheet_text) {
+  OpenLine();
+  const std::size_t plain = PutEscaped<true>(sheet_text);
+  if (plain < sheet_text.size()) {
+    std::string rest;
+    AppendRtfPlainText(rest, sheet_text.substr(plain));
+    LinePiece(rest);
+  }
+}
+
+void TJsonOut::LinePiece(std::string_view plain) {
+  while (true) {
+    OpenLine();
+    const std::size_t end = plain.find('\n');
+    if (end == std::string_view::npos) {
+      PutEscaped<false>(plain);
+      return;
+    }
+    PutEscaped<false>(plain.substr(0, end));
+    Room(1);
+    *p_++ = '"';
+    in_line_ = false;
+    plain.remove_prefix(end + 1);
+    if (plain.empty()) return;
   }
 }
 

@@ -143,14 +143,6 @@ void AppendTextBlock(std::string& out, const TCharacterRecord& record) {
   AppendWindows1252AsUtf8(out, plain);
 }
 
-std::string_view PlainRunText(const TSheet& sheet, const TSheetRun& run, std::string& scratch) {
-  const std::string_view text = sheet.TextOf(run);
-  if (IsPlain(text)) return text;
-  scratch.clear();
-  AppendRtfPlainText(scratch, text);
-  return scratch;
-}
-
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {
   // Cut from the whole text: a table text may hold a line break of its own.
   const std::string text = PlainTextBlock(record);

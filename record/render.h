@@ -29,28 +29,6 @@ void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record);
 std::string TextBlock(const TCharacterRecord& record);
 void AppendTextBlock(std::string& out, const TCharacterRecord& record);
 
-// The plain text of a run of the sheet, without its tab: its text as it stands when that holds
-// no control word, else the text converted into scratch.
-std::string_view PlainRunText(const TSheet& sheet, const TSheetRun& run, std::string& scratch);
-
-// Calls piece(text) for each stretch of the block's plain text (still Windows-1252) and
-// line_end() after each line: PlainTextBlock after the "\n" that opens it, handed out in pieces
-// so that a writer can take it without a copy. A piece may hold a "\n" of its own, where a
-// table text breaks the line.
-template <typename Piece, typename LineEnd>
-void ForEachPlainPiece(const TSheet& sheet, Piece piece, LineEnd line_end) {
-  std::string scratch;
-  auto run = sheet.Runs().begin();
-  for (int line = 0; line < sheet.Lines(); ++line) {
-    for (; run != sheet.Runs().end() && run->Line == line; ++run) {
-      if (run->Tab) piece(std::string_view("\t"));
-      const std::string_view text = PlainRunText(sheet, *run, scratch);
-      if (!text.empty()) piece(text);
-    }
-    line_end();
-  }
-}
-
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);
 
