@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/plaintext.h"
+#include "record/bytescan.h"
 
 namespace vellicor {
 
@@ -40,9 +41,8 @@ bool MayNeedCare(std::uint64_t v, bool rtf) {
   return (seen & 0x8080808080808080ULL) != 0;
 }
 
-// The same for sixteen bytes, in a vector of the compiler's: a signed byte below 20 is one
-// below 20 or one from 80.
-using TBytes16 = signed char __attribute__((vector_size(16)));
+// The same for sixteen bytes (AnyOf16, and a signed byte below 20 is one below 20 or one from
+// 80).
 bool MayNeedCare16(const char* bytes, bool rtf) {
   TBytes16 v;
   std::memcpy(&v, bytes, sizeof v);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/plaintext.h"
+#include "record/bytescan.h"
 #include "record/export.h"
 #include "record/render.h"
 
@@ -42,6 +43,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
   while (p != end) {
     const char* const run = p;
+    p += SkipNoneOf<'\\', '`', '*', '_', '[', ']', '<', '>', '#', '|', '~', '&'>(
+        p, static_cast<std::size_t>(end - p));
     while (p != end && !kMarked[static_cast<unsigned char>(*p)]) ++p;
     out.append(run, static_cast<std::size_t>(p - run));
     if (p == end) return;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/plaintext.h"
+#include "record/bytescan.h"
 
 namespace vellicor {
 
@@ -20,7 +21,8 @@ constexpr auto kRtfSpecial = [] {
 }();
 
 bool IsPlain(std::string_view text) {
-  for (const char c : text) {
+  for (const char c :
+       text.substr(SkipNoneOf<'{', '}', '\\', '\r', '\n'>(text.data(), text.size()))) {
     if (kRtfSpecial[static_cast<unsigned char>(c)]) return false;
   }
   return true;
