@@ -18,6 +18,7 @@ int HexValue(char c) {
 }  // namespace
 
 std::string RtfToPlainText(std::string_view s) {
+  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) return std::string(s);
   std::string out;
   AppendRtfPlainText(out, s);
   return out;

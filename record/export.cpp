@@ -43,8 +43,9 @@ void TRecordWriter::Add(const TCharacterRecord& record) {
       AppendCharacterMarkdown(buffer_, record);
       break;
     case TRecordFormat::kCsv:
-      buffer_ = CharacterCsv(record);
-      break;
+      out_.Write(CharacterCsv(record));
+      ++count_;
+      return;
   }
   out_.Write(buffer_);
   ++count_;
