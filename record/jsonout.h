@@ -159,9 +159,10 @@ class TJsonOut {
   char* end_;  // the end of the room
   int indent_;
   int depth_ = 0;
-  int blanks_;                // of a line at the depth
-  std::uint64_t arrays_ = 0;  // bit d: the container at depth d + 1 is an array
-  bool empty_ = true;         // the innermost container holds nothing yet
+  int blanks_;  // of a line at the depth
+  std::uint64_t arrays_ =
+      0;               // bit d: the container at depth d + 1 is an array (a character nests 7 deep)
+  bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
   bool in_line_ = false;  // a string of LinePiece is open
 };

@@ -470,7 +470,7 @@ TEST(RecordFormats, TheJsonIsWhatATreeOfItDumps) {
   r.Sheet.AddLine(TRunStyle::kPlain, true, false, "");
   r.Sheet.Close();
 
-  for (const int indent : {-1, 2}) {
+  for (const int indent : {-1, 2, 8}) {  // 8: lines longer than a separator piece
     const std::string out = CharacterJson(r, indent);
     const auto tree = nlohmann::ordered_json::parse(out);
     EXPECT_EQ(out, tree.dump(indent)) << "indent " << indent;
