@@ -160,8 +160,8 @@ class TJsonOut {
   int indent_;
   int depth_ = 0;
   int blanks_;  // of a line at the depth
-  std::uint64_t arrays_ =
-      0;               // bit d: the container at depth d + 1 is an array (a character nests 7 deep)
+  // Bit d: the container at depth d + 1 is an array (a character nests 7 deep).
+  std::uint64_t arrays_ = 0;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
   bool in_line_ = false;  // a string of LinePiece is open
