@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -139,10 +140,37 @@ void BM_LoadLargeNamesFile(benchmark::State& state) {
   MeasureLoads(state, {file.Path()});
 }
 
+// Each file named in VELLICOR_LOAD_FILES (separated by ':'), loaded alone; the files of
+// bench/make_row_tables.py, for one.
+void BM_LoadGivenFile(benchmark::State& state, const std::string& path) {
+  MeasureLoads(state, {path});
+}
+
+void RegisterGivenFiles() {
+  const char* list = std::getenv("VELLICOR_LOAD_FILES");
+  if (list == nullptr) return;
+  std::string paths = list;
+  for (std::size_t begin = 0, end; begin <= paths.size(); begin = end + 1) {
+    end = std::min(paths.find(':', begin), paths.size());
+    const std::string path = paths.substr(begin, end - begin);
+    if (path.empty()) continue;
+    benchmark::RegisterBenchmark(("Load/" + path.substr(path.find_last_of('/') + 1)).c_str(),
+                                 BM_LoadGivenFile, path)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 BENCHMARK(BM_LoadShippedTables)->Name("Load/shipped")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLargeNamesFile)->Name("Load/names50MB")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  vellicor::RegisterGivenFiles();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

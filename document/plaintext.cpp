@@ -20,7 +20,16 @@ int HexValue(char c) {
 std::string RtfToPlainText(std::string_view s) {
   if (s.find_first_of("{}\\\r\n") == std::string_view::npos) return std::string(s);
   std::string out;
-  out.reserve(s.size());
+  AppendRtfPlainText(out, s);
+  return out;
+}
+
+void AppendRtfPlainText(std::string& out, std::string_view s) {
+  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) {
+    out += s;
+    return;
+  }
+  out.reserve(out.size() + s.size());
   std::size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -63,7 +72,6 @@ std::string RtfToPlainText(std::string_view s) {
       i += 2;
     }
   }
-  return out;
 }
 
 std::vector<std::string> RtfToPlainLines(std::string_view rtf) {
@@ -78,32 +86,47 @@ std::vector<std::string> RtfToPlainLines(std::string_view rtf) {
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  AppendWindows1252AsUtf8(out, bytes);
+  return out;
+}
+
+char* PutWindows1252AsUtf8(char* out, char byte) {
   // The code points of 80 to 9F; the rest of the high half is Latin-1.
   static constexpr char16_t kHigh[32] = {
       0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
       0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  const auto b = static_cast<unsigned char>(byte);
+  if (b < 0x80) {
+    *out++ = byte;
+    return out;
+  }
+  const unsigned u = b < 0xA0 ? kHigh[b - 0x80] : b;
+  if (u < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (u >> 6));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (u >> 12));
+    *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (u & 0x3F));
+  return out;
+}
+
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
   std::size_t ascii = 0;  // the run of bytes below 80 at the start, which stay as they are
   while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-  std::string out(bytes.substr(0, ascii));
-  if (ascii == bytes.size()) return out;
-  out.reserve(bytes.size() + 8);
+  out += bytes.substr(0, ascii);
+  if (ascii == bytes.size()) return;
+  out.reserve(out.size() + bytes.size() - ascii + 8);
+  char utf8[kMaxUtf8Bytes];
   for (const char c : bytes.substr(ascii)) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
+    if (static_cast<unsigned char>(c) < 0x80) {
       out += c;
       continue;
     }
-    const unsigned u = b < 0xA0 ? kHigh[b - 0x80] : b;
-    if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (u & 0x3F));
+    out.append(utf8, static_cast<std::size_t>(PutWindows1252AsUtf8(utf8, c) - utf8));
   }
-  return out;
 }
 
 }  // namespace vellicor

@@ -222,6 +222,8 @@ class TTableFile::Builder {
     f_.low_ = low->first;
     const int span = high->first - low->first + 1;
     f_.slots_.assign(static_cast<std::size_t>(span), -1);
+    f_.order_.reserve(headers.size());
+    f_.tables_.reserve(headers.size());
     for (const auto& [n, line] : headers) {
       std::int32_t& slot = f_.slots_[static_cast<std::size_t>(n - f_.low_)];
       if (slot >= 0) continue;
@@ -250,21 +252,37 @@ class TTableFile::Builder {
 
   // The steps of every table's rows after its roll line. A file whose tables share long runs
   // of rows (headers with two TABs are rows too) would make this quadratic; past a budget of
-  // lines the remaining tables are left to the walk.
+  // lines the remaining tables are left to the walk. Counted first, so that they are kept in
+  // storage of the size they need from the start: grown step by step and shrunk, the steps of
+  // a file of short rows took more than the rest of it together.
   void FindSteps() {
-    std::size_t budget = 2 * static_cast<std::size_t>(f_.LineCount()) + 4096;
     for (auto& t : f_.tables_) {
-      if (t.Header + 1 < f_.LineCount()) {
-        const RowInfo row = f_.Row(t.Header + 1);
-        t.FirstIsRow = row.IsRow;
-        t.FirstThreshold = row.Threshold;
-        t.FirstRow = f_.StepOf(t.Header + 1, f_.PlaceOf(t.Header + 1));
-        const TRow line(f_, t.FirstRow);
-        t.Roll = CompileDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_)
-                                              : line.Part(0));
-      }
+      if (t.Header + 1 >= f_.LineCount()) continue;
+      const RowInfo row = f_.Row(t.Header + 1);
+      t.FirstIsRow = row.IsRow;
+      t.FirstThreshold = row.Threshold;
+      t.FirstRow = f_.StepOf(t.Header + 1, f_.PlaceOf(t.Header + 1));
+      const TRow line(f_, t.FirstRow);
+      t.Roll =
+          CompileDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_) : line.Part(0));
+    }
+    const std::size_t steps = WalkSteps(false);
+    f_.steps_.reserve(steps);
+    f_.step_thresholds_.reserve(steps);
+    WalkSteps(true);
+    FindKeys();
+  }
+
+  // Walks the steps of every table; keeps them when keep, else only counts them. Returns the
+  // room the keeping needs: the steps kept, or more while a table is walked that runs out of
+  // the budget.
+  std::size_t WalkSteps(bool keep) {
+    std::size_t budget = 2 * static_cast<std::size_t>(f_.LineCount()) + 4096;
+    std::size_t kept = 0, room = 0;
+    for (auto& t : f_.tables_) {
       const int first = t.Header + 2;
-      const auto begin = static_cast<std::uint32_t>(f_.steps_.size());
+      std::size_t count = 0;
+      std::int16_t highest = 0;
       int i = first;
       bool within = true;
       if (i < f_.LineCount()) {
@@ -278,40 +296,56 @@ class TTableFile::Builder {
           const std::uint32_t part = f_.fields_[at.Tabbed];
           if (f_.fields_[at.Tabbed + 1] - part < 3) break;  // fewer than two TABs: no row
           const std::int16_t threshold = f_.ints_[part + 1];
-          if (f_.steps_.size() == begin || threshold > f_.step_thresholds_.back()) {
-            f_.steps_.push_back(f_.StepOf(i, at));
-            f_.step_thresholds_.push_back(threshold);
+          if (count == 0 || threshold > highest) {
+            highest = threshold;
+            ++count;
+            if (keep) {
+              f_.steps_.push_back(f_.StepOf(i, at));
+              f_.step_thresholds_.push_back(threshold);
+            }
           }
           at.Text += static_cast<std::uint32_t>(f_.LengthOf(i));
           ++at.Tabbed;
         }
       }
+      room = std::max(room, kept + count);
       if (!within) {
-        f_.steps_.resize(begin);
-        f_.step_thresholds_.resize(begin);
+        if (keep) {
+          f_.steps_.resize(kept);
+          f_.step_thresholds_.resize(kept);
+        }
         continue;
       }
-      t.Stepped = true;
-      t.First = begin;
-      t.Count = static_cast<std::uint32_t>(f_.steps_.size()) - begin;
-      t.RunEnd = std::min(i, f_.LineCount());
+      if (keep) {
+        t.Stepped = true;
+        t.First = static_cast<std::uint32_t>(kept);
+        t.Count = static_cast<std::uint32_t>(count);
+        t.RunEnd = std::min(i, f_.LineCount());
+      }
+      kept += count;
     }
-    f_.steps_.shrink_to_fit();
-    f_.step_thresholds_.shrink_to_fit();
-    FindKeys();
+    return room;
   }
 
   // The key-to-row tables: for a table whose thresholds span few values for its rows, and
   // within a budget for the file (two bytes a value, about as much as the file's text and a
-  // small constant), every value gets the step it reaches.
+  // small constant), every value gets the step it reaches. Sized first, like the steps.
   void FindKeys() {
+    f_.keys_.reserve(WalkKeys(false));
+    WalkKeys(true);
+  }
+
+  std::size_t WalkKeys(bool keep) {
     std::size_t budget = f_.text_.size() + 65536;
+    std::size_t keys = 0;
     for (auto& t : f_.tables_) {
       if (!t.Stepped || t.Count == 0 || t.Count > 65535) continue;
       const std::int16_t* thresholds = f_.step_thresholds_.data() + t.First;
       const auto span = static_cast<std::size_t>(thresholds[t.Count - 1] - thresholds[0]) + 1;
       if (span > 64 * static_cast<std::size_t>(t.Count) + 256 || span > budget) continue;
       budget -= span;
+      keys += span;
+      if (!keep) continue;
       t.Keys = static_cast<std::uint32_t>(f_.keys_.size());
       t.KeyCount = static_cast<std::uint32_t>(span);
       t.KeyLow = thresholds[0];
@@ -322,7 +356,7 @@ class TTableFile::Builder {
         f_.keys_.push_back(step);
       }
     }
-    f_.keys_.shrink_to_fit();
+    return keys;
   }
 
   TTableFile& f_;

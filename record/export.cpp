@@ -1,7 +1,8 @@
 #include "record/export.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "record/jsonout.h"
 
 namespace vellicor {
 
@@ -11,9 +12,10 @@ TRecordWriter::TRecordWriter(TTextSink& out, TRecordFormat format, TRunInfo run)
     : out_(out), format_(format), sexes_(run.Sexes) {
   if (format_ == TRecordFormat::kCsv) out_.Write(CsvHeader(sexes_));
   if (format_ != TRecordFormat::kJson) return;
-  std::string head = "{\n  \"version\": " + nlohmann::json(ProgramVersion()).dump() +
-                     ",\n  \"seed\": " + (run.Seed ? std::to_string(*run.Seed) : "null") +
-                     ",\n  \"characters\": [";
+  std::string head = "{\n  \"version\": ";
+  TJsonOut(head, -1).Ascii(ProgramVersion());
+  head += ",\n  \"seed\": " + (run.Seed ? std::to_string(*run.Seed) : "null") +
+          ",\n  \"characters\": [";
   out_.Write(head);
 }
 
@@ -26,30 +28,26 @@ TRecordWriter::~TRecordWriter() {
 
 void TRecordWriter::Add(const TCharacterRecord& record) {
   if (finished_) return;
+  buffer_.clear();
   switch (format_) {
-    case TRecordFormat::kJson: {
-      // Indented two levels below the document; a JSON text holds no raw line end, so every
-      // line end starts a line of the object.
-      std::string object = CharacterJson(record, 2);
-      std::string text = count_ > 0 ? ",\n    " : "\n    ";
-      text.reserve(text.size() + object.size() + object.size() / 8);
-      for (const char c : object) {
-        text += c;
-        if (c == '\n') text += "    ";
-      }
-      out_.Write(text);
+    case TRecordFormat::kJson:
+      // Indented two levels below the document.
+      buffer_ += count_ > 0 ? ",\n    " : "\n    ";
+      AppendCharacterJson(buffer_, record, 2, 4);
       break;
-    }
     case TRecordFormat::kJsonLines:
-      out_.Write(CharacterJson(record) + "\n");
+      AppendCharacterJson(buffer_, record);
+      buffer_ += '\n';
       break;
     case TRecordFormat::kMarkdown:
-      out_.Write(CharacterMarkdown(record));
+      AppendCharacterMarkdown(buffer_, record);
       break;
     case TRecordFormat::kCsv:
       out_.Write(CharacterCsv(record, sexes_));
-      break;
+      ++count_;
+      return;
   }
+  out_.Write(buffer_);
   ++count_;
 }
 

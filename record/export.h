@@ -38,8 +38,13 @@ std::string_view ProgramVersion();
 // One character as a JSON object: on one line (indent < 0) or indented by that many blanks a
 // level. No line end after it.
 std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
+// CharacterJson appended to out, each line after the first beginning with margin more blanks
+// (the place of the object in the document).
+void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent = -1,
+                         int margin = 0);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
+void AppendCharacterMarkdown(std::string& out, const TCharacterRecord& record);
 // The header row of the CSV and one character's row (RFC 4180: CR LF ends each), with the
 // column of the sex after the name when `sexes`.
 std::string CsvHeader(bool sexes = false);
@@ -62,6 +67,7 @@ class TRecordWriter {
   TTextSink& out_;
   TRecordFormat format_;
   bool sexes_ = false;
+  std::string buffer_;  // a character's text, its room kept for the next
   int count_ = 0;
   bool finished_ = false;
 };

@@ -1,176 +1,245 @@
 #include <array>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "document/plaintext.h"
 #include "record/export.h"
-#include "record/render.h"
+#include "record/jsonout.h"
 
 namespace vellicor {
 
 namespace {
 
-// Keys in the order they are set, so the JSON reads as the sheet does.
-using Json = nlohmann::ordered_json;
+// Keys in the order they are written, so the JSON reads as the sheet does.
 
-Json Utf8(std::string_view sheet_text) { return SheetTextToUtf8(sheet_text); }
-
-// A text the sheet may leave out: null when it is empty.
-Json Utf8OrNull(std::string_view sheet_text) {
-  return sheet_text.empty() ? Json(nullptr) : Utf8(sheet_text);
-}
-
-// A number that a front may not know: null for 0.
-Json NumberOrNull(int n) { return n == 0 ? Json(nullptr) : Json(n); }
-
-template <typename List>
-Json Texts(const List& texts) {
-  Json list = Json::array();
-  for (const auto& t : texts) list.push_back(Utf8(t));
-  return list;
-}
-
-Json Named(const TNamedRecord& r) { return {{"number", r.Number}, {"name", Utf8(r.Name)}}; }
-
-constexpr std::array<const char*, 5> kCasterNames = {"", "clerical", "druidical", "magical",
-                                                     "illusionist"};
-
-Json Caster(std::uint8_t type) {
-  return type < kCasterNames.size() && type > 0 ? Json(kCasterNames[type]) : Json(nullptr);
+void Named(TJsonOut& j, const TNamedRecord& r) {
+  j.Object();
+  j.Key("number").Number(r.Number);
+  j.Key("name").Text(r.Name);
+  j.End();
 }
 
 template <typename List>
-Json SpellLevels(const List& levels) {
-  Json list = Json::array();
-  for (const auto& l : levels) list.push_back({{"level", l.Level}, {"spells", Texts(l.Spells)}});
-  return list;
+void Texts(TJsonOut& j, const List& texts) {
+  j.Array();
+  for (const auto& t : texts) j.Text(t);
+  j.End();
 }
 
-Json Abilities(const TAbilitiesRecord& a) {
-  static constexpr std::array<const char*, 8> kKeys = {"",    "str", "int", "wis",
-                                                       "dex", "con", "chr", "cms"};
-  Json abilities = Json::object();
+constexpr std::array<std::string_view, 5> kCasterNames = {"", "clerical", "druidical", "magical",
+                                                          "illusionist"};
+
+void Caster(TJsonOut& j, std::uint8_t type) {
+  if (type < kCasterNames.size() && type > 0) {
+    j.Ascii(kCasterNames[type]);
+  } else {
+    j.Null();
+  }
+}
+
+template <typename List>
+void SpellLevels(TJsonOut& j, const List& levels) {
+  j.Array();
+  for (const auto& l : levels) {
+    j.Object();
+    j.Key("level").Number(l.Level);
+    j.Key("spells");
+    Texts(j, l.Spells);
+    j.End();
+  }
+  j.End();
+}
+
+void Abilities(TJsonOut& j, const TAbilitiesRecord& a) {
+  static constexpr std::array<std::string_view, 8> kKeys = {"",    "str", "int", "wis",
+                                                            "dex", "con", "chr", "cms"};
+  j.Object();
   for (int k = 1; k < 8; ++k) {
     const TScoreRecord& s = a.Scores[k];
-    Json score = {{"score", s.Score}};
-    if (k == 1) score["exceptional"] = NumberOrNull(a.StrPercent);
-    score["adjustment"] = Utf8OrNull(s.Adjustment);
-    abilities[kKeys[k]] = std::move(score);
+    j.Key(kKeys[k]).Object();
+    j.Key("score").Number(s.Score);
+    if (k == 1) j.Key("exceptional").NumberOrNull(a.StrPercent);
+    j.Key("adjustment").TextOrNull(s.Adjustment);
+    j.End();
   }
-  return abilities;
+  j.End();
 }
 
-Json Powers(const std::vector<TSwordPowerRecord>& powers, const char* text, const char* amount) {
-  Json list = Json::array();
-  for (const auto& p : powers) list.push_back({{text, Utf8(p.Text)}, {amount, p.Amount}});
-  return list;
+void Powers(TJsonOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_view text,
+            std::string_view amount) {
+  j.Array();
+  for (const auto& p : powers) {
+    j.Object();
+    j.Key(text).Text(p.Text);
+    j.Key(amount).Number(p.Amount);
+    j.End();
+  }
+  j.End();
 }
 
-Json Sword(const std::optional<TSwordRecord>& sword) {
-  if (!sword) return nullptr;
+void Sword(TJsonOut& j, const std::optional<TSwordRecord>& sword) {
+  if (!sword) {
+    j.Null();
+    return;
+  }
   const TSwordRecord& s = *sword;
-  Json j = {{"intelligence", s.Intelligence},
-            {"ego", s.Ego},
-            {"alignment", Named(s.Alignment)},
-            {"communication", Utf8OrNull(s.Communication)},
-            {"languages", Texts(s.Languages)},
-            {"abilities", Powers(s.Abilities, "ability", "range")},
-            {"powers", Powers(s.Powers, "power", "uses_per_day")}};
-  j["special_purpose"] = s.HasPurpose
-                             ? Json{{"purpose", Utf8(s.Purpose)}, {"power", Utf8(s.PurposePower)}}
-                             : Json(nullptr);
-  return j;
+  j.Object();
+  j.Key("intelligence").Number(s.Intelligence);
+  j.Key("ego").Number(s.Ego);
+  Named(j.Key("alignment"), s.Alignment);
+  j.Key("communication").TextOrNull(s.Communication);
+  Texts(j.Key("languages"), s.Languages);
+  Powers(j.Key("abilities"), s.Abilities, "ability", "range");
+  Powers(j.Key("powers"), s.Powers, "power", "uses_per_day");
+  j.Key("special_purpose");
+  if (s.HasPurpose) {
+    j.Object();
+    j.Key("purpose").Text(s.Purpose);
+    j.Key("power").Text(s.PurposePower);
+    j.End();
+  } else {
+    j.Null();
+  }
+  j.End();
 }
 
-Json Items(const TList<TItemRecord>& items) {
-  Json list = Json::array();
+void Items(TJsonOut& j, const TList<TItemRecord>& items) {
+  j.Array();
   for (const auto& item : items) {
-    Json j = {{"name", Utf8(item.Name)}, {"category", item.Category}};
-    j["worn"] = item.Place == TItemPlace::kArmour   ? Json("armour")
-                : item.Place == TItemPlace::kShield ? Json("shield")
-                                                    : Json(nullptr);
-    j["cursed"] = item.Cursed;
-    j["charges"] = item.Charges > 0 ? Json(item.Charges) : Json(nullptr);
-    j["scroll"] = item.Scroll.CasterType == 0 ? Json(nullptr)
-                                              : Json{{"caster", Caster(item.Scroll.CasterType)},
-                                                     {"levels", SpellLevels(item.Scroll.Levels)}};
-    j["sword"] = Sword(item.Sword);
-    list.push_back(std::move(j));
+    j.Object();
+    j.Key("name").Text(item.Name);
+    j.Key("category").Number(item.Category);
+    j.Key("worn");
+    if (item.Place == TItemPlace::kArmour) {
+      j.Ascii("armour");
+    } else if (item.Place == TItemPlace::kShield) {
+      j.Ascii("shield");
+    } else {
+      j.Null();
+    }
+    j.Key("cursed").Bool(item.Cursed);
+    j.Key("charges");
+    item.Charges > 0 ? j.Number(item.Charges) : j.Null();
+    j.Key("scroll");
+    if (item.Scroll.CasterType == 0) {
+      j.Null();
+    } else {
+      j.Object();
+      Caster(j.Key("caster"), item.Scroll.CasterType);
+      SpellLevels(j.Key("levels"), item.Scroll.Levels);
+      j.End();
+    }
+    Sword(j.Key("sword"), item.Sword);
+    j.End();
   }
-  return list;
+  j.End();
 }
 
-Json Psionics(const std::optional<TPsionicsRecord>& psionics) {
-  if (!psionics) return nullptr;
-  return {{"strength", psionics->Strength},
-          {"attack_modes", Utf8(psionics->AttackModes)},
-          {"defense_modes", Utf8(psionics->DefenseModes)},
-          {"devotions", Texts(psionics->Devotions)},
-          {"sciences", Texts(psionics->Sciences)}};
+void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
+  if (!psionics) {
+    j.Null();
+    return;
+  }
+  j.Object();
+  j.Key("strength").Number(psionics->Strength);
+  j.Key("attack_modes").Text(psionics->AttackModes);
+  j.Key("defense_modes").Text(psionics->DefenseModes);
+  Texts(j.Key("devotions"), psionics->Devotions);
+  Texts(j.Key("sciences"), psionics->Sciences);
+  j.End();
 }
 
-Json Character(const TCharacterRecord& r) {
-  Json j;
-  j["seed"] = r.Seed;
-  j["name"] = Utf8(r.Name);
+void Character(TJsonOut& j, const TCharacterRecord& r) {
+  j.Object();
+  j.Key("seed").Number(r.Seed);
+  j.Key("name").Text(r.Name);
   // Only when a sex was asked for, so that the records of a roll without one stay as they were.
-  if (r.Sex != TSex::kNone) j["sex"] = std::string(SexText(r.Sex));
-  j["choices"] = {{"race", NumberOrNull(r.Choices.Race)},
-                  {"combination_line", NumberOrNull(r.Choices.Line)},
-                  {"level_position", NumberOrNull(r.Choices.Position)}};
-  j["race"] = Named(r.Race);
-  j["alignment"] = Named(r.Alignment);
-  Json classes = Json::array();
+  if (r.Sex != TSex::kNone) j.Key("sex").Text(SexText(r.Sex));
+  j.Key("choices").Object();
+  j.Key("race").NumberOrNull(r.Choices.Race);
+  j.Key("combination_line").NumberOrNull(r.Choices.Line);
+  j.Key("level_position").NumberOrNull(r.Choices.Position);
+  j.End();
+  Named(j.Key("race"), r.Race);
+  Named(j.Key("alignment"), r.Alignment);
+  j.Key("classes").Array();
   for (const auto& c : r.Classes) {
-    classes.push_back({{"number", c.ClassNo},
-                       {"name", Utf8(c.Name)},
-                       {"abbreviation", Utf8(c.Abbrev)},
-                       {"level", c.Level},
-                       {"title", Utf8(c.Title)}});
+    j.Object();
+    j.Key("number").Number(c.ClassNo);
+    j.Key("name").Text(c.Name);
+    j.Key("abbreviation").Text(c.Abbrev);
+    j.Key("level").Number(c.Level);
+    j.Key("title").Text(c.Title);
+    j.End();
   }
-  j["classes"] = std::move(classes);
-  j["armour_class"] = r.ArmourClass;
-  j["armour_class_without_shield"] = r.ArmourClassNoShield;
-  j["armour_type"] = r.ArmourType;
-  j["movement"] = r.Movement;
-  j["thac0"] = r.Thac0;
-  j["hit_points"] = r.HitPoints;
-  j["abilities"] = Abilities(r.Abilities);
-  j["saving_throws"] = {{"poison", r.Saves[0]},
-                        {"petrification", r.Saves[1]},
-                        {"wands", r.Saves[2]},
-                        {"breath", r.Saves[3]},
-                        {"spells", r.Saves[4]}};
-  j["appearance"] = Utf8(r.Appearance);
-  j["equipment"] = Texts(r.Equipment);
-  j["items"] = Items(r.Items);
-  j["psionics"] = Psionics(r.Psionics);
-  Json skills = Json::array();
-  for (const auto& s : r.ThiefSkills)
-    skills.push_back({{"skill", std::string(s.Skill)}, {"percent", s.Percent}});
-  j["thief_skills"] = std::move(skills);
-  Json turning = Json::array();
-  for (const auto& t : r.Turning)
-    turning.push_back({{"undead", std::string(t.Undead)}, {"result", Utf8(t.Result)}});
-  j["turning_undead"] = std::move(turning);
-  Json spells = Json::array();
+  j.End();
+  j.Key("armour_class").Number(r.ArmourClass);
+  j.Key("armour_class_without_shield").Number(r.ArmourClassNoShield);
+  j.Key("armour_type").Number(r.ArmourType);
+  j.Key("movement").Number(r.Movement);
+  j.Key("thac0").Number(r.Thac0);
+  j.Key("hit_points").Number(r.HitPoints);
+  Abilities(j.Key("abilities"), r.Abilities);
+  j.Key("saving_throws").Object();
+  j.Key("poison").Number(r.Saves[0]);
+  j.Key("petrification").Number(r.Saves[1]);
+  j.Key("wands").Number(r.Saves[2]);
+  j.Key("breath").Number(r.Saves[3]);
+  j.Key("spells").Number(r.Saves[4]);
+  j.End();
+  j.Key("appearance").Text(r.Appearance);
+  Texts(j.Key("equipment"), r.Equipment);
+  Items(j.Key("items"), r.Items);
+  Psionics(j.Key("psionics"), r.Psionics);
+  j.Key("thief_skills").Array();
+  for (const auto& s : r.ThiefSkills) {
+    j.Object();
+    j.Key("skill").Ascii(s.Skill);
+    j.Key("percent").Number(s.Percent);
+    j.End();
+  }
+  j.End();
+  j.Key("turning_undead").Array();
+  for (const auto& t : r.Turning) {
+    j.Object();
+    j.Key("undead").Ascii(t.Undead);
+    j.Key("result").Text(t.Result);
+    j.End();
+  }
+  j.End();
+  j.Key("spells").Array();
   for (const auto& s : r.Spells) {
-    spells.push_back({{"class", s.ClassNo},
-                      {"caster", Caster(s.CasterType)},
-                      {"failure_chance", NumberOrNull(s.FailureChance)},
-                      {"levels", SpellLevels(s.Levels)}});
+    j.Object();
+    j.Key("class").Number(s.ClassNo);
+    Caster(j.Key("caster"), s.CasterType);
+    j.Key("failure_chance").NumberOrNull(s.FailureChance);
+    SpellLevels(j.Key("levels"), s.Levels);
+    j.End();
   }
-  j["spells"] = std::move(spells);
-  Json lines = Json::array();
-  for (const auto& line : PlainLines(r)) lines.push_back(Windows1252ToUtf8(line));  // already plain
-  j["lines"] = std::move(lines);
-  return j;
+  j.End();
+  // The lines of PlainLines, from the runs of the sheet without a copy.
+  j.Key("lines").Array();
+  auto run = r.Sheet.Runs().begin();
+  for (int line = 0; line < r.Sheet.Lines(); ++line) {
+    for (; run != r.Sheet.Runs().end() && run->Line == line; ++run) {
+      if (run->Tab) j.LinePiece("\t");
+      j.LineText(r.Sheet.TextOf(*run));
+    }
+    j.LineEnd();
+  }
+  j.End();
+  j.End();
 }
 
 }  // namespace
 
+void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent, int margin) {
+  TJsonOut j(out, indent, margin);
+  Character(j, record);
+}
+
 std::string CharacterJson(const TCharacterRecord& record, int indent) {
-  return Character(record).dump(indent);
+  std::string out;
+  AppendCharacterJson(out, record, indent);
+  return out;
 }
 
 }  // namespace vellicor

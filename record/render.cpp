@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/plaintext.h"
+#include "record/bytescan.h"
 
 namespace vellicor {
 
@@ -20,7 +21,8 @@ constexpr auto kRtfSpecial = [] {
 }();
 
 bool IsPlain(std::string_view text) {
-  for (const char c : text) {
+  for (const char c :
+       text.substr(SkipNoneOf<'{', '}', '\\', '\r', '\n'>(text.data(), text.size()))) {
     if (kRtfSpecial[static_cast<unsigned char>(c)]) return false;
   }
   return true;
@@ -32,7 +34,7 @@ void AppendPlain(std::string& out, std::string_view text) {
   if (IsPlain(text)) {
     out += text;
   } else {
-    out += RtfToPlainText(text);
+    AppendRtfPlainText(out, text);
   }
 }
 
@@ -113,17 +115,34 @@ void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
 }
 
 std::string PlainTextBlock(const TCharacterRecord& record) {
-  const TSheet& sheet = record.Sheet;
   std::string text;
-  text.reserve(sheet.Bytes().size());
-  text += '\n';
-  ForEachRun(
-      sheet, [&](const TSheetRun& run) { AppendPlain(text, sheet, run); }, [&] { text += '\n'; });
+  AppendPlainTextBlock(text, record);
   return text;
 }
 
+void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record) {
+  const TSheet& sheet = record.Sheet;
+  out.reserve(out.size() + sheet.Bytes().size());
+  out += '\n';
+  ForEachRun(
+      sheet, [&](const TSheetRun& run) { AppendPlain(out, sheet, run); }, [&] { out += '\n'; });
+}
+
 std::string TextBlock(const TCharacterRecord& record) {
-  return Windows1252ToUtf8(PlainTextBlock(record));
+  std::string text;
+  AppendTextBlock(text, record);
+  return text;
+}
+
+void AppendTextBlock(std::string& out, const TCharacterRecord& record) {
+  const std::size_t start = out.size();
+  AppendPlainTextBlock(out, record);
+  // Most blocks are ASCII and stay as they are; the others are converted from a copy. (An
+  // ASCII table set may still give such bytes, by their \'hh escapes.)
+  if (!HasHighBytes(std::string_view(out).substr(start))) return;
+  const std::string plain = out.substr(start);
+  out.resize(start);
+  AppendWindows1252AsUtf8(out, plain);
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

@@ -24,8 +24,10 @@ void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out);
 
 // The block as plain text, one "\n" a line, still Windows-1252.
 std::string PlainTextBlock(const TCharacterRecord& record);
+void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record);
 // The block as the plain-text document holds it: PlainTextBlock in UTF-8.
 std::string TextBlock(const TCharacterRecord& record);
+void AppendTextBlock(std::string& out, const TCharacterRecord& record);
 
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);

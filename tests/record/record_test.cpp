@@ -426,6 +426,72 @@ TEST(RecordFormats, TextsAreUtf8WithoutControlWords) {
   EXPECT_EQ(CharacterJson(r).find('\n'), std::string::npos) << "one line for JSON Lines";
 }
 
+// The JSON is written without a tree; a tree of it dumps the same bytes, on one line and
+// indented, so its layout and its escapes are the tree library's. The texts hold every byte, a
+// quote, control words and escapes of the RTF, a line break inside a line's run, lists that are
+// empty and lists deep inside items; as the document holds a character, it is indented two
+// levels more.
+TEST(RecordFormats, TheJsonIsWhatATreeOfItDumps) {
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
+  TCharacterRecord r;
+  r.Seed = 4294967295u;
+  r.Name = "\\tab \\b Tam\\b0  \"the\" \\\\Bold\\\\ \\'e9\\'80 {\\i x}";
+  r.Race = {17, every_byte.substr(0x7A)};  // from the braces on: a control word, then bytes
+  r.Alignment = {-1, std::string("a\0b\x01\x1f\x7f\x81\x9d\xa0\xff", 10)};
+  r.Classes = {{1, "Fighter", "Fi", 6, ""}, {10, "Thief", "Th", 255, "Master\\line Thief"}};
+  r.ArmourClass = -10;
+  r.Abilities.StrPercent = 100;
+  r.Abilities.Scores[2].Adjustment = "+1/\\'93";
+  r.Appearance = every_byte.substr(0, 0x7A);
+  r.Equipment = {"rope", "", "lamp\\par oil"};
+  TItemRecord sword{"Sword +2", 7, TItemPlace::kCarried, true, 3, {}, std::nullopt};
+  sword.Sword = TSwordRecord{
+      12, 17,   {3, "Lawful good"}, "",     {"Elvish", "Orcish"}, {{"detect \"evil\"", 1}},
+      {}, true, "slay\\tab magic",  "blind"};
+  TItemRecord scroll{"Scroll", 2, TItemPlace::kShield, false, 0, {}, std::nullopt};
+  scroll.Scroll = {3, {{1, {"Sleep", "Light"}}, {9, {}}}};
+  r.Items = {sword, scroll};
+  r.Psionics = TPsionicsRecord{220, "A, C", "", {}, {"Mass \\\\ Domination"}};
+  r.ThiefSkills = {{"PP", 95}, {"F/RT", -5}};
+  r.Turning = {{"Skl", "D*"}};
+  TSpellSectionRecord spells;
+  spells.ClassNo = 3;
+  spells.Clerical = true;
+  spells.CasterType = 9;
+  spells.FailureChance = 30;
+  spells.Levels = {{1, {"Bless"}}};
+  r.Spells = {spells};
+  r.Sheet.AddLine(TRunStyle::kBold, true, true, "Tam");
+  r.Sheet.AddRun(TRunStyle::kItalic, true, false, " (\"Ft6\"\\par \\'e9\tab x");
+  r.Sheet.AddLine();
+  r.Sheet.AddLine(TRunStyle::kPlain, false, true, every_byte.substr(0, 0x7A));
+  r.Sheet.AddRun(TRunStyle::kPlain, false, false, "a\\par ");
+  r.Sheet.AddLine(TRunStyle::kPlain, true, false, "");
+  r.Sheet.Close();
+
+  for (const int indent : {-1, 2, 8}) {  // 8: lines longer than a separator piece
+    const std::string out = CharacterJson(r, indent);
+    const auto tree = nlohmann::ordered_json::parse(out);
+    EXPECT_EQ(out, tree.dump(indent)) << "indent " << indent;
+    EXPECT_EQ(tree["name"], SheetTextToUtf8(r.Name));
+    EXPECT_EQ(tree["race"]["name"], SheetTextToUtf8(r.Race.Name));
+    EXPECT_EQ(tree["alignment"]["name"], SheetTextToUtf8(r.Alignment.Name));
+    EXPECT_EQ(tree["appearance"], SheetTextToUtf8(r.Appearance));
+    std::vector<std::string> lines;
+    for (const std::string& line : PlainLines(r)) lines.push_back(Windows1252ToUtf8(line));
+    EXPECT_EQ(tree["lines"].get<std::vector<std::string>>(), lines);
+    EXPECT_EQ(lines.size(), 6u) << "a line break in a run parts the line";
+  }
+
+  TMemorySink document;
+  WriteRecords(document, TRecordFormat::kJson, {r, TCharacterRecord()}, TRunInfo{9});
+  EXPECT_EQ(document.Bytes(), nlohmann::ordered_json::parse(document.Bytes()).dump(2) + "\n");
+  TMemorySink lines;
+  WriteRecords(lines, TRecordFormat::kJsonLines, {r, r});
+  EXPECT_EQ(lines.Bytes(), CharacterJson(r) + "\n" + CharacterJson(r) + "\n");
+}
+
 // CSV fields as RFC 4180 quotes them: a comma, a quote, a line end or blanks at an end; texts
 // in UTF-8 without control words; multi-class figures joined by "/"; a header row first.
 TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
@@ -504,6 +570,51 @@ TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
             "\n"
             "- 1st level: Sleep\n"
             "\n");
+}
+
+// Markdown's escapes, character by character as the rule reads (the writer looks sixteen bytes
+// at a time), against the writer over random lines of the bytes that matter, long and short.
+std::string EscapedByTheRule(std::string_view text) {
+  std::string out;
+  bool digits_only = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool line_start = i == 0 && (c == '+' || c == '-' || c == '=');
+    const bool number_end = digits_only && i > 0 && (c == '.' || c == ')');
+    const bool entity =
+        c == '&' && i + 1 < text.size() &&
+        (text[i + 1] == '#' || std::isalpha(static_cast<unsigned char>(text[i + 1])));
+    if (std::string_view("\\`*_[]<>#|~").find(c) != std::string_view::npos || line_start ||
+        number_end || entity) {
+      out += '\\';
+    }
+    digits_only = digits_only && c >= '0' && c <= '9';
+    out += c;
+  }
+  return out;
+}
+
+TEST(RecordFormats, MarkdownEscapesWhatTheRuleEscapes) {
+  // Mostly letters, so that sixteen bytes in a row often hold none of the others.
+  static constexpr std::string_view kBytes =
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~\xe9";
+  std::uint32_t state = 12345;
+  const auto next = [&](std::uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  for (int k = 0; k < 2000; ++k) {
+    std::string line;
+    for (std::uint32_t n = next(60); n > 0; --n) line += kBytes[next(kBytes.size())];
+    TCharacterRecord r;
+    r.Sheet = PlainSheet({"\tName", "x" + line, line});
+    // The lines are texts of the sheet: a backslash there begins a control word.
+    const std::string utf8 = SheetTextToUtf8(line);
+    std::string expected = "## \n\nName\n\n" + EscapedByTheRule("x" + utf8) + "\n\n";
+    const std::size_t start = utf8.find_first_not_of(' ');
+    if (start != std::string::npos) expected += EscapedByTheRule(utf8.substr(start)) + "\n\n";
+    ASSERT_EQ(CharacterMarkdown(r), expected) << line;
+  }
 }
 
 }  // namespace

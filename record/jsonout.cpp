@@ -1,0 +1,196 @@
+#include "record/jsonout.h"
+
+#include <algorithm>
+
+#include "document/plaintext.h"
+#include "record/bytescan.h"
+
+namespace vellicor {
+
+namespace {
+
+// What a byte of a string needs: nothing (0), an escape or a conversion to UTF-8 (kJson), or,
+// in a text of the sheet, a look for control words (kRtf).
+constexpr std::uint8_t kJson = 1;
+constexpr std::uint8_t kRtf = 2;
+constexpr auto kClass = [] {
+  std::array<std::uint8_t, 256> cls{};
+  for (int c = 0; c < 0x20; ++c) cls[c] = kJson;
+  for (int c = 0x80; c < 0x100; ++c) cls[c] = kJson;
+  cls['"'] = kJson;
+  cls['\\'] = kJson | kRtf;
+  cls['\r'] = kJson | kRtf;
+  cls['\n'] = kJson | kRtf;
+  cls['{'] = kRtf;
+  cls['}'] = kRtf;
+  return cls;
+}();
+
+// A character's JSON is seldom longer, on one line or indented.
+constexpr std::size_t kCompactRoom = 4096;
+constexpr std::size_t kIndentedRoom = 8192;
+
+// Eight bytes at a time, in a word: whether one of them may need an escape (a byte below 20,
+// from 80, '"' or '\\') or, when rtf, may begin a control word ('{' or '}' beside those).
+bool MayNeedCare(std::uint64_t v, bool rtf) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const auto zero_bytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+  std::uint64_t seen = v | ((v - 0x20 * kOnes) & ~v) | zero_bytes(v ^ ('"' * kOnes)) |
+                       zero_bytes(v ^ ('\\' * kOnes));
+  if (rtf) seen |= zero_bytes(v ^ ('{' * kOnes)) | zero_bytes(v ^ ('}' * kOnes));
+  return (seen & 0x8080808080808080ULL) != 0;
+}
+
+// The same for sixteen bytes (AnyOf16, and a signed byte below 20 is one below 20 or one from
+// 80).
+bool MayNeedCare16(const char* bytes, bool rtf) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  TBytes16 seen = (v < 0x20) | (v == '"') | (v == '\\');
+  if (rtf) seen |= (v == '{') | (v == '}');
+  std::uint64_t halves[2];
+  std::memcpy(halves, &seen, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace
+
+TJsonOut::TJsonOut(std::string& out, int indent, int margin)
+    : out_(out), indent_(indent), blanks_(margin) {
+  const std::size_t start = out_.size();
+  out_.resize(start + (indent < 0 ? kCompactRoom : kIndentedRoom));
+  p_ = out_.data() + start;
+  end_ = out_.data() + out_.size();
+}
+
+TJsonOut::~TJsonOut() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+
+void TJsonOut::Grow(std::size_t n) {
+  const auto used = static_cast<std::size_t>(p_ - out_.data());
+  out_.resize(std::max(out_.size() * 2, used + n));
+  p_ = out_.data() + used;
+  end_ = out_.data() + out_.size();
+}
+
+void TJsonOut::LongNewLine(std::size_t blanks) {
+  Room(blanks + 2);
+  *p_++ = '\n';
+  std::memset(p_, ' ', blanks);
+  p_ += blanks;
+}
+
+template <bool kStopAtRtf>
+std::size_t TJsonOut::PutEscaped(std::string_view plain) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  constexpr std::uint8_t kStop = kStopAtRtf ? kJson | kRtf : kJson;
+  const char* p = plain.data();
+  const char* const end = p + plain.size();
+  while (true) {
+    const char* const run = p;
+    while (end - p >= 16 && !MayNeedCare16(p, kStopAtRtf)) p += 16;
+    for (std::uint64_t v; end - p >= 8; p += 8) {
+      std::memcpy(&v, p, 8);
+      if (MayNeedCare(v, kStopAtRtf)) break;
+    }
+    while (p != end && (kClass[static_cast<unsigned char>(*p)] & kStop) == 0) ++p;
+    const auto n = static_cast<std::size_t>(p - run);
+    Room(n + 6);
+    std::memcpy(p_, run, n);
+    p_ += n;
+    if (p == end) return plain.size();
+    const auto c = static_cast<unsigned char>(*p);
+    if (kStopAtRtf && (kClass[c] & kRtf) != 0) return static_cast<std::size_t>(p - plain.data());
+    ++p;
+    switch (c) {
+      case '"':
+        std::memcpy(p_, "\\\"", 2);
+        p_ += 2;
+        break;
+      case '\\':
+        std::memcpy(p_, "\\\\", 2);
+        p_ += 2;
+        break;
+      case '\b':
+        std::memcpy(p_, "\\b", 2);
+        p_ += 2;
+        break;
+      case '\f':
+        std::memcpy(p_, "\\f", 2);
+        p_ += 2;
+        break;
+      case '\n':
+        std::memcpy(p_, "\\n", 2);
+        p_ += 2;
+        break;
+      case '\r':
+        std::memcpy(p_, "\\r", 2);
+        p_ += 2;
+        break;
+      case '\t':
+        std::memcpy(p_, "\\t", 2);
+        p_ += 2;
+        break;
+      default:
+        if (c >= 0x80) {
+          p_ = PutWindows1252AsUtf8(p_, static_cast<char>(c));
+        } else {
+          const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F]};
+          std::memcpy(p_, escape, sizeof escape);
+          p_ += sizeof escape;
+        }
+    }
+  }
+}
+
+void TJsonOut::Text(std::string_view sheet_text) {
+  Room(kMaxSeparator + 2);
+  Separate();
+  *p_++ = '"';
+  // The bytes up to the first that may begin a control word are plain text as they stand.
+  const std::size_t plain = PutEscaped<true>(sheet_text);
+  if (plain < sheet_text.size()) {
+    std::string rest;
+    AppendRtfPlainText(rest, sheet_text.substr(plain));
+    PutEscaped<false>(rest);
+  }
+  Room(1);
+  *p_++ = '"';
+}
+
+void TJsonOut::Ascii(std::string_view text) {
+  Room(kMaxSeparator + 2);
+  Separate();
+  *p_++ = '"';
+  PutEscaped<false>(text);
+  Room(1);
+  *p_++ = '"';
+}
+
+void TJsonOut::LineText(std::string_view sheet_text) {
+  OpenLine();
+  const std::size_t plain = PutEscaped<true>(sheet_text);
+  if (plain < sheet_text.size()) {
+    std::string rest;
+    AppendRtfPlainText(rest, sheet_text.substr(plain));
+    LinePiece(rest);
+  }
+}
+
+void TJsonOut::LinePiece(std::string_view plain) {
+  while (true) {
+    OpenLine();
+    const std::size_t end = plain.find('\n');
+    if (end == std::string_view::npos) {
+      PutEscaped<false>(plain);
+      return;
+    }
+    PutEscaped<false>(plain.substr(0, end));
+    Room(1);
+    *p_++ = '"';
+    in_line_ = false;
+    plain.remove_prefix(end + 1);
+    if (plain.empty()) return;
+  }
+}
+
+}  // namespace vellicor
