@@ -29,7 +29,7 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--mix M] [--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
     "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
@@ -321,11 +321,7 @@ TEST_F(Cli, BadArgumentsExit64WithAClearMessage) {
     args.insert(args.end(), {"-o", file});
     const Result r = Generate(args);
     EXPECT_EQ(r.status, cli::kExitUsage) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.err, c.message +
-                         "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] "
-                         "[--level P] [--alignment A] [--count N] [--seed S] [--quiet] "
-                         "[-o FILE] [--format "
-                         "rtf|text|json|jsonl|markdown|csv]\n");
+    EXPECT_EQ(r.err, c.message + kGenerateUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no document for bad arguments";
   }
@@ -928,6 +924,124 @@ TEST_F(Cli, AnAlignmentTheClassesCannotHaveIsRefused) {
               "--count", "50", "--seed", "2", "--format", "csv"});
   ASSERT_EQ(evil.status, 0) << evil.err;
   EXPECT_EQ(evil.out.find("Paladin"), std::string::npos) << "a paladin cannot be evil";
+}
+
+// A party rolls its mix in the order written, --count times over, each character drawn as the
+// library draws it from the one seed: the document is exactly those characters.
+TEST_F(Cli, AMixRollsItsPartyInOrder) {
+  const std::string data = ShippedTablesDir();
+  const Result r = RunCli({"generate", "--tables", data, "--mix", "fighter:2, cleric,Magic-User,th",
+                           "--race", "human:2,hill dwarf,high elf", "--level", "8", "--count", "3",
+                           "--seed", "77", "-o", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const TTableSet set = LoadTableSet(data);
+  TMixChoices party(set, {{17, 2}, {2, 1}, {6, 1}},
+                    {{1, 2, ""}, {3, 1, ""}, {8, 1, ""}, {10, 1, ""}}, 8, 77);
+  SetRandomSeed(77);
+  TMemorySink blocks;
+  for (int i = 0; i < 15; ++i) {
+    const TChoice c = party.Next();
+    GenerateCharacter(set, c.Race, c.Classes, blocks);
+  }
+  EXPECT_EQ(r.out, std::string(kRtfHeader) + blocks.Bytes() + "}");
+}
+
+// Over many seeds every character of a mix is what was asked: its combination in the mix's
+// order, a race of the list that may take it, an alignment among those chosen.
+TEST_F(Cli, EveryCharacterOfAMixIsWhatWasAsked) {
+  const std::string data = ShippedTablesDir();
+  const TTableSet set = LoadTableSet(data);
+  struct Case {
+    std::string mix, races, alignment;
+    std::vector<int> lines;  // one party
+    std::set<int> allowed_races, alignments;
+  } cases[] = {
+      {"fighter:2,cleric,magic-user,thief", "random", "random", {1, 1, 3, 8, 10}, {}, {}},
+      {"Fi/Th,paladin,mu:3",
+       "human,half-elf:3,hill dwarf",
+       "random",
+       {21, 2, 8, 8, 8},
+       {2, 12, 17},
+       {}},
+      {"cleric:2,ranger,thief", "random", "good", {3, 3, 5, 10}, {}, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    std::set<int> races_seen;
+    for (int seed = 1; seed <= 25; ++seed) {
+      const Result r =
+          RunCli({"generate", "--tables", data, "--mix", c.mix, "--race", c.races, "--alignment",
+                  c.alignment, "--level", std::to_string(seed), "--count", "4", "--seed",
+                  std::to_string(seed), "--format", "jsonl"});
+      ASSERT_EQ(r.status, 0) << c.mix << ": " << r.err;
+      const std::vector<int> races = NumbersAfter(r.out, "\"choices\":{\"race\":");
+      const std::vector<int> lines = NumbersAfter(r.out, ",\"combination_line\":");
+      const std::vector<int> alignments = NumbersAfter(r.out, "},\"alignment\":{\"number\":");
+      ASSERT_EQ(lines.size(), 4 * c.lines.size()) << c.mix;
+      ASSERT_EQ(races.size(), lines.size());
+      ASSERT_EQ(alignments.size(), lines.size());
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k], c.lines[k % c.lines.size()]) << c.mix << " seed " << seed;
+        EXPECT_TRUE(MayTake(set, races[k], lines[k])) << c.mix << ": race " << races[k];
+        EXPECT_TRUE(c.allowed_races.empty() || c.allowed_races.contains(races[k])) << c.mix;
+        EXPECT_TRUE(c.alignments.empty() || c.alignments.contains(alignments[k])) << c.mix;
+        races_seen.insert(races[k]);
+      }
+    }
+    EXPECT_GT(races_seen.size(), 2u) << c.mix;
+  }
+}
+
+// A mix of one combination and one race draws no pick: it is the run of --classes, byte for
+// byte, in every format.
+TEST_F(Cli, AMixOfOneRaceIsTheRunOfItsClasses) {
+  for (const char* format : {"rtf", "text", "json", "markdown", "csv"}) {
+    const std::vector<std::string> common = {
+        "generate", "--tables", ShippedTablesDir(), "--race", "human", "--level", "11",
+        "--seed",   "903",      "--format",         format};
+    std::vector<std::string> mix = common;
+    mix.insert(mix.end(), {"--mix", "thief:3", "--count", "2"});
+    std::vector<std::string> classes = common;
+    classes.insert(classes.end(), {"--classes", "thief", "--count", "6"});
+    const Result a = RunCli(mix);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, RunCli(classes).out) << format;
+  }
+}
+
+// A mix that cannot be rolled as asked is refused before any character, saying why.
+TEST_F(Cli, AMixThatCannotBeRolledIsRefusedBeforeAnyCharacter) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--mix", "fighter:2,paladin", "--alignment", "chaotic evil"},
+       "--mix: \"paladin\" (line 2 Paladin) may not be Chaotic evil: its classes allow only "
+       "Lawful good"},
+      {{"--mix", "fighter,paladin", "--race", "hill dwarf"},
+       "--mix: the hill dwarf (race 2) may not take \"paladin\" (line 2 Paladin)"},
+      {{"--mix", "Fi/Mu,monk", "--race", "high elf,hill dwarf"},
+       "--mix: none of the races given may take \"monk\" (line 12 Monk)"},
+      {{"--mix", "fighter", "--classes", "thief"},
+       "--mix names the class combinations of the party: give it without --classes"},
+      {{"--mix", "fighter,random"}, "random has no place in a mix"},
+      {{"--mix", "fighter:0"}, "the count \"0\" of \"fighter:0\" is not a whole number 1 to"},
+      {{"--mix", "fighter:x"}, "the count \"x\" of \"fighter:x\" is not a whole number"},
+      {{"--mix", "fighter,,thief"}, "the mix \"fighter,,thief\" has an empty entry"},
+      {{"--mix", "fighter,wizard"}, "there is no class combination \"wizard\""},
+      {{"--mix", ""}, "the value of --mix may not be empty"},
+      {{"--mix", "fighter:1000000", "--count", "3000"},
+       "--count 3000 parties of 1000000 are more than 2147483647 characters"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"generate", "--tables", data, "--seed", "1", "-o", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.message;
+    EXPECT_NE(r.err.find("vellicor-cli: " + c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kGenerateUsage), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace
