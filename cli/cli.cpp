@@ -188,6 +188,7 @@ struct GenerateOptions {
   std::string seed;
   bool seed_given = false;
   bool quiet = false;
+  bool show_seeds = false;
   std::string output;
   std::string format;
 };
@@ -200,6 +201,12 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   if (o.count < 1) throw UsageError("the count must be at least 1, not " + std::to_string(o.count));
   const bool to_stdout = o.output.empty() || o.output == "-";
   const std::string format = !o.format.empty() ? o.format : o.output.empty() ? "text" : "rtf";
+  if (o.show_seeds && format != "text" && format != "markdown") {
+    throw UsageError(
+        "--show-seeds is for --format text and markdown: json, jsonl and csv give "
+        "each character's seed as data, and the RTF document stays as the desktop "
+        "program writes it");
+  }
   std::optional<std::uint32_t> given_seed;
   if (o.seed_given) given_seed = ParseSeed(o.seed);
 
@@ -269,6 +276,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   TSessionOptions options;
   options.Format = DocumentFormatOf(format);
   options.Run = TRunInfo{seed};
+  options.ShowSeeds = o.show_seeds;
   options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   options.Notices = [&](std::string_view line) {
     if (to_stdout) out.flush();
@@ -386,7 +394,7 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--mix M] [--alignment A] [--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--mix M] [--alignment A] [--count N] [--seed S] [--show-seeds] [--quiet] [-o FILE] "
            "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
@@ -455,6 +463,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->transform(decimal);
   auto* seed_option = generate->add_option(
       "--seed", g.seed, "32-bit seed (without it, a new one, said on standard error)");
+  generate->add_flag("--show-seeds", g.show_seeds,
+                     "Text and Markdown: after each character, its seed and choices, which roll "
+                     "it again (--seed S --race R --classes C --level P)");
   generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");
   not_empty.push_back(
       generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));

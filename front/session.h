@@ -92,6 +92,9 @@ struct TSessionOptions {
   // Where a failure leaves the document, told when the session ends it on its own (when it is
   // destroyed while a document is open, as on the way out of an error).
   std::function<void(const TFailureEnd& end)> Ended{};
+  // After each character of a text or Markdown document, the line of its seed and choices
+  // (SeedText, SeedMarkdown); the other forms are as without it.
+  bool ShowSeeds = false;
   // The run's seed, for the head of a JSON document.
   TRunInfo Run{};
 };

@@ -67,4 +67,13 @@ std::string CharacterMarkdown(const TCharacterRecord& record) {
   return md;
 }
 
+std::string SeedMarkdown(const TCharacterRecord& record) {
+  // The arguments in a code span, where no Markdown reader makes a dash of "--".
+  std::string text = SeedText(record);
+  if (const std::size_t open = text.find(" ("); open != std::string::npos) {
+    text = text.substr(0, open) + " (`" + text.substr(open + 2, text.size() - open - 3) + "`)";
+  }
+  return "<sub>" + text + "</sub>\n\n";
+}
+
 }  // namespace vellicor

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "document/plaintext.h"
@@ -124,6 +125,14 @@ std::string PlainTextBlock(const TCharacterRecord& record) {
 
 std::string TextBlock(const TCharacterRecord& record) {
   return Windows1252ToUtf8(PlainTextBlock(record));
+}
+
+std::string SeedText(const TCharacterRecord& record) {
+  std::string text = "Seed " + std::to_string(record.Seed);
+  const TChoiceRecord& c = record.Choices;
+  if (c.Race == 0 || c.Line == 0 || c.Position == 0) return text;
+  return text + " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
+         " --level " + std::to_string(c.Position) + ")";
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

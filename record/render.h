@@ -27,6 +27,10 @@ std::string PlainTextBlock(const TCharacterRecord& record);
 // The block as the plain-text document holds it: PlainTextBlock in UTF-8.
 std::string TextBlock(const TCharacterRecord& record);
 
+// The character's seed with the choices that roll it again, as generate's arguments say them:
+// "Seed 42 (--race 2 --classes 21 --level 8)"; the seed alone when the choices are not known.
+std::string SeedText(const TCharacterRecord& record);
+
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);
 

@@ -84,7 +84,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --mix --alignment --level --count --seed -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --mix --alignment --level --count --seed --show-seeds -q --quiet -o --output --format" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

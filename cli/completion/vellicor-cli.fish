@@ -41,6 +41,7 @@ complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l alignment 
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l level -x -a '(seq 1 30)' -d 'Level position'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l count -x -d 'Number of characters'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l seed -x -d '32-bit seed'
+complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l show-seeds -d 'Text and Markdown: the seed that rolls each character again'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -s q -l quiet -d 'Do not say the seed or show progress'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -s o -l output -r -F -d 'File to write (- for standard output)'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l format -x -a 'rtf text json jsonl markdown csv' -d 'Form of the output'
