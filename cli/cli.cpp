@@ -277,6 +277,9 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   options.Format = DocumentFormatOf(format);
   options.Run = TRunInfo{seed};
   options.ShowSeeds = o.show_seeds;
+  // A character rolled with a choice of alignments rolls again only with the same choice.
+  if (roll.Alignments != kAnyAlignment)
+    options.SeedArguments = "--alignment " + AlignmentArgument(roll.Alignments);
   options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   options.Notices = [&](std::string_view line) {
     if (to_stdout) out.flush();

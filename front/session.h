@@ -95,6 +95,8 @@ struct TSessionOptions {
   // After each character of a text or Markdown document, the line of its seed and choices
   // (SeedText, SeedMarkdown); the other forms are as without it.
   bool ShowSeeds = false;
+  // The arguments of the run's further choices that the seed line adds ("--alignment LG").
+  std::string SeedArguments{};
   // The run's seed, for the head of a JSON document.
   TRunInfo Run{};
 };

@@ -39,7 +39,7 @@ std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
 // SeedText as a small line of its own, after the character's section.
-std::string SeedMarkdown(const TCharacterRecord& record);
+std::string SeedMarkdown(const TCharacterRecord& record, std::string_view more = {});
 // The header row of the CSV and one character's row (RFC 4180: CR LF ends each).
 std::string_view CsvHeader();
 std::string CharacterCsv(const TCharacterRecord& record);

@@ -127,12 +127,14 @@ std::string TextBlock(const TCharacterRecord& record) {
   return Windows1252ToUtf8(PlainTextBlock(record));
 }
 
-std::string SeedText(const TCharacterRecord& record) {
+std::string SeedText(const TCharacterRecord& record, std::string_view more) {
   std::string text = "Seed " + std::to_string(record.Seed);
   const TChoiceRecord& c = record.Choices;
   if (c.Race == 0 || c.Line == 0 || c.Position == 0) return text;
-  return text + " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
-         " --level " + std::to_string(c.Position) + ")";
+  text += " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
+          " --level " + std::to_string(c.Position);
+  if (!more.empty()) text += " " + std::string(more);
+  return text + ")";
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

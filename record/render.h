@@ -28,8 +28,9 @@ std::string PlainTextBlock(const TCharacterRecord& record);
 std::string TextBlock(const TCharacterRecord& record);
 
 // The character's seed with the choices that roll it again, as generate's arguments say them:
-// "Seed 42 (--race 2 --classes 21 --level 8)"; the seed alone when the choices are not known.
-std::string SeedText(const TCharacterRecord& record);
+// "Seed 42 (--race 2 --classes 21 --level 8)", with the run's further arguments (`more`, e.g.
+// "--alignment LG") after them; the seed alone when the choices are not known.
+std::string SeedText(const TCharacterRecord& record, std::string_view more = {});
 
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);

@@ -1012,55 +1012,72 @@ TEST_F(Cli, AMixOfOneRaceIsTheRunOfItsClasses) {
 // and nothing else; those arguments roll that character alone again.
 TEST_F(Cli, ShownSeedsRollTheirCharacterAgain) {
   const std::string data = ShippedTablesDir();
-  const std::vector<std::string> run = {
-      "generate", "--tables", data,      "--mix", "fighter:2,cleric,magic-user,thief",
-      "--level",  "8",        "--count", "2",     "--seed",
-      "4242"};
   auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return RunCli(args);
   };
-  const Result jsonl = with(run, {"--format", "jsonl"});
-  ASSERT_EQ(jsonl.status, 0) << jsonl.err;
-  const std::vector<int> races = NumbersAfter(jsonl.out, "\"choices\":{\"race\":");
-  const std::vector<int> lines = NumbersAfter(jsonl.out, ",\"combination_line\":");
-  std::vector<std::string> seeds;
-  for (std::size_t at = jsonl.out.find("{\"seed\":"); at != std::string::npos;
-       at = jsonl.out.find("{\"seed\":", at + 1)) {
-    seeds.push_back(jsonl.out.substr(at + 8, jsonl.out.find(',', at) - at - 8));
-  }
-  ASSERT_EQ(seeds.size(), 10u);
-  for (const char* format : {"text", "markdown"}) {
-    const Result plain = with(run, {"--format", format});
-    const Result shown = with(run, {"--format", format, "--show-seeds"});
-    ASSERT_EQ(shown.status, 0) << shown.err;
-    // The shown run is the plain one with a line after each character.
-    std::string rebuilt;
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < seeds.size(); ++k) {
-      const std::string args = "--race " + std::to_string(races[k]) + " --classes " +
-                               std::to_string(lines[k]) + " --level 8";
-      const std::string line = std::string(format) == "text"
-                                   ? "Seed " + seeds[k] + " (" + args + ")\n"
-                                   : "<sub>Seed " + seeds[k] + " (`" + args + "`)</sub>\n\n";
-      const std::size_t at = shown.out.find(line, from);
-      ASSERT_NE(at, std::string::npos) << format << " " << line;
-      rebuilt += shown.out.substr(from, at - from);
-      from = at + line.size();
-      // Those arguments give that character alone: the stretch before the line.
-      const Result alone = RunCli({"generate", "--tables", data, "--seed", seeds[k], "--race",
-                                   std::to_string(races[k]), "--classes", std::to_string(lines[k]),
-                                   "--level", "8", "--format", format});
-      EXPECT_TRUE(rebuilt.ends_with(alone.out)) << format << " character " << k;
+  // A choice of alignments is part of what rolls the character again: the line says it.
+  for (const auto& [choice, said] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, ""}, {{"--alignment", "good"}, " --alignment LG,NG,CG"}}) {
+    std::vector<std::string> run = {
+        "generate", "--tables", data,      "--mix", "fighter:2,cleric,magic-user,thief",
+        "--level",  "8",        "--count", "2",     "--seed",
+        "4242"};
+    run.insert(run.end(), choice.begin(), choice.end());
+    const Result jsonl = with(run, {"--format", "jsonl"});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    const std::vector<int> races = NumbersAfter(jsonl.out, "\"choices\":{\"race\":");
+    const std::vector<int> lines = NumbersAfter(jsonl.out, ",\"combination_line\":");
+    std::vector<std::string> seeds;
+    for (std::size_t at = jsonl.out.find("{\"seed\":"); at != std::string::npos;
+         at = jsonl.out.find("{\"seed\":", at + 1)) {
+      seeds.push_back(jsonl.out.substr(at + 8, jsonl.out.find(',', at) - at - 8));
     }
-    rebuilt += shown.out.substr(from);
-    EXPECT_EQ(rebuilt, plain.out) << format;
-  }
-  for (const char* format : {"rtf", "json", "jsonl", "csv"}) {
-    const Result refused = with(run, {"--format", format, "--show-seeds"});
-    EXPECT_EQ(refused.status, cli::kExitUsage) << format;
-    EXPECT_NE(refused.err.find("--show-seeds is for --format text and markdown"), std::string::npos)
-        << refused.err;
+    ASSERT_EQ(seeds.size(), 10u);
+    for (const char* format : {"text", "markdown"}) {
+      const Result plain = with(run, {"--format", format});
+      const Result shown = with(run, {"--format", format, "--show-seeds"});
+      ASSERT_EQ(shown.status, 0) << shown.err;
+      // The shown run is the plain one with a line after each character.
+      std::string rebuilt;
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < seeds.size(); ++k) {
+        const std::string args = "--race " + std::to_string(races[k]) + " --classes " +
+                                 std::to_string(lines[k]) + " --level 8" + said;
+        const std::string line = std::string(format) == "text"
+                                     ? "Seed " + seeds[k] + " (" + args + ")\n"
+                                     : "<sub>Seed " + seeds[k] + " (`" + args + "`)</sub>\n\n";
+        const std::size_t at = shown.out.find(line, from);
+        ASSERT_NE(at, std::string::npos) << format << " " << line;
+        rebuilt += shown.out.substr(from, at - from);
+        from = at + line.size();
+        // Those arguments give that character alone: the stretch before the line.
+        std::vector<std::string> alone = {"generate",
+                                          "--tables",
+                                          data,
+                                          "--seed",
+                                          seeds[k],
+                                          "--race",
+                                          std::to_string(races[k]),
+                                          "--classes",
+                                          std::to_string(lines[k]),
+                                          "--level",
+                                          "8",
+                                          "--format",
+                                          format};
+        if (!said.empty()) alone.insert(alone.end(), {"--alignment", "LG,NG,CG"});
+        EXPECT_TRUE(rebuilt.ends_with(RunCli(alone).out)) << format << " character " << k;
+      }
+      rebuilt += shown.out.substr(from);
+      EXPECT_EQ(rebuilt, plain.out) << format;
+    }
+    for (const char* format : {"rtf", "json", "jsonl", "csv"}) {
+      const Result refused = with(run, {"--format", format, "--show-seeds"});
+      EXPECT_EQ(refused.status, cli::kExitUsage) << format;
+      EXPECT_NE(refused.err.find("--show-seeds is for --format text and markdown"),
+                std::string::npos)
+          << refused.err;
+    }
   }
 }
 
