@@ -36,11 +36,12 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices) {
 }
 
 TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
-                      const TClassLevels& classes, int line, int position) {
+                      const TClassLevels& classes, int line, int position,
+                      const TRollOptions& options) {
   const std::uint32_t seed = Seed();
   TCharacterRecord record;
   try {
-    record = RollCharacter(set, race, classes);
+    record = RollCharacter(set, race, classes, options);
   } catch (const TableDataError&) {
     document.LostCharacter();
     throw;

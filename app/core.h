@@ -14,21 +14,34 @@
 #include "front/session.h"
 #include "record/record.h"
 #include "record/render.h"
+#include "rules/catalogue.h"
+#include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tableset/tableset.h"
 
 namespace vellicor::app::core {
 
+using vellicor::AlignmentArgument;
+using vellicor::AlignmentNames;
+using vellicor::AlignmentsText;
+using vellicor::AllowedAlignments;
 using vellicor::CombinationsFor;
 using vellicor::DocumentGoneError;
+using vellicor::kAnyAlignment;
 using vellicor::LevelsFor;
 using vellicor::LoadTableSet;
+using vellicor::MixProblem;
 using vellicor::OpenStandardDescriptors;
 using vellicor::Races;
 using vellicor::RunError;
 using vellicor::RunErrorCodeFromErrno;
 using vellicor::RunErrorText;
+using vellicor::SeedText;
 using vellicor::TableDataError;
+using vellicor::TAlignments;
+using vellicor::TMixChoices;
+using vellicor::TMixEntry;
+using vellicor::TWeighted;
 // The problems (not the warnings) the checker finds in the tables as they were loaded, as
 // vellicor-cli finds them before it generates.
 using vellicor::TableProblems;
@@ -39,6 +52,7 @@ using vellicor::TDocumentLeft;
 using vellicor::TDocumentSession;
 using vellicor::TFailureEnd;
 using vellicor::TNoticeHandler;
+using vellicor::TRollOptions;
 using vellicor::TTableSet;
 
 // The folder of the table files, found as vellicor-cli finds it (FindTablesDir), with
@@ -73,8 +87,10 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);
 // plain text for the view (the character's name is the bold stretch). The character's record is
 // kept with the choices it was rolled from: the race, the line of MULTICLS.TBL table 503 and
 // the level position (0: not known). A table-data error (TableDataError) leaves nothing of the
-// character in the document or the records; a write error is a RunError.
+// character in the document or the records; a write error is a RunError. The options (a choice
+// of alignments) are the front's to check first against the classes.
 TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
-                      const TClassLevels& classes, int line = 0, int position = 0);
+                      const TClassLevels& classes, int line = 0, int position = 0,
+                      const TRollOptions& options = {});
 
 }  // namespace vellicor::app::core

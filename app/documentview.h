@@ -14,24 +14,37 @@ namespace vellicor::app {
 // tab_width each) on every line it wraps onto.
 void WriteCharacter(QTextCursor& cursor, const core::TStyledBlock& block, qreal tab_width);
 
+// What the view says over a character: its seed line and the command that rolls it again
+// ("vellicor-cli generate --seed 42 --race 2 --classes 21 --level 8"), with --alignment as
+// `alignment` says it (empty: none chosen).
+QString SeedToolTip(const core::TCharacterRecord& record, const QString& alignment = {});
+
 class TDocumentView final : public QTextEdit {
  public:
   explicit TDocumentView(QWidget* parent = nullptr);
 
   // Empties the view, for a new document.
   void Clear();
-  // Adds one character below the others and scrolls it into view.
-  void AddCharacter(const core::TStyledBlock& block);
+  // Adds one character below the others and scrolls it into view; `seed` is the tooltip over
+  // it (SeedToolTip), none when empty.
+  void AddCharacter(const core::TStyledBlock& block, const QString& seed = {});
   // How many characters the view shows.
   [[nodiscard]] int Characters() const { return characters_; }
   // Their texts, in order, for printing.
   [[nodiscard]] const std::vector<core::TStyledBlock>& Blocks() const { return blocks_; }
   // The names of the characters shown, in order: the text set in bold.
   [[nodiscard]] QStringList Names() const;
+  // The tooltip of the character at a point of the viewport; empty where there is none.
+  [[nodiscard]] QString SeedAt(const QPoint& point) const;
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
 
  private:
   int characters_ = 0;
   std::vector<core::TStyledBlock> blocks_;
+  std::vector<int> starts_;  // where each character's text begins in the view's document
+  QStringList seeds_;
 };
 
 }  // namespace vellicor::app

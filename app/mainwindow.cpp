@@ -6,12 +6,14 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include "app/alignmentoption.h"
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/messagebox.h"
 #include "app/framework/printdialog.h"
 #include "app/framework/settings.h"
+#include "app/partydialog.h"
 #include "app/printlayout.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
@@ -44,7 +46,10 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmPrintPreview, [this] { Print(true); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
+  BindCommand(kCmParty, [this] { Party(); });
+  BindCommand(kCmAlignment, [this] { ChooseAlignment(); });
   BindCommand(kCmAbout, [this] { About(); });
+  alignments_ = RememberedAlignments();
   resize(720, 520);
   if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
     dialog_place_ = place.toPoint();
@@ -119,10 +124,8 @@ void TMainWindow::Close() {
 void TMainWindow::Individual() {
   for (;;) {
     TCharGenDialog dialog(this, resources_, tables_, document_,
-                          [this](const core::TStyledBlock& block) {
-                            view_->AddCharacter(block);
-                            UpdateExport();
-                          });
+                          [this](const core::TStyledBlock& block) { ShowCharacter(block); });
+    dialog.SetAlignments(alignments_);
     if (!dialog.Create()) break;
     PlaceDialog(dialog);
     const int result = dialog.Execute();
@@ -131,6 +134,30 @@ void TMainWindow::Individual() {
     if (result == framework::kIdCancel) break;
   }
   SetIndividual(document_.IsOpen());  // a document found deleted was ended
+}
+
+void TMainWindow::Party() {
+  TPartyDialog dialog(this, resources_, tables_, document_, alignments_,
+                      [this](const core::TStyledBlock& block) { ShowCharacter(block); });
+  dialog.Execute();
+  SetIndividual(document_.IsOpen());  // a document found deleted was ended
+}
+
+void TMainWindow::ChooseAlignment() {
+  TAlignmentDialog dialog(this, resources_, alignments_);
+  if (dialog.Execute() != framework::kIdOk) return;
+  alignments_ = dialog.Chosen();
+  RememberAlignments(alignments_);
+}
+
+void TMainWindow::ShowCharacter(const core::TStyledBlock& block) {
+  const QString alignment = alignments_ == core::kAnyAlignment
+                                ? QString()
+                                : QString::fromStdString(core::AlignmentArgument(alignments_));
+  view_->AddCharacter(block, document_.Records().empty()
+                                 ? QString()
+                                 : SeedToolTip(document_.Records().back(), alignment));
+  UpdateExport();
 }
 
 void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
@@ -219,6 +246,7 @@ void TMainWindow::About() {
 
 void TMainWindow::SetIndividual(bool enabled) {
   framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("&Individual"));
+  framework::ModifyMenu(Menu(), kCmParty, enabled, QStringLiteral("&Party..."));
 }
 
 void TMainWindow::UpdateExport() {

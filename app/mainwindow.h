@@ -34,6 +34,12 @@ class TMainWindow final : public framework::TWindow {
   // Item > Individual: the Generate Character dialog, afresh after each character, until
   // Cancel. Each one comes where the last one was left.
   void Individual();
+  // Item > Party...: the Party dialog, once; OK rolls the party into the open document.
+  void Party();
+  // Options > Alignment...: the alignments both dialogs roll with, remembered between runs.
+  void ChooseAlignment();
+  // Shows a character just rolled into the document, its seed as its tooltip.
+  void ShowCharacter(const core::TStyledBlock& block);
   // Where the dialog opens: where the user left the last one, or at first beside the main
   // window, so that it does not cover the newest character (at its template place when the
   // screen has no room beside the window).
@@ -49,7 +55,7 @@ class TMainWindow final : public framework::TWindow {
   void About();
   // Ends the open document, if there is one; one whose file was deleted is told.
   void EndDocument();
-  // "Individual" is enabled exactly while a document is open.
+  // "Individual" and "Party..." are enabled exactly while a document is open.
   void SetIndividual(bool enabled);
   // "Export...", "Print..." and "Print Preview..." are enabled exactly while the view shows
   // characters: from the first one generated into a document, also after Close, until the
@@ -62,6 +68,8 @@ class TMainWindow final : public framework::TWindow {
   TDocumentView* view_;
   // The frame's place of the last Generate Character dialog, for the rest of the run.
   std::optional<QPoint> dialog_place_;
+  // Options > Alignment.
+  core::TAlignments alignments_;
 };
 
 // The file dialog's caption and the name it offers.

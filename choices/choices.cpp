@@ -244,6 +244,18 @@ std::string AlignmentsText(const TAlignments& alignments) {
   return OrList(names);
 }
 
+std::string AlignmentArgument(const TAlignments& alignments) {
+  static constexpr std::array<std::string_view, kAlignmentCount + 1> kAbbreviations = {
+      "", "LG", "NG", "CG", "LN", "N", "CN", "LE", "NE", "CE"};
+  std::string text;
+  for (int a = 1; a <= kAlignmentCount; ++a) {
+    if (!alignments[static_cast<std::size_t>(a)]) continue;
+    if (!text.empty()) text += ',';
+    text += kAbbreviations[static_cast<std::size_t>(a)];
+  }
+  return text;
+}
+
 namespace {
 
 // An entry as the messages name it: "fighter" (line 1 Fighter).

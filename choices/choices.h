@@ -152,6 +152,9 @@ class TMixChoices {
 // The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".
 std::string AlignmentsText(const TAlignments& alignments);
 
+// The alignments as generate --alignment takes them back, with no blank to quote: "LG,NG,CG".
+std::string AlignmentArgument(const TAlignments& alignments);
+
 // "a", "a or b", "a, b or c".
 std::string OrList(const std::vector<std::string>& names);
 

@@ -326,17 +326,6 @@ TAlignments ParseAlignments(std::string_view text) {
   return wanted;
 }
 
-std::string AlignmentArgument(const TAlignments& alignments) {
-  std::string text;
-  for (int a = 1; a <= kAlignmentCount; ++a) {
-    if (!alignments[static_cast<std::size_t>(a)]) continue;
-    if (!text.empty()) text += ',';
-    for (const char c : kAbbreviations[static_cast<std::size_t>(a)])
-      text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,
                      const std::vector<TWeighted>& lines, const TAlignments& wanted) {
   if (wanted == kAnyAlignment) return;

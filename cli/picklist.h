@@ -52,9 +52,6 @@ void CheckPicks(const TTableSet& set, const std::vector<TWeighted>& races,
 // allows each alignment any entry names. Raises UsageError for an entry that names none.
 TAlignments ParseAlignments(std::string_view text);
 
-// The alignments as --alignment takes them back, with no blank to quote: "LG,NG,CG".
-std::string AlignmentArgument(const TAlignments& alignments);
-
 // Refuses alignments that no character of the picks could have, before any draw: the message
 // says which alignments the classes asked for allow.
 void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,

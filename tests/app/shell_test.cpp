@@ -259,7 +259,8 @@ class ShellTest : public QObject {
              QStringLiteral(
                  "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
                  "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
-                 "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
+                 "&Item: &Individual Ctrl+G (grayed), &Party... Ctrl+Shift+G (grayed) | "
+                 "&Options: &Alignment... | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -281,8 +282,10 @@ class ShellTest : public QObject {
       QKeyCombination Keys;
       int Popup;
     };
-    for (const TOpening& opening :
-         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 2}}) {
+    for (const TOpening& opening : {TOpening{Qt::ALT | Qt::Key_F, 0},
+                                    {Qt::Key_F10, 0},
+                                    TOpening{Qt::ALT | Qt::Key_O, 2},
+                                    TOpening{Qt::ALT | Qt::Key_H, 3}}) {
       QTest::keyClick(window, opening.Keys.key(), opening.Keys.keyboardModifiers());
       QMenu* opened = popups[opening.Popup]->menu();
       QTRY_VERIFY(opened->isVisible());
