@@ -71,7 +71,7 @@ void WriteCharacter(QTextCursor& cursor, const core::TStyledBlock& block, qreal 
 
 QString SeedToolTip(const core::TCharacterRecord& record, const QString& alignment) {
   const QString more = alignment.isEmpty() ? QString() : QStringLiteral("--alignment ") + alignment;
-  const QString line = QString::fromStdString(core::SeedText(record, more.toStdString()));
+  QString line = QString::fromStdString(core::SeedText(record, more.toStdString()));
   const qsizetype open = line.indexOf(QStringLiteral(" ("));
   if (open < 0) return line;
   // The arguments in the brackets, after the seed: the command of one character.

@@ -261,7 +261,7 @@ namespace {
 // An entry as the messages name it: "fighter" (line 1 Fighter).
 std::string MixEntryText(const TTableSet& set, const TMixEntry& entry) {
   const std::string name = set.Combinations[static_cast<std::size_t>(entry.Line - 1)].Name.str();
-  const std::string line = "line " + std::to_string(entry.Line) + " " + name;
+  std::string line = "line " + std::to_string(entry.Line) + " " + name;
   if (entry.Named.empty()) return line;
   return "\"" + entry.Named + "\" (" + line + ")";
 }
@@ -314,7 +314,7 @@ std::string MixProblem(const TTableSet& set, const std::vector<TWeighted>& races
   return {};
 }
 
-TMixChoices::TMixChoices(const TTableSet& set, std::vector<TWeighted> races,
+TMixChoices::TMixChoices(const TTableSet& set, const std::vector<TWeighted>& races,
                          std::vector<TMixEntry> mix, std::uint8_t position, std::uint64_t seed)
     : set_(set), mix_(std::move(mix)), position_(position), picks_(seed) {
   CheckWeights(races);

@@ -128,7 +128,7 @@ class TMixChoices {
  public:
   // A mix with a MixProblem (alignments aside), an empty one or a count below 1 are refused
   // with std::invalid_argument.
-  TMixChoices(const TTableSet& set, std::vector<TWeighted> races, std::vector<TMixEntry> mix,
+  TMixChoices(const TTableSet& set, const std::vector<TWeighted>& races, std::vector<TMixEntry> mix,
               std::uint8_t position, std::uint64_t seed);
   // The next character's choice.
   TChoice Next();

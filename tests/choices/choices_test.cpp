@@ -389,9 +389,9 @@ TEST_F(Parties, APartyIsItsMixInOrderWithRacesThatMayTakeEachEntry) {
   }
   EXPECT_EQ(races_of[8].size(), 2u);
   EXPECT_EQ(races_of[8].count(2), 0u);
-  EXPECT_NEAR(races_of[8][17], kParties * 2 / 3, 100);
+  EXPECT_NEAR(races_of[8][17], kParties * 2.0 / 3, 100);
   EXPECT_NEAR(races_of[1][17], kParties, 150);  // two fighters a party, half of them human
-  EXPECT_NEAR(races_of[1][2], kParties / 2, 100);
+  EXPECT_NEAR(races_of[1][2], kParties / 2.0, 100);
   // The same seed, the same party; a race alone, that race throughout; no list, every race
   // that may take the line.
   TMixChoices again(set, races, mix, 8, 42);
