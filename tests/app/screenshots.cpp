@@ -126,6 +126,18 @@ int main(int argc, char** argv) {
   });
   command(vellicor::app::kCmAbout);
 
+  // The Party dialog with a party of four at level position 8.
+  vellicor::test::WhenDialogRuns([&](fw::TDialog& dialog) {
+    for (const char* classes : {"Fighter", "Cleric", "Magic-user", "Thief"}) {
+      Choose(dialog, vellicor::app::kIdPartyClassList, QString::fromLatin1(classes));
+      dialog.Press(vellicor::app::kIdPartyAdd);
+    }
+    dialog.DragThumb(vellicor::app::kIdPartyLevelBar, {8});
+    ok = Grab(dialog, out.filePath(QStringLiteral("party.png"))) && ok;
+    dialog.Press(2);
+  });
+  command(vellicor::app::kCmParty);
+
   command(vellicor::app::kCmExit);
   app->Run();
   return ok ? 0 : 1;
