@@ -1,8 +1,8 @@
 // Takes the screenshots of the README: the main window with a few characters in its view, the
-// Generate Character dialog with a race and a class chosen and the level bar moved, and the
-// About box. It drives the program by control number, as the tests do, with a fixed seed, and
-// grabs each window from the screen with its frame, so it wants a real X display with a window
-// manager (take_screenshots.sh runs it under Xvfb).
+// Generate Character dialog with a race and a class chosen and the level bar moved, the About
+// box, and the Party dialog with a party of four. It drives the program by control number, as the
+// tests do, with a fixed seed, and grabs each window from the screen with its frame, so it wants a
+// real X display with a window manager (take_screenshots.sh runs it under Xvfb).
 //
 //   vellicor_screenshots TABLES_DIR OUTPUT_DIR
 #include <QApplication>
