@@ -54,6 +54,17 @@ QString DocumentGoneText(const core::DocumentGoneError& gone) {
   return text;
 }
 
+QString AlignmentRefusedText(const core::TTableSet& tables, int line,
+                             const core::TAlignments& wanted) {
+  const core::TCombination& row = tables.Combinations.at(static_cast<std::size_t>(line - 1));
+  return QStringLiteral(
+             "A %1 may not be %2: the classes allow only %3.\n\nNothing was written into the "
+             "document. Choose other classes, or another alignment under Options > Alignment.")
+      .arg(FromTable(row.Name.view()), QString::fromStdString(core::AlignmentsText(wanted)),
+           QString::fromStdString(
+               core::AlignmentsText(core::AllowedAlignments(tables, row.Classes))));
+}
+
 QString PositionText(int position, bool class_chosen) {
   if (!class_chosen) return QStringLiteral("Choose a race and a class, then the level position.");
   return QStringLiteral("Level position %1 (vellicor-cli generate --level %1)").arg(position);
@@ -182,6 +193,12 @@ void TCharGenDialog::Ok() {
   if (!ClassChosenYet()) {
     framework::MessageBox(this, QStringLiteral("Class not selected."), QString(),
                           framework::kOkButton);
+    return;
+  }
+  if ((core::AllowedAlignments(tables_, class_levels_) & options_.Alignments).none()) {
+    framework::MessageBox(this, AlignmentRefusedText(tables_, line_, options_.Alignments),
+                          QStringLiteral("Vellicor"),
+                          framework::kOkButton | framework::kIconWarning);
     return;
   }
   core::TStyledBlock text;

@@ -21,6 +21,9 @@ class TCharGenDialog final : public framework::TDialog {
                  const core::TTableSet& tables, core::TDocumentSession& document,
                  TGenerated generated, core::TRollOptions options = {});
 
+  // The alignments the character is rolled with (Options > Alignment); all, unless set.
+  void SetAlignments(const core::TAlignments& alignments) { options_.Alignments = alignments; }
+
   // The chosen race (1..18, an index into the race names) or 0.
   [[nodiscard]] std::uint8_t Race() const { return race_; }
   // The chosen classes and their levels; all 0 while no combination is chosen.
@@ -49,6 +52,10 @@ class TCharGenDialog final : public framework::TDialog {
   int line_ = 0;  // the line of MULTICLS.TBL table 503 of the chosen combination
   core::TClassLevels class_levels_;
 };
+
+// The message for classes that allow none of the alignments of Options > Alignment.
+QString AlignmentRefusedText(const core::TTableSet& tables, int line,
+                             const core::TAlignments& wanted);
 
 // The tooltip of the level bar: the position, as vellicor-cli's --level takes it.
 QString PositionText(int position, bool class_chosen);

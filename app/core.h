@@ -14,6 +14,7 @@
 #include "front/session.h"
 #include "record/record.h"
 #include "record/render.h"
+#include "rules/catalogue.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "sheet/names.h"
@@ -21,18 +22,28 @@
 
 namespace vellicor::app::core {
 
+using vellicor::AlignmentArgument;
+using vellicor::AlignmentNames;
+using vellicor::AlignmentsText;
+using vellicor::AllowedAlignments;
 using vellicor::CombinationsFor;
 using vellicor::DocumentGoneError;
+using vellicor::kAnyAlignment;
 using vellicor::LevelsFor;
 using vellicor::LoadTableSet;
-// Why the tables cannot give names by sex; empty when they can.
-using vellicor::NameListsMissingText;
+using vellicor::MixProblem;
+using vellicor::NameListsMissingText;  // why the tables cannot give names by sex, or ""
 using vellicor::OpenStandardDescriptors;
 using vellicor::Races;
 using vellicor::RunError;
 using vellicor::RunErrorCodeFromErrno;
 using vellicor::RunErrorText;
+using vellicor::SeedText;
 using vellicor::TableDataError;
+using vellicor::TAlignments;
+using vellicor::TMixChoices;
+using vellicor::TMixEntry;
+using vellicor::TWeighted;
 // The problems (not the warnings) the checker finds in the tables as they were loaded, as
 // vellicor-cli finds them before it generates.
 using vellicor::TableProblems;
@@ -78,9 +89,10 @@ vellicor::TSessionOptions DocumentOptions(TNoticeHandler notices);
 // Rolls one character and writes its block into the document; returns the block as styled
 // plain text for the view (the character's name is the bold stretch). The character's record is
 // kept with the choices it was rolled from: the race, the line of MULTICLS.TBL table 503 and
-// the level position (0: not known), and rolled as the options ask (Options > Sex). A table-data
-// error (TableDataError) leaves nothing of the
-// character in the document or the records; a write error is a RunError.
+// the level position (0: not known), and rolled as the options ask (Options > Sex, Options >
+// Alignment). A table-data error (TableDataError) leaves nothing of the character in the
+// document or the records; a write error is a RunError. A choice of alignments is the front's
+// to check first against the classes.
 TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uint8_t race,
                       const TClassLevels& classes, int line = 0, int position = 0,
                       const TRollOptions& options = {});

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -69,6 +70,18 @@ void WriteCharacter(QTextCursor& cursor, const core::TStyledBlock& block, qreal 
   }
 }
 
+QString SeedToolTip(const core::TCharacterRecord& record, const QString& alignment) {
+  const QString more = alignment.isEmpty() ? QString() : QStringLiteral("--alignment ") + alignment;
+  QString line = QString::fromStdString(core::SeedText(record, more.toStdString()));
+  const qsizetype open = line.indexOf(QStringLiteral(" ("));
+  if (open < 0) return line;
+  // The arguments in the brackets, after the seed: the command of one character.
+  const QString arguments = line.mid(open + 2, line.size() - open - 3);
+  return line + QStringLiteral("\nvellicor-cli generate --seed %1 %2 rolls it again")
+                    .arg(record.Seed)
+                    .arg(arguments);
+}
+
 TDocumentView::TDocumentView(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
@@ -86,9 +99,11 @@ void TDocumentView::Clear() {
   characters_ = 0;
   blocks_.clear();
   first_blocks_.clear();
+  starts_.clear();
+  seeds_.clear();
 }
 
-void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
+void TDocumentView::AddCharacter(const core::TStyledBlock& block, const QString& seed) {
   SetRoom(0, 0);
   QTextCharFormat plain;
   plain.setFontWeight(QFont::Normal);
@@ -104,6 +119,8 @@ void TDocumentView::AddCharacter(const core::TStyledBlock& block) {
     cursor.insertBlock(first, plain);
   }
   const int name_block = cursor.blockNumber();
+  starts_.push_back(cursor.position());
+  seeds_.push_back(seed);
   WriteCharacter(cursor, block, tabStopDistance());
   blocks_.push_back(block);
   first_blocks_.push_back(name_block);
@@ -200,6 +217,30 @@ void TDocumentView::KeepNewestClearOf(const QRect& cover) {
   const int room = viewport_box.height();
   SetRoom(best.Scroll < 0 ? room : 0, best.Scroll > maximum ? room : 0);
   bar.setValue(best.Scroll + room_above_);
+}
+
+QString TDocumentView::SeedAt(const QPoint& point) const {
+  if (starts_.empty()) return {};
+  // Below the text the nearest place is still in the last character: only the text counts.
+  if (point.y() + verticalScrollBar()->value() > document()->size().height()) return {};
+  const QTextCursor at = cursorForPosition(point);
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), at.position());
+  if (after == starts_.begin()) return {};
+  return seeds_[static_cast<qsizetype>(after - starts_.begin() - 1)];
+}
+
+bool TDocumentView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = SeedAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    }
+    return true;
+  }
+  return QTextEdit::viewportEvent(event);
 }
 
 QStringList TDocumentView::Names() const {

@@ -14,20 +14,28 @@ namespace vellicor::app {
 // tab_width each) on every line it wraps onto.
 void WriteCharacter(QTextCursor& cursor, const core::TStyledBlock& block, qreal tab_width);
 
+// What the view says over a character: its seed line and the command that rolls it again
+// ("vellicor-cli generate --seed 42 --race 2 --classes 21 --level 8"), with --alignment as
+// `alignment` says it (empty: none chosen).
+QString SeedToolTip(const core::TCharacterRecord& record, const QString& alignment = {});
+
 class TDocumentView final : public QTextEdit {
  public:
   explicit TDocumentView(QWidget* parent = nullptr);
 
   // Empties the view, for a new document.
   void Clear();
-  // Adds one character below the others and scrolls it into view (with no room).
-  void AddCharacter(const core::TStyledBlock& block);
+  // Adds one character below the others and scrolls it into view (with no room); `seed` is the
+  // tooltip over it (SeedToolTip), none when empty.
+  void AddCharacter(const core::TStyledBlock& block, const QString& seed = {});
   // How many characters the view shows.
   [[nodiscard]] int Characters() const { return characters_; }
   // Their texts, in order, for printing.
   [[nodiscard]] const std::vector<core::TStyledBlock>& Blocks() const { return blocks_; }
   // The names of the characters shown, in order: the text set in bold.
   [[nodiscard]] QStringList Names() const;
+  // The tooltip of the character at a point of the viewport; empty where there is none.
+  [[nodiscard]] QString SeedAt(const QPoint& point) const;
 
   // Where a character's text lies in the viewport (partly outside it when scrolled off).
   [[nodiscard]] QRect CharacterRect(int character) const;
@@ -37,6 +45,9 @@ class TDocumentView final : public QTextEdit {
   // scroll range is too short for that. A cover that hides nothing of it gives the room back
   // and leaves the text where it shows.
   void KeepNewestClearOf(const QRect& cover);
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // The rectangle of a character's lines in the document.
@@ -51,6 +62,8 @@ class TDocumentView final : public QTextEdit {
   std::vector<int> first_blocks_;  // the number of each character's name block
   int room_above_ = 0;
   int room_below_ = 0;
+  std::vector<int> starts_;  // where each character's text begins in the view's document
+  QStringList seeds_;
 };
 
 }  // namespace vellicor::app

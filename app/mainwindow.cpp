@@ -8,12 +8,14 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/alignmentoption.h"
 #include "app/chargendialog.h"
 #include "app/framework/dialog.h"
 #include "app/framework/filedialog.h"
 #include "app/framework/messagebox.h"
 #include "app/framework/printdialog.h"
 #include "app/framework/settings.h"
+#include "app/partydialog.h"
 #include "app/printlayout.h"
 #include "app/resources/resources.h"
 #include "app/vellicorapp.h"
@@ -92,6 +94,8 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmPrintPreview, [this] { Print(true); });
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
+  BindCommand(kCmParty, [this] { Party(); });
+  BindCommand(kCmAlignment, [this] { ChooseAlignment(); });
   BindCommand(kCmAbout, [this] { About(); });
   const QString sex = framework::ReadSetting(kSexKey).toString();
   for (const TSexItem& item : kSexItems) {
@@ -101,6 +105,7 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   for (const TSexItem& item : kSexItems) {
     if (item.Sex == sex_) framework::CheckMenuRadioItem(Menu(), item.Command);
   }
+  alignments_ = RememberedAlignments();
   resize(720, 520);
   if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
     dialog_place_ = place.toPoint();
@@ -181,9 +186,10 @@ void TMainWindow::ChooseSex(core::TSexChoice sex) {
   }
 }
 
-void TMainWindow::Individual() {
+std::optional<core::TRollOptions> TMainWindow::RollOptions() {
   core::TRollOptions options;
   options.Sex = sex_;
+  options.Alignments = alignments_;
   // Tables without the name lists by race and sex cannot give a sex: said before any draw.
   if (sex_ != core::TSexChoice::kNone) {
     if (const std::string missing = core::NameListsMissingText(tables_); !missing.empty()) {
@@ -193,17 +199,19 @@ void TMainWindow::Individual() {
                          "As the Tables Give, or use tables with the name lists.")
               .arg(QString::fromLocal8Bit(missing.c_str())),
           QStringLiteral("Vellicor"), framework::kOkButton | framework::kIconWarning);
-      return;
+      return std::nullopt;
     }
   }
+  return options;
+}
+
+void TMainWindow::Individual() {
+  const std::optional<core::TRollOptions> options = RollOptions();
+  if (!options) return;
   for (;;) {
     TCharGenDialog dialog(
         this, resources_, tables_, document_,
-        [this](const core::TStyledBlock& block) {
-          view_->AddCharacter(block);
-          UpdateExport();
-        },
-        options);
+        [this](const core::TStyledBlock& block) { ShowCharacter(block); }, *options);
     if (!dialog.Create()) break;
     PlaceDialog(dialog);
     view_->KeepNewestClearOf(Framed(dialog));
@@ -226,6 +234,32 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     view_->KeepNewestClearOf(Framed(*dialog_));
   }
   return TWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::Party() {
+  const std::optional<core::TRollOptions> options = RollOptions();
+  if (!options) return;
+  TPartyDialog dialog(this, resources_, tables_, document_, *options,
+                      [this](const core::TStyledBlock& block) { ShowCharacter(block); });
+  dialog.Execute();
+  SetIndividual(document_.IsOpen());  // a document found deleted was ended
+}
+
+void TMainWindow::ChooseAlignment() {
+  TAlignmentDialog dialog(this, resources_, alignments_);
+  if (dialog.Execute() != framework::kIdOk) return;
+  alignments_ = dialog.Chosen();
+  RememberAlignments(alignments_);
+}
+
+void TMainWindow::ShowCharacter(const core::TStyledBlock& block) {
+  const QString alignment = alignments_ == core::kAnyAlignment
+                                ? QString()
+                                : QString::fromStdString(core::AlignmentArgument(alignments_));
+  view_->AddCharacter(block, document_.Records().empty()
+                                 ? QString()
+                                 : SeedToolTip(document_.Records().back(), alignment));
+  UpdateExport();
 }
 
 void TMainWindow::PlaceDialog(framework::TDialog& dialog) const {
@@ -307,6 +341,7 @@ void TMainWindow::About() {
 
 void TMainWindow::SetIndividual(bool enabled) {
   framework::ModifyMenu(Menu(), kCmIndividual, enabled, QStringLiteral("&Individual"));
+  framework::ModifyMenu(Menu(), kCmParty, enabled, QStringLiteral("&Party..."));
 }
 
 void TMainWindow::UpdateExport() {

@@ -39,7 +39,16 @@ class TMainWindow final : public framework::TWindow {
   void Close();
   // Item > Individual: the Generate Character dialog, afresh after each character, until
   // Cancel. Each one comes where the last one was left.
+  // The roll's choices from the Options menu; none, after saying why, when the tables cannot
+  // give what they ask.
+  std::optional<core::TRollOptions> RollOptions();
   void Individual();
+  // Item > Party...: the Party dialog, once; OK rolls the party into the open document.
+  void Party();
+  // Options > Alignment...: the alignments both dialogs roll with, remembered between runs.
+  void ChooseAlignment();
+  // Shows a character just rolled into the document, its seed as its tooltip.
+  void ShowCharacter(const core::TStyledBlock& block);
   // Where the dialog opens: where the user left the last one, or at first beside the main
   // window, so that it does not cover the newest character (where it covers least of the view
   // when the screen has no room beside the window). The view then scrolls the newest
@@ -59,7 +68,7 @@ class TMainWindow final : public framework::TWindow {
   void ChooseSex(core::TSexChoice sex);
   // Ends the open document, if there is one; one whose file was deleted is told.
   void EndDocument();
-  // "Individual" is enabled exactly while a document is open.
+  // "Individual" and "Party..." are enabled exactly while a document is open.
   void SetIndividual(bool enabled);
   // "Export...", "Print..." and "Print Preview..." are enabled exactly while the view shows
   // characters: from the first one generated into a document, also after Close, until the
@@ -75,6 +84,8 @@ class TMainWindow final : public framework::TWindow {
   // The Generate Character dialog while it runs.
   QPointer<framework::TDialog> dialog_;
   core::TSexChoice sex_ = core::TSexChoice::kNone;
+  // Options > Alignment.
+  core::TAlignments alignments_;
 };
 
 // The top left corner of a window of the frame size where it hides least of the view's text

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "rules/catalogue.h"
 #include "rules/levels.h"
 
 namespace vellicor {
@@ -217,6 +218,141 @@ TChoice TRandomChoices::Next() {
                                   : " may take none of lines " + LinesText(line_list_)));
     }
     line = PickFrom(lines_of_[static_cast<std::size_t>(race)]);
+  }
+  const auto r = static_cast<std::uint8_t>(race);
+  auto it = levels_.find({race, line});
+  if (it == levels_.end())
+    it = levels_.emplace(std::pair{race, line}, LevelsFor(set_, r, line, position_)).first;
+  return {r, line, position_, it->second};
+}
+
+std::string OrList(const std::vector<std::string>& names) {
+  std::string t;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) t += i + 1 == names.size() ? " or " : ", ";
+    t += names[i];
+  }
+  return t;
+}
+
+std::string AlignmentsText(const TAlignments& alignments) {
+  std::vector<std::string> names;
+  for (int a = 1; a <= kAlignmentCount; ++a) {
+    if (alignments[static_cast<std::size_t>(a)])
+      names.emplace_back(AlignmentNames[static_cast<std::size_t>(a)]);
+  }
+  return OrList(names);
+}
+
+std::string AlignmentArgument(const TAlignments& alignments) {
+  static constexpr std::array<std::string_view, kAlignmentCount + 1> kAbbreviations = {
+      "", "LG", "NG", "CG", "LN", "N", "CN", "LE", "NE", "CE"};
+  std::string text;
+  for (int a = 1; a <= kAlignmentCount; ++a) {
+    if (!alignments[static_cast<std::size_t>(a)]) continue;
+    if (!text.empty()) text += ',';
+    text += kAbbreviations[static_cast<std::size_t>(a)];
+  }
+  return text;
+}
+
+namespace {
+
+// An entry as the messages name it: "fighter" (line 1 Fighter).
+std::string MixEntryText(const TTableSet& set, const TMixEntry& entry) {
+  const std::string name = set.Combinations[static_cast<std::size_t>(entry.Line - 1)].Name.str();
+  std::string line = "line " + std::to_string(entry.Line) + " " + name;
+  if (entry.Named.empty()) return line;
+  return "\"" + entry.Named + "\" (" + line + ")";
+}
+
+bool InRange(const TTableSet& set, const TMixEntry& entry) {
+  return entry.Line >= 1 && entry.Line <= static_cast<int>(set.Combinations.size());
+}
+
+// The races of the list (all when it is empty) that may take the line, with their weights.
+std::vector<TWeighted> RacesFor(const TTableSet& set, const std::vector<TWeighted>& races,
+                                int line) {
+  std::vector<TWeighted> fit;
+  if (races.empty()) {
+    for (int r = 1; r <= kRaceCount; ++r) {
+      if (MayTake(set, r, line)) fit.push_back({r, 1});
+    }
+  } else {
+    for (const auto& r : races) {
+      if (MayTake(set, r.Number, line)) fit.push_back(r);
+    }
+  }
+  return fit;
+}
+
+}  // namespace
+
+std::string MixProblem(const TTableSet& set, const std::vector<TWeighted>& races,
+                       const std::vector<TMixEntry>& mix, const TAlignments& alignments) {
+  for (const auto& entry : mix) {
+    if (!InRange(set, entry)) return "there is no line " + std::to_string(entry.Line);
+    if (!RacesFor(set, races, entry.Line).empty()) continue;
+    if (races.empty()) return "no race may take " + MixEntryText(set, entry);
+    if (races.size() == 1) {
+      const int r = races[0].Number;
+      return "the " + set.RaceNames[r].str() + " (race " + std::to_string(r) + ") may not take " +
+             MixEntryText(set, entry);
+    }
+    return "none of the races given may take " + MixEntryText(set, entry);
+  }
+  if (alignments == kAnyAlignment) return {};
+  for (const auto& entry : mix) {
+    const TClassLevels& classes =
+        set.Combinations[static_cast<std::size_t>(entry.Line - 1)].Classes;
+    const TAlignments allowed = AllowedAlignments(set, classes);
+    if ((allowed & alignments).any()) continue;
+    if (allowed.none()) return MixEntryText(set, entry) + " allows no alignment";
+    return MixEntryText(set, entry) + " may not be " + AlignmentsText(alignments) +
+           ": its classes allow only " + AlignmentsText(allowed);
+  }
+  return {};
+}
+
+TMixChoices::TMixChoices(const TTableSet& set, const std::vector<TWeighted>& races,
+                         std::vector<TMixEntry> mix, std::uint8_t position, std::uint64_t seed)
+    : set_(set), mix_(std::move(mix)), position_(position), picks_(seed) {
+  CheckWeights(races);
+  if (mix_.empty()) throw std::invalid_argument("a party's mix has no entry");
+  if (const std::string problem = MixProblem(set, races, mix_); !problem.empty())
+    throw std::invalid_argument(problem);
+  std::int64_t size = 0;
+  for (const auto& entry : mix_) {
+    if (entry.Count < 1) throw std::invalid_argument("a count of a party's mix is below 1");
+    size += entry.Count;
+    if (size > std::numeric_limits<int>::max()) {
+      throw std::invalid_argument("a party's mix has more than 2^31 - 1 characters");
+    }
+    races_of_.push_back(RacesFor(set, races, entry.Line));
+  }
+  party_size_ = static_cast<int>(size);
+}
+
+int TMixChoices::PickFrom(const std::vector<TWeighted>& entries) {
+  // One race that may take the line is that race: nothing is drawn.
+  if (entries.size() == 1) return entries[0].Number;
+  int total = 0;
+  for (const auto& e : entries) total += e.Weight;
+  int v = picks_.Pick(total);
+  for (const auto& e : entries) {
+    if (v < e.Weight) return e.Number;
+    v -= e.Weight;
+  }
+  return entries.back().Number;  // not reached: v < total
+}
+
+TChoice TMixChoices::Next() {
+  const TMixEntry& entry = mix_[entry_];
+  const int race = PickFrom(races_of_[entry_]);
+  const int line = entry.Line;
+  if (++done_ == entry.Count) {
+    done_ = 0;
+    entry_ = (entry_ + 1) % mix_.size();
   }
   const auto r = static_cast<std::uint8_t>(race);
   auto it = levels_.find({race, line});

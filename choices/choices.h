@@ -106,6 +106,58 @@ class TRandomChoices {
   std::map<std::pair<int, int>, TClassLevels> levels_;           // (race, line): worked out once
 };
 
+// One entry of a party's mix: a line of table 503 and how many characters of it.
+struct TMixEntry {
+  int Line = 0;       // 1..27
+  int Count = 1;      // at least 1
+  std::string Named;  // the entry as it was given, for the messages; empty: the line's name
+};
+
+// Why a party of the mix cannot be rolled from these races with these alignments, said before
+// any draw: the first entry that no race of the list (empty: every race) may take, or whose
+// classes allow none of the alignments, with what they allow. Empty when it can be rolled.
+std::string MixProblem(const TTableSet& set, const std::vector<TWeighted>& races,
+                       const std::vector<TMixEntry>& mix,
+                       const TAlignments& alignments = kAnyAlignment);
+
+// The choices of a party: each entry's line in the order given, as many times as its count,
+// then the party again from its first entry. Each character's race is picked anew among the
+// races of the list (empty: every race, alike) that may take its line, in proportion to their
+// weights; where only one race fits, it is that race, with no pick.
+class TMixChoices {
+ public:
+  // A mix with a MixProblem (alignments aside), an empty one or a count below 1 are refused
+  // with std::invalid_argument.
+  TMixChoices(const TTableSet& set, const std::vector<TWeighted>& races, std::vector<TMixEntry> mix,
+              std::uint8_t position, std::uint64_t seed);
+  // The next character's choice.
+  TChoice Next();
+  // The characters of one party.
+  [[nodiscard]] int PartySize() const { return party_size_; }
+
+ private:
+  int PickFrom(const std::vector<TWeighted>& entries);
+
+  const TTableSet& set_;
+  std::vector<TMixEntry> mix_;
+  std::vector<std::vector<TWeighted>> races_of_;  // each entry's races to pick from
+  std::uint8_t position_;
+  TPickSource picks_;
+  int party_size_ = 0;
+  std::size_t entry_ = 0;                               // the entry of the next character
+  int done_ = 0;                                        // and how many of it came before
+  std::map<std::pair<int, int>, TClassLevels> levels_;  // (race, line): worked out once
+};
+
+// The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".
+std::string AlignmentsText(const TAlignments& alignments);
+
+// The alignments as generate --alignment takes them back, with no blank to quote: "LG,NG,CG".
+std::string AlignmentArgument(const TAlignments& alignments);
+
+// "a", "a or b", "a, b or c".
+std::string OrList(const std::vector<std::string>& names);
+
 // The one rule by which typed names match: case ignored, and "-" or "_" standing for a blank.
 bool NamesMatch(std::string_view typed, std::string_view name);
 

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -188,6 +189,8 @@ struct GenerateOptions {
   std::string tables;
   std::string race = "random";
   std::string classes = "random";
+  bool classes_given = false;
+  std::string mix;  // empty: no --mix
   std::string alignment = "random";
   std::string sex;  // empty: as the tables give
   int level = 1;
@@ -195,6 +198,7 @@ struct GenerateOptions {
   std::string seed;
   bool seed_given = false;
   bool quiet = false;
+  bool show_seeds = false;
   std::string output;
   std::string format;
 };
@@ -207,6 +211,12 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   if (o.count < 1) throw UsageError("the count must be at least 1, not " + std::to_string(o.count));
   const bool to_stdout = o.output.empty() || o.output == "-";
   const std::string format = !o.format.empty() ? o.format : o.output.empty() ? "text" : "rtf";
+  if (o.show_seeds && format != "text" && format != "markdown") {
+    throw UsageError(
+        "--show-seeds is for --format text and markdown: json, jsonl and csv give "
+        "each character's seed as data, and the RTF document stays as the desktop "
+        "program writes it");
+  }
   std::optional<std::uint32_t> given_seed;
   if (o.seed_given) given_seed = ParseSeed(o.seed);
 
@@ -224,11 +234,25 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
     }
   }
   const std::vector<TWeighted> races = ParseRaces(set, o.race);
-  const std::vector<TWeighted> lines = ParseLines(set, o.classes);
-  CheckPicks(set, races, lines);
   TRollOptions roll;
-  roll.Alignments = ParseAlignments(o.alignment);
-  CheckAlignments(set, races, lines, roll.Alignments);
+  std::vector<TMixEntry> mix;
+  std::vector<TWeighted> lines;
+  if (!o.mix.empty()) {
+    if (o.classes_given) {
+      throw UsageError(
+          "--mix names the class combinations of the party: give it without "
+          "--classes");
+    }
+    mix = ParseMix(set, o.mix);
+    roll.Alignments = ParseAlignments(o.alignment);
+    if (const std::string problem = MixProblem(set, races, mix, roll.Alignments); !problem.empty())
+      throw UsageError("--mix: " + problem);
+  } else {
+    lines = ParseLines(set, o.classes);
+    CheckPicks(set, races, lines);
+    roll.Alignments = ParseAlignments(o.alignment);
+    CheckAlignments(set, races, lines, roll.Alignments);
+  }
   roll.Sex = SexChoiceOf(o.sex);
   if (roll.Sex != TSexChoice::kNone) {
     if (const std::string missing = NameListsMissingText(set); !missing.empty()) {
@@ -242,8 +266,22 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
                              : context.NewSeed ? context.NewSeed()
                                                : NewSeed();
   if (!given_seed && !o.quiet) err << "seed " << seed << std::endl;
-  TRandomChoices choices(set, races, lines, static_cast<std::uint8_t>(o.level), seed,
-                         roll.Alignments);
+  const auto position = static_cast<std::uint8_t>(o.level);
+  // With --mix the party comes --count times over, in the order the mix gives it.
+  std::optional<TRandomChoices> random_choices;
+  std::optional<TMixChoices> party;
+  int total = o.count;
+  if (mix.empty()) {
+    random_choices.emplace(set, races, lines, position, seed, roll.Alignments);
+  } else {
+    party.emplace(set, races, mix, position, seed);
+    if (static_cast<std::int64_t>(o.count) * party->PartySize() > std::numeric_limits<int>::max()) {
+      throw UsageError("--count " + std::to_string(o.count) + " parties of " +
+                       std::to_string(party->PartySize()) + " are more than " +
+                       std::to_string(std::numeric_limits<int>::max()) + " characters");
+    }
+    total = o.count * party->PartySize();
+  }
   SetRandomSeed(seed);
 
   // The document, or the text, goes to a file or to standard output; the notices to the other
@@ -254,6 +292,10 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   TSessionOptions options;
   options.Format = DocumentFormatOf(format);
   options.Run = TRunInfo{seed, roll.Sex != TSexChoice::kNone};
+  options.ShowSeeds = o.show_seeds;
+  // A character rolled with a choice of alignments rolls again only with the same choice.
+  if (roll.Alignments != kAnyAlignment)
+    options.SeedArguments = "--alignment " + AlignmentArgument(roll.Alignments);
   options.LabelNotices = to_stdout ? context.ErrIsTerminal : context.OutIsTerminal;
   options.Notices = [&](std::string_view line) {
     if (to_stdout) out.flush();
@@ -272,11 +314,11 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   // A signal that stops the run from here on leaves what the session says.
   SetStopAftermath(session.StopEnd().Text());
 
-  Progress progress(err, o.count, context.ErrIsTerminal && !o.quiet);
+  Progress progress(err, total, context.ErrIsTerminal && !o.quiet);
   // One record for all the characters, refilled: its strings and vectors keep their room.
   TCharacterRecord record;
-  for (int i = 0; i < o.count; ++i) {
-    const TChoice choice = choices.Next();
+  for (int i = 0; i < total; ++i) {
+    const TChoice choice = party ? party->Next() : random_choices->Next();
     RollCharacter(set, choice.Race, choice.Classes, record, roll);
     record.Choices = {choice.Race, choice.Line, choice.Position};
     session.Add(record);
@@ -371,7 +413,8 @@ int Check(const std::string& tables, bool strict, std::ostream& out) {
 std::string UsageLine(const std::string& command) {
   if (command == "generate") {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-           "[--alignment A] [--sex female|male|random] [--count N] [--seed S] [--quiet] [-o FILE] "
+           "[--mix M] [--alignment A] [--sex female|male|random] [--count N] [--seed S] "
+           "[--show-seeds] [--quiet] [-o FILE] "
            "[--format rtf|text|json|jsonl|markdown|csv]\n";
   }
   if (command == "list")
@@ -406,11 +449,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                    "Race: number 1-18, name, start or word of one (\"stout\"), or random "
                    "(uniform over the 18); or a list to pick from: \"human:6,half-elf\"")
       ->capture_default_str();
-  generate
-      ->add_option("--classes", g.classes,
-                   "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
-                   "or random; or a list to pick from: \"fighter:3,thief\"")
-      ->capture_default_str();
+  auto* classes_option =
+      generate
+          ->add_option("--classes", g.classes,
+                       "Class combination: line 1-27, name, classes in any order (\"Fi/Th\"), "
+                       "or random; or a list to pick from: \"fighter:3,thief\"")
+          ->capture_default_str();
+  not_empty.push_back(generate->add_option(
+      "--mix", g.mix,
+      "A party: class combinations as --classes names one, each with an optional count, "
+      "rolled in that order (\"fighter:2,cleric,magic-user,thief\"); --count N rolls it N "
+      "times; races from --race"));
   not_empty.push_back(
       generate
           ->add_option("--alignment", g.alignment,
@@ -435,11 +484,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   generate->add_option("--level", g.level, "Level position 1-30 (see below)")
       ->capture_default_str()
       ->transform(decimal);
-  generate->add_option("--count", g.count, "Number of characters")
+  generate->add_option("--count", g.count, "Number of characters (with --mix: of parties)")
       ->capture_default_str()
       ->transform(decimal);
   auto* seed_option = generate->add_option(
       "--seed", g.seed, "32-bit seed (without it, a new one, said on standard error)");
+  generate->add_flag("--show-seeds", g.show_seeds,
+                     "Text and Markdown: after each character, its seed and choices, which roll "
+                     "it again (--seed S --race R --classes C --level P)");
   generate->add_flag("-q,--quiet", g.quiet, "Do not say the seed or show progress");
   not_empty.push_back(
       generate->add_option("-o,--output", g.output, "File to write (- for standard output)"));
@@ -499,6 +551,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitUsage;
   }
   g.seed_given = seed_option->count() > 0;
+  g.classes_given = classes_option->count() > 0;
 
   std::string aftermath;  // what became of the document of a run that failed
   auto said = [&err, &aftermath](int status) {

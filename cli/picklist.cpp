@@ -153,15 +153,6 @@ std::vector<TWeighted> ParseList(std::string_view text, const char* what, Resolv
 
 }  // namespace
 
-std::string OrList(const std::vector<std::string>& names) {
-  std::string t;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += i + 1 == names.size() ? " or " : ", ";
-    t += names[i];
-  }
-  return t;
-}
-
 std::vector<TWeighted> ParseRaces(const TTableSet& set, std::string_view text) {
   return ParseList(text, "race", [&](std::string_view name) { return ResolveRace(set, name); });
 }
@@ -169,6 +160,47 @@ std::vector<TWeighted> ParseRaces(const TTableSet& set, std::string_view text) {
 std::vector<TWeighted> ParseLines(const TTableSet& set, std::string_view text) {
   return ParseList(text, "class combination",
                    [&](std::string_view name) { return ResolveLine(set, name); });
+}
+
+std::vector<TMixEntry> ParseMix(const TTableSet& set, std::string_view text) {
+  std::vector<TMixEntry> mix;
+  std::int64_t total = 0;
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t j = std::min(text.find(',', i), text.size());
+    const std::string_view entry = Trimmed(text.substr(i, j - i));
+    if (entry.empty()) {
+      throw UsageError("the mix " + Quoted(text) + " has an empty entry: give class " +
+                       "combinations separated by commas, each with an optional :COUNT");
+    }
+    std::string_view name = entry;
+    int count = 1;
+    if (const std::size_t colon = entry.rfind(':'); colon != std::string_view::npos) {
+      name = Trimmed(entry.substr(0, colon));
+      const std::string_view digits = Trimmed(entry.substr(colon + 1));
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+          count < 1 || count > kMaxWeight) {
+        throw UsageError("the count " + Quoted(digits) + " of " + Quoted(entry) +
+                         " is not a whole number 1 to " + std::to_string(kMaxWeight));
+      }
+    }
+    const int line = ResolveLine(set, name);
+    if (line == 0) {
+      throw UsageError(
+          "random has no place in a mix: give the class combinations of the party, "
+          "or --classes random without --mix");
+    }
+    total += count;
+    if (total > kMaxWeight) {
+      throw UsageError("the mix " + Quoted(text) + " has more than " + std::to_string(kMaxWeight) +
+                       " characters");
+    }
+    mix.push_back({line, count, std::string(name)});
+    if (j == text.size()) break;
+    i = j + 1;
+  }
+  return mix;
 }
 
 int ParseOneRace(const TTableSet& set, std::string_view text) {
@@ -292,15 +324,6 @@ TAlignments ParseAlignments(std::string_view text) {
     begin = end + 1;
   }
   return wanted;
-}
-
-std::string AlignmentsText(const TAlignments& alignments) {
-  std::vector<std::string> names;
-  for (int a = 1; a <= kAlignmentCount; ++a) {
-    if (alignments[static_cast<std::size_t>(a)])
-      names.emplace_back(AlignmentNames[static_cast<std::size_t>(a)]);
-  }
-  return OrList(names);
 }
 
 void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,

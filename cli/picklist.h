@@ -30,6 +30,11 @@ std::vector<TWeighted> ParseRaces(const TTableSet& set, std::string_view text);
 // The same for the lines of table 503 (--classes).
 std::vector<TWeighted> ParseLines(const TTableSet& set, std::string_view text);
 
+// The party of --mix: class combinations named as --classes names one, separated by commas,
+// each with an optional count ("fighter:2,cleric,Fi/Th"), in the order given. Raises
+// UsageError for an entry that names no combination, for random, and for a bad count.
+std::vector<TMixEntry> ParseMix(const TTableSet& set, std::string_view text);
+
 // One race or one line, not random and not a list (list --race R --classes C).
 int ParseOneRace(const TTableSet& set, std::string_view text);
 int ParseOneLine(const TTableSet& set, std::string_view text);
@@ -51,11 +56,5 @@ TAlignments ParseAlignments(std::string_view text);
 // says which alignments the classes asked for allow.
 void CheckAlignments(const TTableSet& set, const std::vector<TWeighted>& races,
                      const std::vector<TWeighted>& lines, const TAlignments& wanted);
-
-// The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".
-std::string AlignmentsText(const TAlignments& alignments);
-
-// "a", "a or b", "a, b or c".
-std::string OrList(const std::vector<std::string>& names);
 
 }  // namespace vellicor::cli

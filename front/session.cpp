@@ -176,11 +176,16 @@ void TDocumentSession::Add(const TCharacterRecord& record,
     ReopenEnd();
     if (records_writer_) {
       records_writer_->Add(record);
+      if (options_.ShowSeeds && options_.Format == TDocumentFormat::kMarkdown) {
+        Target().Write(SeedMarkdown(record, options_.SeedArguments));
+      }
     } else if (options_.Format == TDocumentFormat::kRtf) {
       TCountingSink counted(Target(), written_);
       WriteRtfBlock(record, counted);
     } else {
-      const std::string text = TextBlock(record);
+      const std::string text =
+          options_.ShowSeeds ? TextBlock(record) + SeedText(record, options_.SeedArguments) + "\n"
+                             : TextBlock(record);
       Target().Write(text);
       written_ += text.size();
     }

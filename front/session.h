@@ -92,6 +92,11 @@ struct TSessionOptions {
   // Where a failure leaves the document, told when the session ends it on its own (when it is
   // destroyed while a document is open, as on the way out of an error).
   std::function<void(const TFailureEnd& end)> Ended{};
+  // After each character of a text or Markdown document, the line of its seed and choices
+  // (SeedText, SeedMarkdown); the other forms are as without it.
+  bool ShowSeeds = false;
+  // The arguments of the run's further choices that the seed line adds ("--alignment LG").
+  std::string SeedArguments{};
   // The run's seed, for the head of a JSON document.
   TRunInfo Run{};
 };

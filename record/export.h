@@ -44,6 +44,8 @@ void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int i
                          int margin = 0);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
+// SeedText as a small line of its own, after the character's section.
+std::string SeedMarkdown(const TCharacterRecord& record, std::string_view more = {});
 void AppendCharacterMarkdown(std::string& out, const TCharacterRecord& record);
 // The header row of the CSV and one character's row (RFC 4180: CR LF ends each), with the
 // column of the sex after the name when `sexes`.

@@ -105,4 +105,13 @@ void AppendCharacterMarkdown(std::string& md, const TCharacterRecord& record) {
   if (in_list) md += '\n';
 }
 
+std::string SeedMarkdown(const TCharacterRecord& record, std::string_view more) {
+  // The arguments in a code span, where no Markdown reader makes a dash of "--".
+  std::string text = SeedText(record, more);
+  if (const std::size_t open = text.find(" ("); open != std::string::npos) {
+    text = text.substr(0, open) + " (`" + text.substr(open + 2, text.size() - open - 3) + "`)";
+  }
+  return "<sub>" + text + "</sub>\n\n";
+}
+
 }  // namespace vellicor

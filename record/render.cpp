@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "document/plaintext.h"
@@ -143,6 +144,17 @@ void AppendTextBlock(std::string& out, const TCharacterRecord& record) {
   const std::string plain = out.substr(start);
   out.resize(start);
   AppendWindows1252AsUtf8(out, plain);
+}
+
+std::string SeedText(const TCharacterRecord& record, std::string_view more) {
+  std::string text = "Seed " + std::to_string(record.Seed);
+  const TChoiceRecord& c = record.Choices;
+  if (c.Race == 0 || c.Line == 0 || c.Position == 0) return text;
+  text += " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
+          " --level " + std::to_string(c.Position);
+  if (record.Sex != TSex::kNone) text += " --sex " + std::string(SexText(record.Sex));
+  if (!more.empty()) text += " " + std::string(more);
+  return text + ")";
 }
 
 std::vector<std::string> PlainLines(const TCharacterRecord& record) {

@@ -29,6 +29,11 @@ void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record);
 std::string TextBlock(const TCharacterRecord& record);
 void AppendTextBlock(std::string& out, const TCharacterRecord& record);
 
+// The character's seed with the choices that roll it again, as generate's arguments say them:
+// "Seed 42 (--race 2 --classes 21 --level 8)", with the run's further arguments (`more`, e.g.
+// "--alignment LG") after them; the seed alone when the choices are not known.
+std::string SeedText(const TCharacterRecord& record, std::string_view more = {});
+
 // The block's lines in plain text (still Windows-1252), without the empty line that opens it.
 std::vector<std::string> PlainLines(const TCharacterRecord& record);
 

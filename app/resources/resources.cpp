@@ -39,7 +39,9 @@ framework::TMenuTemplate Menu() {
              {"Print Pre&view...", kCmPrintPreview, true},
              {"", 0},
              {"E&xit", kCmExit, false, "Ctrl+Q"}}},
-           {"&Item", {{"&Individual", kCmIndividual, true, "Ctrl+G"}}},
+           {"&Item",
+            {{"&Individual", kCmIndividual, true, "Ctrl+G"},
+             {"&Party...", kCmParty, true, "Ctrl+Shift+G"}}},
            {"&Options",
             {{"&Sex",
               0,
@@ -49,7 +51,8 @@ framework::TMenuTemplate Menu() {
               {{"As the &Tables Give", kCmSexAsTables, false, {}, kSexGroup},
                {"&Female", kCmSexFemale, false, {}, kSexGroup},
                {"&Male", kCmSexMale, false, {}, kSexGroup},
-               {"&Random", kCmSexRandom, false, {}, kSexGroup}}}}},
+               {"&Random", kCmSexRandom, false, {}, kSexGroup}}},
+             {"&Alignment...", kCmAlignment, false}}},
            {"&Help", {{"&About...", kCmAbout, false, "F1"}}}}};
 }
 
@@ -69,6 +72,44 @@ framework::TDialogTemplate CharGen() {
               {kIdLevelBar, kScrollBarClass, "", kHorizontal | kTabStop, {70, 133, 134, 12}},
               {1, kBitButtonClass, "MyClass", kTabStop, {58, 152, 32, 20}},
               {2, kBitButtonClass, "MyClass", kTabStop, {123, 152, 32, 20}},
+          }};
+}
+
+// The party's dialog: the classes of each row, how many of each, one race or random for all,
+// one level position.
+framework::TDialogTemplate Party() {
+  return {kPartyDialog,
+          "Party",
+          kDialogFrame,
+          {21, 35, 326, 178},
+          {
+              {kIdPartyRaceCaption, kStaticClass, "Race", 0, {8, 3, 60, 10}},
+              {kIdPartyRaceList, kListBoxClass, "", kListStyle, {8, 14, 80, 112}},
+              {kIdPartyClassCaption, kStaticClass, "Class", 0, {96, 3, 80, 10}},
+              {kIdPartyClassList, kListBoxClass, "", kListStyle, {96, 14, 92, 112}},
+              {kIdPartyAdd, kButtonClass, "&Add >", kTabStop, {194, 44, 42, 14}},
+              {kIdPartyRemove, kButtonClass, "< Re&move", kTabStop, {194, 64, 42, 14}},
+              {kIdPartyCaption, kStaticClass, "Party", 0, {242, 3, 76, 10}},
+              {kIdPartyList, kListBoxClass, "", kListStyle, {242, 14, 76, 112}},
+              {kIdPartyLevelCaption, kStaticClass, "Level position: ", 0, {8, 133, 52, 11}},
+              {kIdPartyLevelLabel, kStaticClass, "1", kCentred, {60, 133, 20, 11}},
+              {kIdPartyLevelBar, kScrollBarClass, "", kHorizontal | kTabStop, {84, 133, 234, 12}},
+              {1, kBitButtonClass, "MyClass", kTabStop, {110, 152, 32, 20}},
+              {2, kBitButtonClass, "MyClass", kTabStop, {184, 152, 32, 20}},
+          }};
+}
+
+// Options > Alignment: any, one alignment, or a word several share.
+framework::TDialogTemplate Alignment() {
+  return {kAlignmentDialog,
+          "Alignment",
+          kDialogFrame,
+          {21, 35, 150, 178},
+          {
+              {kIdAlignmentCaption, kStaticClass, "The characters' alignment", 0, {8, 3, 134, 10}},
+              {kIdAlignmentList, kListBoxClass, "", kListStyle, {8, 14, 134, 130}},
+              {1, kBitButtonClass, "MyClass", kTabStop, {28, 152, 32, 20}},
+              {2, kBitButtonClass, "MyClass", kTabStop, {90, 152, 32, 20}},
           }};
 }
 
@@ -95,7 +136,7 @@ framework::TDialogTemplate About() {
 const TResourceModule& VellicorResources() {
   static const TResourceModule module = {
       {Menu()},
-      {CharGen(), About()},
+      {CharGen(), About(), Party(), Alignment()},
       {{"PORTRAIT", ":/vellicor/PORTRAIT.png"}},
   };
   return module;

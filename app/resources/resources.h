@@ -16,6 +16,8 @@ enum TMenuCommand : int {
   kCmAbout = 107,
   kCmPrint = 108,
   kCmPrintPreview = 109,
+  kCmParty = 110,
+  kCmAlignment = 111,
   // Options > Sex: the sex of the characters generated.
   kCmSexAsTables = 201,
   kCmSexFemale = 202,
@@ -34,6 +36,27 @@ enum TCharGenControl : int {
   kIdClassList = 126,
 };
 
+// Controls of the dialog PARTY: a race (or random), the rows of the party, a level position.
+enum TPartyControl : int {
+  kIdPartyRaceCaption = 201,
+  kIdPartyRaceList = 202,
+  kIdPartyClassCaption = 203,
+  kIdPartyClassList = 204,
+  kIdPartyAdd = 205,
+  kIdPartyRemove = 206,
+  kIdPartyCaption = 207,
+  kIdPartyList = 208,
+  kIdPartyLevelCaption = 209,
+  kIdPartyLevelLabel = 210,
+  kIdPartyLevelBar = 211,
+};
+
+// Controls of the dialog ALIGNMENT.
+enum TAlignmentControl : int {
+  kIdAlignmentCaption = 301,
+  kIdAlignmentList = 302,
+};
+
 // Controls of the dialog ABOUT.
 enum TAboutControl : int {
   kIdAboutTitle = 101,
@@ -47,6 +70,8 @@ enum TAboutControl : int {
 inline constexpr const char* kMenuName = "MENU";
 inline constexpr const char* kCharGenDialog = "CHARGEN";
 inline constexpr const char* kAboutDialog = "ABOUT";
+inline constexpr const char* kPartyDialog = "PARTY";
+inline constexpr const char* kAlignmentDialog = "ALIGNMENT";
 inline constexpr const char* kPortraitIcon = "Portrait";
 
 // The window class of the OK and Cancel buttons, provided by BITBTN.DLL.

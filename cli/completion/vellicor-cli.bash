@@ -58,6 +58,9 @@ _vellicor_cli() {
         _vellicor_cli_names classes
         [ "$command" = generate ] && echo random)
       return ;;
+    --mix)
+      _vellicor_cli_offer "$cur" < <(_vellicor_cli_names classes)
+      return ;;
     --alignment)
       COMPREPLY=($(compgen -W "LG NG CG LN N CN LE NE CE good evil lawful chaotic neutral random" -- "$cur"))
       return ;;
@@ -84,7 +87,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --alignment --sex --level --count --seed -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --mix --alignment --sex --level --count --seed --show-seeds -q --quiet -o --output --format" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

@@ -2,7 +2,9 @@
 // race, each class combination the dialog offers it and each level position, the program is
 // started with --seed, File > New, two times OK in the Generate Character dialog and File > Close
 // make a document, whose bytes must be those of vellicor-cli generate for the same choices and
-// seed; for every 10th choice File > Export's JSON and Markdown are compared too.
+// seed; for every 10th choice File > Export's JSON and Markdown are compared too. Item > Party...
+// is compared with vellicor-cli generate --mix for every race of its list (and random) at a few
+// level positions.
 //
 // Slow, so CTest has it only with -DVELLICOR_AGREEMENT=ON (label agreement).
 // VELLICOR_AGREEMENT_EVERY=k takes every k-th choice only, for a quick try;
@@ -254,6 +256,90 @@ class AgreementTest : public QObject {
                 static_cast<unsigned long long>(characters), differences);
     std::printf("agreement: %.1f s, of which the desktop program %.1f s\n",
                 double(clock.elapsed()) / 1000.0, double(program_ms) / 1000.0);
+    std::fflush(stdout);
+    if (differences > 0) {
+      QFAIL(qPrintable(QStringLiteral("%1 differences; the first:\n").arg(differences) +
+                       shown.join(QLatin1Char('\n'))));
+    }
+  }
+
+  // Item > Party... for each entry of its race list, a party of two combinations the race may
+  // take (of four classes for random), at both ends of the level scale and between: the
+  // document is vellicor-cli generate --mix's for the same choices and seed.
+  void everyRaceOfAPartyAsTheCommandLineToolWritesIt() {
+    const vellicor::app::core::TTableSet tables =
+        vellicor::app::core::LoadTableSet(vellicor::test::ShippedTables());
+    struct TParty {
+      TChoice Choice;  // the race, the mix as --mix takes it, the level position
+      std::vector<std::pair<QString, int>> Rows;
+    };
+    std::vector<TParty> parties;
+    for (const int position : {1, 8, 30}) {
+      parties.push_back({{"random", "Fighter:2,Cleric,Magic-user,Thief", position},
+                         {{"Fighter", 2}, {"Cleric", 1}, {"Magic-user", 1}, {"Thief", 1}}});
+      for (const auto& race : vellicor::app::core::Races(tables)) {
+        const auto lines = vellicor::app::core::CombinationsFor(tables, race.Race);
+        std::vector<std::pair<QString, int>> rows;
+        QStringList mix;
+        for (std::size_t k = 0; k < lines.size() && k < 2; ++k) {
+          const QString name = QString::fromLatin1(lines[k].Name.view().data(),
+                                                   qsizetype(lines[k].Name.view().size()));
+          rows.emplace_back(name, k == 0 ? 2 : 1);
+          mix << (k == 0 ? name + QStringLiteral(":2") : name);
+        }
+        const QString name =
+            QString::fromLatin1(race.Name.data(), static_cast<qsizetype>(race.Name.size()));
+        parties.push_back({{name, mix.join(QLatin1Char(',')), position}, rows});
+      }
+    }
+    std::vector<QByteArray> from_cli(parties.size());
+    std::vector<QString> failures(parties.size());
+    TCliRuns cli(FromEnvironment("VELLICOR_AGREEMENT_JOBS", 4));
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+      const TChoice& c = parties[i].Choice;
+      QStringList args = {"--mix",   c.Classes,
+                          "--level", QString::number(c.Position),
+                          "--seed",  QString::number(SeedOf(c)),
+                          "-o",      "-"};
+      if (c.Race != QStringLiteral("random")) args << "--race" << c.Race;
+      cli.Add(args, &from_cli[i], &failures[i]);
+    }
+    std::vector<QByteArray> from_app(parties.size());
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+      const TParty& party = parties[i];
+      auto app = Start(SeedOf(party.Choice));
+      if (!app) break;
+      NewDocument(*app, "party");
+      WhenDialogRuns([&](fw::TDialog& dialog) {
+        vellicor::test::ChooseText(dialog, vellicor::app::kIdPartyRaceList, party.Choice.Race);
+        for (const auto& [classes, count] : party.Rows) {
+          vellicor::test::ChooseText(dialog, vellicor::app::kIdPartyClassList, classes);
+          for (int n = 0; n < count; ++n) dialog.Press(vellicor::app::kIdPartyAdd);
+        }
+        dialog.DragThumb(vellicor::app::kIdPartyLevelBar, {party.Choice.Position});
+        dialog.Press(fw::kIdOk);
+      });
+      Trigger(*app, vellicor::app::kCmParty);
+      Trigger(*app, vellicor::app::kCmClose);
+      from_app[i] = Take(QStringLiteral("party.RTF"));
+      Stop(app);
+      if (QTest::currentTestFailed()) break;
+    }
+    cli.WaitAll();
+    if (QTest::currentTestFailed()) return;
+    int differences = 0;
+    QStringList shown;
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+      if (failures[i].isEmpty() && from_app[i] == from_cli[i] && !from_app[i].isEmpty()) continue;
+      if (++differences > kShownDifferences) continue;
+      shown << QStringLiteral("  %1, --mix %2, level position %3, seed %4: %5")
+                   .arg(parties[i].Choice.Race, parties[i].Choice.Classes)
+                   .arg(parties[i].Choice.Position)
+                   .arg(SeedOf(parties[i].Choice))
+                   .arg(failures[i].isEmpty() ? QStringLiteral("the documents differ")
+                                              : failures[i]);
+    }
+    std::printf("agreement: %zu parties, %d differences\n", parties.size(), differences);
     std::fflush(stdout);
     if (differences > 0) {
       QFAIL(qPrintable(QStringLiteral("%1 differences; the first:\n").arg(differences) +

@@ -1,8 +1,8 @@
 // Takes the screenshots of the README: the main window with a few characters in its view, the
-// Generate Character dialog with a race and a class chosen and the level bar moved, and the
-// About box. It drives the program by control number, as the tests do, with a fixed seed, and
-// grabs each window from the screen with its frame, so it wants a real X display with a window
-// manager (take_screenshots.sh runs it under Xvfb).
+// Generate Character dialog with a race and a class chosen and the level bar moved, the About
+// box, and the Party dialog with a party of four. It drives the program by control number, as the
+// tests do, with a fixed seed, and grabs each window from the screen with its frame, so it wants a
+// real X display with a window manager (take_screenshots.sh runs it under Xvfb).
 //
 //   vellicor_screenshots TABLES_DIR OUTPUT_DIR
 #include <QApplication>
@@ -125,6 +125,18 @@ int main(int argc, char** argv) {
     about.Press(1);
   });
   command(vellicor::app::kCmAbout);
+
+  // The Party dialog with a party of four at level position 8.
+  vellicor::test::WhenDialogRuns([&](fw::TDialog& dialog) {
+    for (const char* classes : {"Fighter", "Cleric", "Magic-user", "Thief"}) {
+      Choose(dialog, vellicor::app::kIdPartyClassList, QString::fromLatin1(classes));
+      dialog.Press(vellicor::app::kIdPartyAdd);
+    }
+    dialog.DragThumb(vellicor::app::kIdPartyLevelBar, {8});
+    ok = Grab(dialog, out.filePath(QStringLiteral("party.png"))) && ok;
+    dialog.Press(2);
+  });
+  command(vellicor::app::kCmParty);
 
   command(vellicor::app::kCmExit);
   app->Run();

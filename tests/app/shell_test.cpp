@@ -267,8 +267,9 @@ class ShellTest : public QObject {
              QStringLiteral(
                  "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
                  "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
-                 "&Item: &Individual Ctrl+G (grayed) | &Options: &Sex: [As the &Tables Give (x), "
-                 "&Female (o), &Male (o), &Random (o)] | &Help: &About... F1"));
+                 "&Item: &Individual Ctrl+G (grayed), &Party... Ctrl+Shift+G (grayed) | "
+                 "&Options: &Sex: [As the &Tables Give (x), &Female (o), &Male (o), &Random (o)], "
+                 "&Alignment... | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});

@@ -355,5 +355,96 @@ TEST_F(TypedNames, WeightedPicksFollowTheirWeights) {
   EXPECT_THROW(TRandomChoices(set, {{17, 0x7FFFFFFF}, {2, 1}}, {}, 1, 1), std::invalid_argument);
 }
 
+// Parties on the shipped tables, whose races may take what the books allow.
+class Parties : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { set = LoadTableSet(ShippedTablesDir()); }
+  static void TearDownTestSuite() { set = TTableSet(); }
+
+ public:
+  static inline TTableSet set;
+};
+
+// A party comes in the order of its mix, each entry as many times as its count, then again;
+// each race is one of the list that may take the entry's line, by its weight.
+TEST_F(Parties, APartyIsItsMixInOrderWithRacesThatMayTakeEachEntry) {
+  // Fighter 2, cleric, magic-user, thief, from human 2, hill dwarf, high elf: the hill dwarf
+  // is never a magic-user.
+  const std::vector<TWeighted> races = {{17, 2}, {2, 1}, {6, 1}};
+  const std::vector<TMixEntry> mix = {{1, 2, "fighter"}, {3, 1, ""}, {8, 1, ""}, {10, 1, ""}};
+  TMixChoices party(set, races, mix, 8, 42);
+  ASSERT_EQ(party.PartySize(), 5);
+  const std::vector<int> order = {1, 1, 3, 8, 10};
+  std::map<int, std::map<int, int>> races_of;  // line: race: times
+  constexpr int kParties = 3000;
+  for (int p = 0; p < kParties; ++p) {
+    for (const int line : order) {
+      const TChoice c = party.Next();
+      ASSERT_EQ(c.Line, line) << "party " << p;
+      ASSERT_EQ(c.Position, 8);
+      ASSERT_TRUE(MayTake(set, c.Race, c.Line)) << int{c.Race} << " " << c.Line;
+      ASSERT_EQ(LevelsText(c.Classes), LevelsText(LevelsFor(set, c.Race, line, 8)));
+      ++races_of[line][c.Race];
+    }
+  }
+  EXPECT_EQ(races_of[8].size(), 2u);
+  EXPECT_EQ(races_of[8].count(2), 0u);
+  EXPECT_NEAR(races_of[8][17], kParties * 2.0 / 3, 100);
+  EXPECT_NEAR(races_of[1][17], kParties, 150);  // two fighters a party, half of them human
+  EXPECT_NEAR(races_of[1][2], kParties / 2.0, 100);
+  // The same seed, the same party; a race alone, that race throughout; no list, every race
+  // that may take the line.
+  TMixChoices again(set, races, mix, 8, 42);
+  TMixChoices first(set, races, mix, 8, 42);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(again.Next().Race, first.Next().Race) << i;
+  TMixChoices dwarves(set, {{2, 1}}, {{1, 3, ""}, {10, 1, ""}}, 1, 9);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(dwarves.Next().Race, 2);
+  TMixChoices anyone(set, {}, {{1, 1, ""}}, 1, 9);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) seen.insert(anyone.Next().Race);
+  EXPECT_EQ(seen.size(), 18u);
+}
+
+// A party that cannot be rolled is said before any draw, naming the entry.
+TEST_F(Parties, AMixThatCannotBeRolledNamesItsEntry) {
+  TAlignments chaotic_evil;
+  chaotic_evil.set(9);
+  TAlignments lawful_neutral;
+  lawful_neutral.set(4);
+  struct Case {
+    std::vector<TWeighted> races;
+    std::vector<TMixEntry> mix;
+    TAlignments alignments;
+    std::string problem;
+  } cases[] = {
+      {{}, {{1, 1, ""}, {2, 1, "pal"}}, kAnyAlignment, ""},
+      {{{2, 1}},
+       {{1, 1, ""}, {2, 1, "pal"}},
+       kAnyAlignment,
+       "the hill dwarf (race 2) may not take \"pal\" (line 2 Paladin)"},
+      {{{2, 1}, {6, 1}},
+       {{8, 1, ""}, {2, 1, ""}},
+       kAnyAlignment,
+       "none of the races given may take line 2 Paladin"},
+      {{},
+       {{1, 2, ""}, {2, 1, "paladin"}},
+       chaotic_evil,
+       "\"paladin\" (line 2 Paladin) may not be Chaotic evil: its classes allow only Lawful "
+       "good"},
+      {{},
+       {{4, 1, "druid"}},
+       lawful_neutral,
+       "\"druid\" (line 4 Druid) may not be Lawful neutral: its classes allow only Neutral"},
+      {{}, {{1, 1, ""}}, chaotic_evil, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MixProblem(set, c.races, c.mix, c.alignments), c.problem);
+    if (c.problem.empty() || c.alignments != kAnyAlignment) continue;
+    EXPECT_THROW_MSG(TMixChoices(set, c.races, c.mix, 1, 1), std::invalid_argument, c.problem);
+  }
+  EXPECT_THROW(TMixChoices(set, {}, {}, 1, 1), std::invalid_argument);
+  EXPECT_THROW(TMixChoices(set, {}, {{1, 0, ""}}, 1, 1), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace vellicor::test

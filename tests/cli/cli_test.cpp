@@ -29,7 +29,8 @@ std::string Named() { return FixtureDir("checker"); }
 
 const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
-    "[--alignment A] [--sex female|male|random] [--count N] [--seed S] [--quiet] [-o FILE] "
+    "[--mix M] [--alignment A] [--sex female|male|random] [--count N] [--seed S] "
+    "[--show-seeds] [--quiet] [-o FILE] "
     "[--format rtf|text|json|jsonl|markdown|csv]\n";
 
 // `generate` on the fixture tables with further arguments.
@@ -1012,6 +1013,197 @@ TEST_F(Cli, ASexWithoutTheNameListsIsRefused) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(Generate({"--seed", "1"}).status, 0);
+}
+
+// A party rolls its mix in the order written, --count times over, each character drawn as the
+// library draws it from the one seed: the document is exactly those characters.
+TEST_F(Cli, AMixRollsItsPartyInOrder) {
+  const std::string data = ShippedTablesDir();
+  const Result r = RunCli({"generate", "--tables", data, "--mix", "fighter:2, cleric,Magic-User,th",
+                           "--race", "human:2,hill dwarf,high elf", "--level", "8", "--count", "3",
+                           "--seed", "77", "-o", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const TTableSet set = LoadTableSet(data);
+  TMixChoices party(set, {{17, 2}, {2, 1}, {6, 1}},
+                    {{1, 2, ""}, {3, 1, ""}, {8, 1, ""}, {10, 1, ""}}, 8, 77);
+  SetRandomSeed(77);
+  TMemorySink blocks;
+  for (int i = 0; i < 15; ++i) {
+    const TChoice c = party.Next();
+    GenerateCharacter(set, c.Race, c.Classes, blocks);
+  }
+  EXPECT_EQ(r.out, std::string(kRtfHeader) + blocks.Bytes() + "}");
+}
+
+// Over many seeds every character of a mix is what was asked: its combination in the mix's
+// order, a race of the list that may take it, an alignment among those chosen.
+TEST_F(Cli, EveryCharacterOfAMixIsWhatWasAsked) {
+  const std::string data = ShippedTablesDir();
+  const TTableSet set = LoadTableSet(data);
+  struct Case {
+    std::string mix, races, alignment;
+    std::vector<int> lines;  // one party
+    std::set<int> allowed_races, alignments;
+  } cases[] = {
+      {"fighter:2,cleric,magic-user,thief", "random", "random", {1, 1, 3, 8, 10}, {}, {}},
+      {"Fi/Th,paladin,mu:3",
+       "human,half-elf:3,hill dwarf",
+       "random",
+       {21, 2, 8, 8, 8},
+       {2, 12, 17},
+       {}},
+      {"cleric:2,ranger,thief", "random", "good", {3, 3, 5, 10}, {}, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    std::set<int> races_seen;
+    for (int seed = 1; seed <= 25; ++seed) {
+      const Result r =
+          RunCli({"generate", "--tables", data, "--mix", c.mix, "--race", c.races, "--alignment",
+                  c.alignment, "--level", std::to_string(seed), "--count", "4", "--seed",
+                  std::to_string(seed), "--format", "jsonl"});
+      ASSERT_EQ(r.status, 0) << c.mix << ": " << r.err;
+      const std::vector<int> races = NumbersAfter(r.out, "\"choices\":{\"race\":");
+      const std::vector<int> lines = NumbersAfter(r.out, ",\"combination_line\":");
+      const std::vector<int> alignments = NumbersAfter(r.out, "},\"alignment\":{\"number\":");
+      ASSERT_EQ(lines.size(), 4 * c.lines.size()) << c.mix;
+      ASSERT_EQ(races.size(), lines.size());
+      ASSERT_EQ(alignments.size(), lines.size());
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k], c.lines[k % c.lines.size()]) << c.mix << " seed " << seed;
+        EXPECT_TRUE(MayTake(set, races[k], lines[k])) << c.mix << ": race " << races[k];
+        EXPECT_TRUE(c.allowed_races.empty() || c.allowed_races.contains(races[k])) << c.mix;
+        EXPECT_TRUE(c.alignments.empty() || c.alignments.contains(alignments[k])) << c.mix;
+        races_seen.insert(races[k]);
+      }
+    }
+    EXPECT_GT(races_seen.size(), 2u) << c.mix;
+  }
+}
+
+// A mix of one combination and one race draws no pick: it is the run of --classes, byte for
+// byte, in every format.
+TEST_F(Cli, AMixOfOneRaceIsTheRunOfItsClasses) {
+  for (const char* format : {"rtf", "text", "json", "markdown", "csv"}) {
+    const std::vector<std::string> common = {
+        "generate", "--tables", ShippedTablesDir(), "--race", "human", "--level", "11",
+        "--seed",   "903",      "--format",         format};
+    std::vector<std::string> mix = common;
+    mix.insert(mix.end(), {"--mix", "thief:3", "--count", "2"});
+    std::vector<std::string> classes = common;
+    classes.insert(classes.end(), {"--classes", "thief", "--count", "6"});
+    const Result a = RunCli(mix);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, RunCli(classes).out) << format;
+  }
+}
+
+// --show-seeds adds to each character of text or Markdown the line of its seed and choices,
+// and nothing else; those arguments roll that character alone again.
+TEST_F(Cli, ShownSeedsRollTheirCharacterAgain) {
+  const std::string data = ShippedTablesDir();
+  auto with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return RunCli(args);
+  };
+  // A choice of alignments is part of what rolls the character again: the line says it.
+  for (const auto& [choice, said] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, ""}, {{"--alignment", "good"}, " --alignment LG,NG,CG"}}) {
+    std::vector<std::string> run = {
+        "generate", "--tables", data,      "--mix", "fighter:2,cleric,magic-user,thief",
+        "--level",  "8",        "--count", "2",     "--seed",
+        "4242"};
+    run.insert(run.end(), choice.begin(), choice.end());
+    const Result jsonl = with(run, {"--format", "jsonl"});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    const std::vector<int> races = NumbersAfter(jsonl.out, "\"choices\":{\"race\":");
+    const std::vector<int> lines = NumbersAfter(jsonl.out, ",\"combination_line\":");
+    std::vector<std::string> seeds;
+    for (std::size_t at = jsonl.out.find("{\"seed\":"); at != std::string::npos;
+         at = jsonl.out.find("{\"seed\":", at + 1)) {
+      seeds.push_back(jsonl.out.substr(at + 8, jsonl.out.find(',', at) - at - 8));
+    }
+    ASSERT_EQ(seeds.size(), 10u);
+    for (const char* format : {"text", "markdown"}) {
+      const Result plain = with(run, {"--format", format});
+      const Result shown = with(run, {"--format", format, "--show-seeds"});
+      ASSERT_EQ(shown.status, 0) << shown.err;
+      // The shown run is the plain one with a line after each character.
+      std::string rebuilt;
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < seeds.size(); ++k) {
+        const std::string args = "--race " + std::to_string(races[k]) + " --classes " +
+                                 std::to_string(lines[k]) + " --level 8" + said;
+        const std::string line = std::string(format) == "text"
+                                     ? "Seed " + seeds[k] + " (" + args + ")\n"
+                                     : "<sub>Seed " + seeds[k] + " (`" + args + "`)</sub>\n\n";
+        const std::size_t at = shown.out.find(line, from);
+        ASSERT_NE(at, std::string::npos) << format << " " << line;
+        rebuilt += shown.out.substr(from, at - from);
+        from = at + line.size();
+        // Those arguments give that character alone: the stretch before the line.
+        std::vector<std::string> alone = {"generate",
+                                          "--tables",
+                                          data,
+                                          "--seed",
+                                          seeds[k],
+                                          "--race",
+                                          std::to_string(races[k]),
+                                          "--classes",
+                                          std::to_string(lines[k]),
+                                          "--level",
+                                          "8",
+                                          "--format",
+                                          format};
+        if (!said.empty()) alone.insert(alone.end(), {"--alignment", "LG,NG,CG"});
+        EXPECT_TRUE(rebuilt.ends_with(RunCli(alone).out)) << format << " character " << k;
+      }
+      rebuilt += shown.out.substr(from);
+      EXPECT_EQ(rebuilt, plain.out) << format;
+    }
+    for (const char* format : {"rtf", "json", "jsonl", "csv"}) {
+      const Result refused = with(run, {"--format", format, "--show-seeds"});
+      EXPECT_EQ(refused.status, cli::kExitUsage) << format;
+      EXPECT_NE(refused.err.find("--show-seeds is for --format text and markdown"),
+                std::string::npos)
+          << refused.err;
+    }
+  }
+}
+
+// A mix that cannot be rolled as asked is refused before any character, saying why.
+TEST_F(Cli, AMixThatCannotBeRolledIsRefusedBeforeAnyCharacter) {
+  const std::string data = ShippedTablesDir();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--mix", "fighter:2,paladin", "--alignment", "chaotic evil"},
+       "--mix: \"paladin\" (line 2 Paladin) may not be Chaotic evil: its classes allow only "
+       "Lawful good"},
+      {{"--mix", "fighter,paladin", "--race", "hill dwarf"},
+       "--mix: the hill dwarf (race 2) may not take \"paladin\" (line 2 Paladin)"},
+      {{"--mix", "Fi/Mu,monk", "--race", "high elf,hill dwarf"},
+       "--mix: none of the races given may take \"monk\" (line 12 Monk)"},
+      {{"--mix", "fighter", "--classes", "thief"},
+       "--mix names the class combinations of the party: give it without --classes"},
+      {{"--mix", "fighter,random"}, "random has no place in a mix"},
+      {{"--mix", "fighter:0"}, "the count \"0\" of \"fighter:0\" is not a whole number 1 to"},
+      {{"--mix", "fighter:x"}, "the count \"x\" of \"fighter:x\" is not a whole number"},
+      {{"--mix", "fighter,,thief"}, "the mix \"fighter,,thief\" has an empty entry"},
+      {{"--mix", "fighter,wizard"}, "there is no class combination \"wizard\""},
+      {{"--mix", ""}, "the value of --mix may not be empty"},
+      {{"--mix", "fighter:1000000", "--count", "3000"},
+       "--count 3000 parties of 1000000 are more than 2147483647 characters"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"generate", "--tables", data, "--seed", "1", "-o", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << c.message;
+    EXPECT_NE(r.err.find("vellicor-cli: " + c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kGenerateUsage), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

@@ -17,14 +17,20 @@ def generate(*args):
 
 
 checked = 0
-# Random races and combinations, and a weighted race list with a class list, at both ends of
-# the level scale.
-for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1", ()),
-                           ("11", "20", ("--race", "human:4,half-elf",
+# Random races and combinations, a weighted race list with a class list, a party's mix (600
+# parties of 5), and a chosen sex, at both ends of the level scale.
+for seed, level, picks in (("7", "10", ("--count", "3000")),
+                           ("4000000000", "30", ("--count", "3000")),
+                           ("3", "1", ("--count", "3000")),
+                           ("11", "20", ("--count", "3000", "--race", "human:4,half-elf",
                                          "--classes", "fighter:2,thief,cleric")),
-                           ("5", "12", ("--sex", "random")), ("6", "3", ("--sex", "female")),
-                           ("8", "25", ("--sex", "male", "--race", "human,half-orc,hill dwarf"))):
-    lines = generate("--count", "3000", "--seed", seed, "--level", level, *picks).splitlines()
+                           ("5", "8", ("--count", "600", "--race", "human:2,high elf",
+                                       "--mix", "fighter:2,cleric,magic-user,thief")),
+                           ("5", "12", ("--count", "3000", "--sex", "random")),
+                           ("6", "3", ("--count", "3000", "--sex", "female")),
+                           ("8", "25", ("--count", "3000", "--sex", "male",
+                                        "--race", "human,half-orc,hill dwarf"))):
+    lines = generate("--seed", seed, "--level", level, *picks).splitlines()
     assert len(lines) == 3000, len(lines)
     seeds = set()
     # A sample from the middle of the run, far from the seed it started from.
