@@ -111,6 +111,18 @@ std::string LinesText(const std::vector<TWeighted>& lines) {
   return t;
 }
 
+// One entry, each in proportion to its weight.
+int PickWeighted(TPickSource& picks, const std::vector<TWeighted>& entries) {
+  int total = 0;
+  for (const auto& e : entries) total += e.Weight;
+  int v = picks.Pick(total);
+  for (const auto& e : entries) {
+    if (v < e.Weight) return e.Number;
+    v -= e.Weight;
+  }
+  return entries.back().Number;  // not reached: v < total
+}
+
 void CheckWeights(const std::vector<TWeighted>& list) {
   std::int64_t total = 0;
   for (const auto& e : list) {
@@ -182,14 +194,7 @@ std::vector<TWeighted> TRandomChoices::RacesToPick() const {
 }
 
 int TRandomChoices::PickFrom(const std::vector<TWeighted>& entries) {
-  int total = 0;
-  for (const auto& e : entries) total += e.Weight;
-  int v = picks_.Pick(total);
-  for (const auto& e : entries) {
-    if (v < e.Weight) return e.Number;
-    v -= e.Weight;
-  }
-  return entries.back().Number;  // not reached: v < total
+  return PickWeighted(picks_, entries);
 }
 
 TChoice TRandomChoices::Next() {
@@ -336,14 +341,7 @@ TMixChoices::TMixChoices(const TTableSet& set, const std::vector<TWeighted>& rac
 int TMixChoices::PickFrom(const std::vector<TWeighted>& entries) {
   // One race that may take the line is that race: nothing is drawn.
   if (entries.size() == 1) return entries[0].Number;
-  int total = 0;
-  for (const auto& e : entries) total += e.Weight;
-  int v = picks_.Pick(total);
-  for (const auto& e : entries) {
-    if (v < e.Weight) return e.Number;
-    v -= e.Weight;
-  }
-  return entries.back().Number;  // not reached: v < total
+  return PickWeighted(picks_, entries);
 }
 
 TChoice TMixChoices::Next() {
