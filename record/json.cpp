@@ -112,6 +112,8 @@ Json Psionics(const std::optional<TPsionicsRecord>& psionics) {
 Json Character(const TCharacterRecord& r) {
   Json j;
   j["seed"] = r.Seed;
+  // Classic records stay as they always were: the key marks book rules alone.
+  if (r.Rules == TRules::kBook) j["rules"] = "book";
   j["name"] = Utf8(r.Name);
   j["choices"] = {{"race", NumberOrNull(r.Choices.Race)},
                   {"combination_line", NumberOrNull(r.Choices.Line)},
@@ -147,6 +149,7 @@ Json Character(const TCharacterRecord& r) {
   for (const auto& s : r.ThiefSkills)
     skills.push_back({{"skill", std::string(s.Skill)}, {"percent", s.Percent}});
   j["thief_skills"] = std::move(skills);
+  if (!r.ThiefSkillsOnlyOutOf.empty()) j["thief_skills_only_out_of"] = Utf8(r.ThiefSkillsOnlyOutOf);
   Json turning = Json::array();
   for (const auto& t : r.Turning)
     turning.push_back({{"undead", std::string(t.Undead)}, {"result", Utf8(t.Result)}});

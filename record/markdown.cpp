@@ -44,6 +44,7 @@ std::string_view TrimStart(std::string_view s) {
 
 std::string CharacterMarkdown(const TCharacterRecord& record) {
   std::string md = "## " + Escape(TrimStart(SheetTextToUtf8(record.Name))) + "\n\n";
+  if (record.Rules == TRules::kBook) md += "*Rolled under book rules.*\n\n";
   bool in_list = false;
   const std::vector<std::string> lines = PlainLines(record);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -190,6 +190,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;
+  into.Rules = options.Rules;
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
   RollBlock(set, c, into);
 }

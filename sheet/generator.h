@@ -28,6 +28,8 @@ struct TRollOptions {
   // The alignment is drawn among these (RollAlignment): a front checks first that the classes
   // allow one of them.
   TAlignments Alignments = kAnyAlignment;
+  // The rules rolled under; a front checks a set for book rules first (CheckBookTables).
+  TRules Rules = TRules::kClassic;
 };
 
 // Rolls one character of the race with the classes and levels given, as data: every figure

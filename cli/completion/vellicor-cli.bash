@@ -64,6 +64,9 @@ _vellicor_cli() {
     --format)
       COMPREPLY=($(compgen -W "rtf text json jsonl markdown csv" -- "$cur"))
       return ;;
+    --rules)
+      COMPREPLY=($(compgen -W "classic book" -- "$cur"))
+      return ;;
     --level)
       COMPREPLY=($(compgen -W "$(echo {1..30})" -- "$cur"))
       return ;;
@@ -81,7 +84,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --alignment --level --count --seed -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --alignment --level --count --seed -q --quiet -o --output --format --rules" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

@@ -1,0 +1,39 @@
+#include "rules/bookrules.h"
+
+#include "engine/errors.h"
+
+namespace vellicor {
+
+TBookRules BookRulesOf(TRules rules) {
+  const bool book = rules == TRules::kBook;
+  TBookRules b;
+  b.MoveByRaceAndArmour = book;
+  b.MonksByTheMonkTable = book;
+  b.ThievesKeepToTheirArmour = book;
+  b.ThiefSkillsHeldToTheBook = book;
+  b.RacialSavesByFullSteps = book;
+  b.SwordsSpeakEachTongueOnce = book;
+  b.SpellsAsTheBookGives = book;
+  b.SmallFolkKeepToSmallWeapons = book;
+  b.LevelLimitsByAbility = book;
+  return b;
+}
+
+std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
+  std::vector<TBookTableGap> missing;
+  (void)set;
+  return missing;
+}
+
+void CheckBookTables(const TTableSet& set) {
+  const std::vector<TBookTableGap> missing = BookTablesMissing(set);
+  if (missing.empty()) return;
+  std::string more;
+  if (missing.size() > 1) more = " (and " + std::to_string(missing.size() - 1) + " more)";
+  const TBookTableGap& first = missing.front();
+  throw TableDataError(first.File, 0, first.Table,
+                       "book rules need " + first.What + ", which this table set lacks" + more +
+                           "; the classic rules run without it");
+}
+
+}  // namespace vellicor

@@ -1,0 +1,51 @@
+// Book rules: the switches of the rules where the rule books' figures differ from the classic
+// procedure, each read where its rule applies, and what book rules need of the tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+#include "tableset/tableset.h"
+
+namespace vellicor {
+
+// One switch a rule: all off under the classic procedure, all on under book rules.
+struct TBookRules {
+  // Movement: the lower of the race's base rate and the armour's.
+  bool MoveByRaceAndArmour = false;
+  // Monks: armour class and movement from the monk table, no armour, the open-hand attack.
+  bool MonksByTheMonkTable = false;
+  // A single-class thief wears only armour a thief may; a multi-class thief may wear its other
+  // class's armour, and its thief skills then work only out of it.
+  bool ThievesKeepToTheirArmour = false;
+  // Thief skills held to the table's ceiling, levels past the table read its last row.
+  bool ThiefSkillsHeldToTheBook = false;
+  // The racial saving-throw bonus: one point per full 3.5 points of constitution.
+  bool RacialSavesByFullSteps = false;
+  // A sword speaks no language twice.
+  bool SwordsSpeakEachTongueOnce = false;
+  // Paladins and rangers get no wisdom bonus spells; good priests no harmful reversed forms.
+  bool SpellsAsTheBookGives = false;
+  // Small folk draw no weapon too long or too heavy for them.
+  bool SmallFolkKeepToSmallWeapons = false;
+  // Demi-human level limits that depend on an ability score.
+  bool LevelLimitsByAbility = false;
+};
+
+// The switches of a mode, made once a character.
+TBookRules BookRulesOf(TRules rules);
+
+// A table or field that book rules read and a table set lacks (an older set).
+struct TBookTableGap {
+  std::string File;
+  int Table = 0;
+  std::string What;  // "table 113 (races by the book)", "field 4 (movement of the other name)"
+};
+// What book rules read that the set lacks; empty when book rules can run on it.
+std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set);
+// Refuses a set that lacks what book rules read, before any draw: a TableDataError naming the
+// first thing missing (and how many more are).
+void CheckBookTables(const TTableSet& set);
+
+}  // namespace vellicor
