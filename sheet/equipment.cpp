@@ -282,9 +282,15 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   entries.clear();
   TGearValues& g = e.Gear;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
-  // Two names for one armour value, drawn between.
-  if (g.Armour > 2) Append(e, armour.Field(fields::gear::kArmourName + Random(2)), entries);
-  e.Movement = LowByte(armour.Int(fields::gear::kMovement));
+  // Two names for one armour value, drawn between; the second may move at a rate of its own.
+  int movement = fields::gear::kMovement;
+  if (g.Armour > 2) {
+    const int name = Random(2);
+    Append(e, armour.Field(fields::gear::kArmourName + name), entries);
+    if (name == 1 && !armour.Field(fields::gear::kOtherMovement).empty())
+      movement = fields::gear::kOtherMovement;
+  }
+  e.Movement = LowByte(armour.Int(movement));
   if (g.Shields > 0) Append(e, "shield", entries);
 
   if (g.Weapons < 0) g.Weapons = 0;

@@ -181,6 +181,8 @@ constexpr int Value(int value) { return value + 1; }  // value 0 to 3: fields 1 
 // Table 602, keyed by armour value.
 constexpr int kArmourName = 1;  // and 2: two names for one value
 constexpr int kMovement = 3;
+// The movement rate under the second name, where it differs; empty: field 3 for both.
+constexpr int kOtherMovement = 4;
 // Tables 603 and 604, keyed by the draw.
 constexpr int kWeaponName = 1;
 // The class 1 to 14 may use the weapon: fields 2 to 15.

@@ -339,8 +339,9 @@ const std::vector<FaultCase>& FaultCases() {
        [](TableSet& t) {
          const int line = t.DeleteColumn("GEAR.TBL", 602, 6, 4);
          return std::vector{Problem("GEAR.TBL", line, 602,
-                                    "the row has 2 fields, but the rows of the table have 3: "
-                                    "field 3 (the movement rate) is missing")};
+                                    "the row has 2 fields, but the rows of the table have 4: "
+                                    "fields 3 (the movement rate) to 4 (the movement rate "
+                                    "under the second name) are missing")};
        }},
       {"ColumnDeletedFromAWholeTable",
        // One mistake, one report: the rows of lines 3 to 5 are folded into one.
@@ -425,8 +426,8 @@ const std::vector<FaultCase>& FaultCases() {
          for (int k = 1; k <= 10; ++k) t.KeepFields("GEAR.TBL", 602, k, 1);
          for (int k = 1; k <= 4; ++k) t.KeepFields("CLASSES.TBL", 314, k, 3);
          const std::string armour =
-             " 1 field, but the rows of the table have 3: fields 2 (the armour's second name) to "
-             "3 (the movement rate) are missing";
+             " 1 field, but the rows of the table have 4: fields 2 (the armour's second name) to "
+             "4 (the movement rate under the second name) are missing";
          const std::string levels =
              " 3 fields, but the rows of the table have 30: fields 4 (the hit die) to 30 (the base "
              "of thief skill RL) are missing";
