@@ -4,6 +4,7 @@
 #include <map>
 
 #include "check/parts.h"
+#include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "spells/spells.h"
 #include "tableset/fields.h"
@@ -273,6 +274,31 @@ std::vector<TTableDecl> OtherTables() {
       {kGearTbl, 703, Access::kRolled, "appearance: manner", {Text(f::gear::kWords, "the manner")}},
       {kGearTbl, 704, Access::kRolled, "appearance: habit", {Text(f::gear::kWords, "the habit")}},
       {kNamesTbl, 501, Access::kCounted, "names", {}},
+      {kAbilityTbl,
+       kRacesByTheBook,
+       Access::kKeyed,
+       "races by the book",
+       {Number(f::race_book::kMovement, "the base movement rate"),
+        NumberOr0(f::race_book::kUnderFiveFeet, "1 for a race under 5 ft"),
+        NumberOr0(f::race_book::kUnder100Pounds, "1 for a race under 100 lb")},
+       true},
+      {kAbilityTbl,
+       kMonkTable,
+       Access::kKeyed,
+       "monks by level",
+       {Number(f::monk::kArmourClass, "the armour class"),
+        Number(f::monk::kMovement, "the movement rate"),
+        Text(f::monk::kAttacks, "the open-hand attacks"),
+        Text(f::monk::kDamage, "the open-hand damage")},
+       true},
+      {kGearTbl,
+       kArmourByName,
+       Access::kKeyed,
+       "armour by name",
+       {Text(f::gear::kArmourKind, "the start of the armour's name"),
+        Number(f::gear::kArmourKindMovement, "the movement rate"),
+        NumberOr0(f::gear::kThiefMayWear, "1 when a thief may wear it")},
+       true},
   };
 }
 

@@ -21,7 +21,14 @@ TBookRules BookRulesOf(TRules rules) {
 
 std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
   std::vector<TBookTableGap> missing;
-  (void)set;
+  const auto table = [&](const TTableFile& file, std::int16_t number, const char* what) {
+    if (file.FindHeader(number) < 0)
+      missing.push_back(
+          {file.Name(), number, "table " + std::to_string(number) + " (" + what + ")"});
+  };
+  table(set.AbilityFile, kRacesByTheBook, "races by the book");
+  table(set.AbilityFile, kMonkTable, "monks by level");
+  table(set.GearFile, kArmourByName, "armour by name");
   return missing;
 }
 

@@ -2,6 +2,7 @@
 // procedure, each read where its rule applies, and what book rules need of the tables.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "tableset/tableset.h"
 
 namespace vellicor {
+
+// The tables book rules read that the classic procedure does not.
+constexpr std::int16_t kRacesByTheBook = 113;  // ABILITY.TBL
+constexpr std::int16_t kMonkTable = 117;       // ABILITY.TBL
+constexpr std::int16_t kArmourByName = 605;    // GEAR.TBL
 
 // One switch a rule: all off under the classic procedure, all on under book rules.
 struct TBookRules {

@@ -1,11 +1,13 @@
 #include "sheet/equipment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "rules/bookrules.h"
 #include "rules/levels.h"
 #include "tableset/fields.h"
 
@@ -281,11 +283,13 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
                      TList<std::string>& entries) {
   entries.clear();
   TGearValues& g = e.Gear;
+  e.ArmourName = 0;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
   // Two names for one armour value, drawn between; the second may move at a rate of its own.
   int movement = fields::gear::kMovement;
   if (g.Armour > 2) {
     const int name = Random(2);
+    e.ArmourName = static_cast<std::uint8_t>(name);
     Append(e, armour.Field(fields::gear::kArmourName + name), entries);
     if (name == 1 && !armour.Field(fields::gear::kOtherMovement).empty())
       movement = fields::gear::kOtherMovement;
@@ -335,6 +339,87 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (e.HasCrossbow)
     Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
+}
+
+namespace {
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(start[i])))
+      return false;
+  }
+  return true;
+}
+
+// The row of the monk table for the character's monk class, if it has one.
+std::optional<TRow> MonkRow(const TTableSet& set, const TClassLevels& classes) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (classes[i].ClassNo == kMonk)
+      return LookupRow(set.AbilityFile, kMonkTable, classes[i].Level);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TWornArmour WornArmour(const TTableSet& set, const TEquipment& e) {
+  TWornArmour worn;
+  if (e.ArmourItem > 0) {
+    worn.Name = e.Items[e.ArmourItem].Name.view();
+  } else {
+    worn.Name = LookupRow(set.GearFile, 602, e.Gear.Armour)
+                    .Field(fields::gear::kArmourName + (e.Gear.Armour > 2 ? e.ArmourName : 0));
+  }
+  const TTableFile& file = set.GearFile;
+  const int header = file.FindHeader(kArmourByName);
+  if (header < 0) return worn;
+  for (int i = header + 1; i < file.LineCount(); ++i) {
+    const TTableFile::RowInfo info = file.Row(i);
+    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
+    if (!info.IsRow) continue;
+    const TRow row(file, i);
+    const std::string_view kind = row.Field(fields::gear::kArmourKind);
+    if (!kind.empty() && StartsWithIgnoringCase(worn.Name, kind)) {
+      worn.Kind = row;
+      break;
+    }
+  }
+  return worn;
+}
+
+void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& e) {
+  const TWornArmour worn = WornArmour(set, e);
+  if (worn.Kind) e.Movement = LowByte(worn.Kind->Int(fields::gear::kArmourKindMovement));
+  const std::uint8_t base =
+      LowByte(LookupRow(set.AbilityFile, kRacesByTheBook, race).Int(fields::race_book::kMovement));
+  e.Movement = std::min(e.Movement, base);
+}
+
+void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
+  const std::optional<TRow> row = MonkRow(set, classes);
+  if (!row) return;
+  const std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  e.ArmourClass = ac;
+  e.ArmourClassNoShield = ac;
+  for (int k = 1; k <= e.ItemCount; ++k) {
+    e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
+    if (k != e.ShieldItem)
+      e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);
+  }
+  e.Movement = LowByte(row->Int(fields::monk::kMovement));
+}
+
+Text OpenHandText(const TTableSet& set, const TClassLevels& classes) {
+  const std::optional<TRow> row = MonkRow(set, classes);
+  if (!row) return {};
+  Text t = "Open Hand: ";
+  t += row->Field(fields::monk::kAttacks);
+  t += " attacks, ";
+  t += row->Field(fields::monk::kDamage);
+  t += " damage.";
+  return t;
 }
 
 }  // namespace vellicor

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/text.h"
@@ -62,7 +64,8 @@ struct TEquipment {
   bool HasBow = false;
   bool HasCrossbow = false;
   bool HasSling = false;
-  Text Equipment;  // each entry followed by ", "
+  Text Equipment;               // each entry followed by ", "
+  std::uint8_t ArmourName = 0;  // the name of the mundane armour drawn: 0 field 1, 1 field 2
   std::int8_t DexAdjust = 0;
   std::int8_t ArmourClass = 0;
   std::int8_t ArmourClassNoShield = 0;
@@ -87,5 +90,24 @@ TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& cla
 // The same into a list kept from before, whose strings keep their room (TList).
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
                      TList<std::string>& entries);
+
+// Book rules: the name of the armour worn (the magic armour's, else the mundane armour's as
+// drawn; a value that draws no name by its first name), and its row of GEAR.TBL table 605, found
+// by the start of the name with case ignored; no row when the table names no such armour.
+struct TWornArmour {
+  std::string_view Name;
+  std::optional<TRow> Kind;
+};
+TWornArmour WornArmour(const TTableSet& set, const TEquipment& equip);
+
+// Book rules: the movement rate is the lower of the race's base rate (ABILITY.TBL table 113)
+// and the worn armour's (table 605; armour it does not name keeps the rate of table 602).
+void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& equip);
+
+// Book rules: a monk's armour class and movement from the monk table (ABILITY.TBL table 117,
+// by the monk's level): no armour and no dexterity adjustment; magic protection still counts.
+void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
+// Book rules: "Open Hand: 5/4 attacks, 2-7 damage." for a monk; empty text for any other.
+Text OpenHandText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "record/render.h"
+#include "rules/bookrules.h"
 #include "rules/hitpoints.h"
 #include "rules/levels.h"
 #include "rules/saves.h"
@@ -60,7 +61,7 @@ Text DrawName(const TTableSet& set) {
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines.
 // The character is used up: the items' scrolls move into the record.
-void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
+void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCharacterRecord& r) {
   TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
@@ -164,6 +165,10 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
   if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
+  if (book.MonksByTheMonkTable) {
+    if (const Text t = OpenHandText(set, c.Classes); !t.empty())
+      sheet.AddLine(kPlain, false, false, t);
+  }
   TurningUndead(set, c.Classes, r.Turning);
   if (const Text t = TurningUndeadText(r.Turning); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
@@ -179,6 +184,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
                    TCharacterRecord& into, const TRollOptions& options) {
   CheckArguments(race, classes);
+  const TBookRules book = BookRulesOf(options.Rules);
   const std::uint32_t seed = RandSeed;
   TCharacter c;
   c.Race = race;
@@ -192,7 +198,9 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   into.Seed = seed;
   into.Rules = options.Rules;
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
-  RollBlock(set, c, into);
+  if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
+  if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
+  RollBlock(set, c, book, into);
 }
 
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,

@@ -79,6 +79,21 @@ constexpr int kHighestArmour = 4;
 constexpr int kMostShields = 5;
 }  // namespace class_limits
 
+// ABILITY.TBL table 113, keyed by race: the race by the book (book rules).
+namespace race_book {
+constexpr int kMovement = 1;        // the base movement rate in inches
+constexpr int kUnderFiveFeet = 2;   // 1: the race stands under 5 ft
+constexpr int kUnder100Pounds = 3;  // 1: the race weighs under 100 lb
+}  // namespace race_book
+
+// ABILITY.TBL table 117, keyed by monk level (book rules).
+namespace monk {
+constexpr int kArmourClass = 1;
+constexpr int kMovement = 2;
+constexpr int kAttacks = 3;  // open-hand attacks a round, as the book writes them ("5/4")
+constexpr int kDamage = 4;   // open-hand damage ("2-7")
+}  // namespace monk
+
 // ABILITY.TBL table 115, keyed by class.
 namespace class_info {
 constexpr int kName = 1;
@@ -187,6 +202,10 @@ constexpr int kOtherMovement = 4;
 constexpr int kWeaponName = 1;
 // The class 1 to 14 may use the weapon: fields 2 to 15.
 constexpr int Permits(int class_no) { return class_no + 1; }
+// Table 605, keyed 1 up (book rules): armour by the start of its name, case ignored.
+constexpr int kArmourKind = 1;
+constexpr int kArmourKindMovement = 2;
+constexpr int kThiefMayWear = 3;  // 1: a thief may wear it
 // Table 611, keyed by class: the chance of magic-item category 1 to 8, fields 2 to 9.
 constexpr int ItemChance(int category) { return category + 1; }
 // Tables 701 to 704, rolled.

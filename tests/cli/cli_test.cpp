@@ -979,5 +979,16 @@ TEST(CliRules, OnlyClassicAndBookAreRules) {
   EXPECT_NE(r.err.find("--rules"), std::string::npos) << r.err;
 }
 
+TEST(CliRules, ASetWithoutTheBookTablesIsRefusedBeforeAnyDraw) {
+  const Result book = RunCli({"generate", "--tables", Fixture(), "--seed", "3", "--rules", "book"});
+  EXPECT_EQ(book.status, 65);
+  EXPECT_EQ(book.out, "");
+  EXPECT_NE(book.err.find("ABILITY.TBL: table 113: book rules need table 113 (races by the book)"),
+            std::string::npos)
+      << book.err;
+  EXPECT_NE(book.err.find("the classic rules run without it"), std::string::npos) << book.err;
+  EXPECT_EQ(RunCli({"generate", "--tables", Fixture(), "--seed", "3"}).status, 0);
+}
+
 }  // namespace
 }  // namespace vellicor::test
