@@ -179,9 +179,15 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
   }
 }
 
-Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills) {
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of) {
   if (skills.empty()) return {};
-  Text t = "Thief Skills: ";
+  Text t = "Thief Skills";
+  if (!only_out_of.empty()) {
+    t += " (only out of ";
+    t += only_out_of;
+    t += ')';
+  }
+  t += ": ";
   for (const auto& skill : skills) {
     t += skill.Skill;
     t += ' ';

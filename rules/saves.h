@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/text.h"
@@ -40,8 +41,9 @@ TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
 // The same into a list kept from before.
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                  std::int8_t dex, TList<TThiefSkillRecord>& listed);
-// "Thief Skills: PP 35%, OL 29%."; empty text when there is none.
-Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills);
+// "Thief Skills: PP 35%, OL 29%."; empty text when there is none. With the armour they work
+// only out of (book rules): "Thief Skills (only out of chain mail): PP 35%, OL 29%.".
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of = {});
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                      std::int8_t dex);
 

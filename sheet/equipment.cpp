@@ -144,13 +144,68 @@ void Append(TEquipment& e, std::string_view entry, TList<std::string>& entries) 
   entries.Next() = entry;
 }
 
+bool IsThiefClass(std::uint8_t class_no) {
+  return class_no == kThief || class_no == kAssassin || class_no == 13 || class_no == kLastThief;
+}
+
+bool IsSingleClassThief(const TClassLevels& classes) {
+  return ClassCount(classes) == 1 && IsThiefClass(classes[0].ClassNo);
+}
+
+bool IsMultiClassThief(const TClassLevels& classes) {
+  if (ClassCount(classes) == 1) return false;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (IsThiefClass(classes[i].ClassNo)) return true;
+  }
+  return false;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(start[i])))
+      return false;
+  }
+  return true;
+}
+
+// The row of GEAR.TBL table 605 whose name the armour's name starts with.
+std::optional<TRow> ArmourKind(const TTableSet& set, std::string_view name) {
+  const TTableFile& file = set.GearFile;
+  const int header = file.FindHeader(kArmourByName);
+  if (header < 0) return std::nullopt;
+  for (int i = header + 1; i < file.LineCount(); ++i) {
+    const TTableFile::RowInfo info = file.Row(i);
+    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
+    if (!info.IsRow) continue;
+    const TRow row(file, i);
+    const std::string_view kind = row.Field(fields::gear::kArmourKind);
+    if (!kind.empty() && StartsWithIgnoringCase(name, kind)) return row;
+  }
+  return std::nullopt;
+}
+
+bool ThiefMayWear(const std::optional<TRow>& kind) {
+  return kind && kind->Int(fields::gear::kThiefMayWear) == 1;
+}
+
+// A magic item of the armour category that a single-class thief may keep: armour a thief may
+// wear, and a shield for an assassin alone.
+bool ThiefMayCarry(const TTableSet& set, const TClassLevels& classes, const TMagicItem& item) {
+  if (item.Name.starts_with("Shield") || item.Name.starts_with("Buckler"))
+    return classes[0].ClassNo == kAssassin;
+  return ThiefMayWear(ArmourKind(set, item.Name.view()));
+}
+
 }  // namespace
 
 bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
   return row.Field(fields::gear::Permits(class_no)) == "1";
 }
 
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
+                           const TBookRules& book) {
   namespace f = fields::class_limits;
   TArmourLimits limits;
   const int n = ClassCount(classes);
@@ -160,7 +215,7 @@ TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
     limits.Highest = std::max(limits.Highest, LowByte(row.Int(f::kHighestArmour)));
     limits.Shields = std::max(limits.Shields, LowByte(row.Int(f::kMostShields)));
   }
-  if (classes[n - 1].ClassNo == kLastThief) {
+  if (classes[n - 1].ClassNo == kLastThief && !book.ThievesKeepToTheirArmour) {
     limits.Highest = 3;
     limits.Shields = 0;
   }
@@ -168,7 +223,7 @@ TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
 }
 
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                    TGearValues& gear) {
+                    TGearValues& gear, const TBookRules& book) {
   int down = 0, up = 0;
   switch (Random(10) + 1) {
     case 1:
@@ -212,7 +267,7 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   gear.Armour =
       Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(fields::race::kArmour));
 
-  const TArmourLimits limits = ArmourLimits(set, classes);
+  const TArmourLimits limits = ArmourLimits(set, classes, book);
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
   if (gear.Armour < limits.Lowest) gear.Armour = Wrap8(limits.Lowest);
   if (gear.Armour > limits.Highest) gear.Armour = Wrap8(limits.Highest);
@@ -221,7 +276,9 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
 }
 
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                      const TBookRules& book) {
+  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
   TRow chance_rows[3];
@@ -246,7 +303,11 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
         if (!item.Name.empty()) {
           item.Category = static_cast<std::uint8_t>(m);
           e.ItemCount = slot;
-          HandleItem(m, e, slot);
+          if (lone_thief && m == 6 && !ThiefMayCarry(set, classes, item)) {
+            Drop(e, slot);
+          } else {
+            HandleItem(m, e, slot);
+          }
         }
       }
       chance = static_cast<std::int16_t>(chance / 3);
@@ -343,16 +404,6 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(start[i])))
-      return false;
-  }
-  return true;
-}
-
 // The row of the monk table for the character's monk class, if it has one.
 std::optional<TRow> MonkRow(const TTableSet& set, const TClassLevels& classes) {
   for (int i = 0; i < ClassCount(classes); ++i) {
@@ -366,27 +417,22 @@ std::optional<TRow> MonkRow(const TTableSet& set, const TClassLevels& classes) {
 
 TWornArmour WornArmour(const TTableSet& set, const TEquipment& e) {
   TWornArmour worn;
-  if (e.ArmourItem > 0) {
+  // A ring, cloak, robe or bracers can take the armour's place; then no armour is worn.
+  if (e.ArmourItem > 0 && e.Items[e.ArmourItem].Category == 6) {
     worn.Name = e.Items[e.ArmourItem].Name.view();
   } else {
     worn.Name = LookupRow(set.GearFile, 602, e.Gear.Armour)
                     .Field(fields::gear::kArmourName + (e.Gear.Armour > 2 ? e.ArmourName : 0));
   }
-  const TTableFile& file = set.GearFile;
-  const int header = file.FindHeader(kArmourByName);
-  if (header < 0) return worn;
-  for (int i = header + 1; i < file.LineCount(); ++i) {
-    const TTableFile::RowInfo info = file.Row(i);
-    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
-    if (!info.IsRow) continue;
-    const TRow row(file, i);
-    const std::string_view kind = row.Field(fields::gear::kArmourKind);
-    if (!kind.empty() && StartsWithIgnoringCase(worn.Name, kind)) {
-      worn.Kind = row;
-      break;
-    }
-  }
+  worn.Kind = ArmourKind(set, worn.Name);
   return worn;
+}
+
+std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& classes,
+                                      const TEquipment& e) {
+  if (!IsMultiClassThief(classes)) return {};
+  const TWornArmour worn = WornArmour(set, e);
+  return ThiefMayWear(worn.Kind) ? std::string_view() : worn.Name;
 }
 
 void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& e) {

@@ -11,6 +11,7 @@
 
 #include "engine/text.h"
 #include "items/magic.h"
+#include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "tableset/tableset.h"
 
@@ -47,7 +48,10 @@ struct TArmourLimits {
   std::uint8_t Highest = 0;
   std::uint8_t Shields = 0;
 };
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes);
+// Under book rules a multi-class thief may wear its other classes' armour (its thief skills
+// then work only out of it): the thief's limit is left out.
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
+                           const TBookRules& book = {});
 
 // The equipment of one character during one generation.
 struct TEquipment {
@@ -75,10 +79,13 @@ struct TEquipment {
 
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                    TGearValues& gear);
+                    TGearValues& gear, const TBookRules& book = {});
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
+// Under book rules a single-class thief drops magic armour a thief may not wear (GEAR.TBL table
+// 605), and a magic shield unless it is an assassin.
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
+                      const TBookRules& book = {});
 // Both armour classes and the armour type.
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
@@ -99,6 +106,11 @@ struct TWornArmour {
   std::optional<TRow> Kind;
 };
 TWornArmour WornArmour(const TTableSet& set, const TEquipment& equip);
+
+// Book rules: the name of the armour a multi-class thief wears that a thief may not, which its
+// thief skills work only out of; empty for any other character.
+std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& classes,
+                                      const TEquipment& equip);
 
 // Book rules: the movement rate is the lower of the race's base rate (ABILITY.TBL table 113)
 // and the worn armour's (table 605; armour it does not name keeps the rate of table 602).

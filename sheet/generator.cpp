@@ -163,7 +163,10 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
   ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
-  if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
+  r.ThiefSkillsOnlyOutOf.clear();
+  if (book.ThievesKeepToTheirArmour && !r.ThiefSkills.empty())
+    r.ThiefSkillsOnlyOutOf = ThiefSkillsOnlyOutOf(set, c.Classes, e);
+  if (const Text t = ThiefSkillsText(r.ThiefSkills, r.ThiefSkillsOnlyOutOf); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
   if (book.MonksByTheMonkTable) {
     if (const Text t = OpenHandText(set, c.Classes); !t.empty())
@@ -191,8 +194,8 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
-  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
-  RollCarriedItems(set, c.Classes, c.Equip);
+  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
+  RollCarriedItems(set, c.Classes, c.Equip, book);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;

@@ -102,6 +102,47 @@ TEST(BookRules, MonksTakeArmourClassAndMovementFromTheMonkTable) {
   EXPECT_GT(monks, 0);
 }
 
+bool IsThief(std::uint8_t class_no) { return class_no == 10 || class_no == 11 || class_no >= 13; }
+
+TEST(BookRules, ThievesWearOnlyThiefArmourOrSayWhereTheirSkillsWork) {
+  const char* thief_armour[] = {"no armour",       "leather armour", "padded armour",
+                                "studded leather", "Leather Armour", "Studded Leather"};
+  int multi_in_heavy = 0;
+  for (const auto& r : BookSweep()) {
+    int thieves = 0;
+    for (const auto& c : r.Classes) thieves += IsThief(c.ClassNo) ? 1 : 0;
+    if (thieves == 0) continue;
+    std::string worn = "no armour";
+    for (const auto& e : r.Equipment) {
+      for (const char* a : {"studded leather", "scale mail", "chain mail", "banded mail",
+                            "plate mail", "field plate", "full plate"}) {
+        if (e == a) worn = a;
+      }
+    }
+    bool shield = false;
+    for (const auto& item : r.Items) {
+      if (item.Place == TItemPlace::kArmour && item.Category == 6) worn = item.Name;
+      shield = shield || item.Place == TItemPlace::kShield;
+    }
+    const bool thief_may = std::any_of(std::begin(thief_armour), std::end(thief_armour),
+                                       [&](const char* a) { return worn.starts_with(a); });
+    if (r.Classes.size() == 1) {
+      EXPECT_TRUE(thief_may) << r.Name << " wears " << worn;
+      EXPECT_TRUE(!shield || r.Classes[0].ClassNo == kAssassin) << r.Name;
+      EXPECT_EQ(r.ThiefSkillsOnlyOutOf, "") << r.Name;
+    } else if (!r.ThiefSkills.empty()) {
+      EXPECT_EQ(r.ThiefSkillsOnlyOutOf, thief_may ? "" : worn) << r.Name;
+      const std::string line =
+          thief_may ? "Thief Skills: " : "Thief Skills (only out of " + worn + "): ";
+      bool found = false;
+      for (const auto& run : r.Sheet.Runs()) found = found || r.Sheet.TextOf(run).starts_with(line);
+      EXPECT_TRUE(found) << r.Name << ": " << line;
+      multi_in_heavy += thief_may ? 0 : 1;
+    }
+  }
+  EXPECT_GT(multi_in_heavy, 0);
+}
+
 TEST(BookRules, ClassicRollsAreUntouched) {
   // The classic sweep draws exactly what the default options draw.
   const std::vector<TCharacterRecord> classic = Sweep(TRules::kClassic, 1);
