@@ -28,6 +28,7 @@ std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
   };
   table(set.AbilityFile, kRacesByTheBook, "races by the book");
   table(set.AbilityFile, kMonkTable, "monks by level");
+  table(set.AbilityFile, kThiefSkillsBook, "thief skills by the book");
   table(set.GearFile, kArmourByName, "armour by name");
   return missing;
 }

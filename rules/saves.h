@@ -38,9 +38,11 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
 // The thief skills above 0.
 TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
                                      const TClassLevels& classes, std::int8_t dex);
-// The same into a list kept from before.
+// The same into a list kept from before. Held to the book (book rules), the class tables are
+// read at most at the last level of ABILITY.TBL table 118 and each skill is held to its
+// ceiling there.
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, TList<TThiefSkillRecord>& listed);
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book = false);
 // "Thief Skills: PP 35%, OL 29%."; empty text when there is none. With the armour they work
 // only out of (book rules): "Thief Skills (only out of chain mail): PP 35%, OL 29%.".
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of = {});

@@ -162,7 +162,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
-  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
+  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills, book.ThiefSkillsHeldToTheBook);
   r.ThiefSkillsOnlyOutOf.clear();
   if (book.ThievesKeepToTheirArmour && !r.ThiefSkills.empty())
     r.ThiefSkillsOnlyOutOf = ThiefSkillsOnlyOutOf(set, c.Classes, e);

@@ -94,6 +94,13 @@ constexpr int kAttacks = 3;  // open-hand attacks a round, as the book writes th
 constexpr int kDamage = 4;   // open-hand damage ("2-7")
 }  // namespace monk
 
+// ABILITY.TBL table 118, its row 1 (book rules): the ceilings of the thief skills 0 to 7
+// (fields 1 to 8), and the last level the class tables' thief skills are read at.
+namespace thief_book {
+constexpr int Ceiling(int skill) { return skill + 1; }
+constexpr int kLastLevel = 9;
+}  // namespace thief_book
+
 // ABILITY.TBL table 115, keyed by class.
 namespace class_info {
 constexpr int kName = 1;

@@ -9,6 +9,7 @@
 #include "choices/choices.h"
 #include "engine/dice.h"
 #include "rules/bookrules.h"
+#include "rules/saves.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
@@ -141,6 +142,28 @@ TEST(BookRules, ThievesWearOnlyThiefArmourOrSayWhereTheirSkillsWork) {
     }
   }
   EXPECT_GT(multi_in_heavy, 0);
+}
+
+TEST(BookRules, ThiefSkillsStayWithinTheBooksCeilings) {
+  for (const auto& r : BookSweep()) {
+    for (const auto& skill : r.ThiefSkills)
+      EXPECT_LE(skill.Percent, skill.Skill == "PP" ? 125 : 99) << r.Name << " " << skill.Skill;
+  }
+  // Past the table's last row a thief reads that row: a 25th-level thief is a 17th-level one.
+  for (const int dex : {9, 14, 18}) {
+    for (const int race : {1, 12, 13, 17}) {
+      const auto at = [&](std::uint8_t level) {
+        TList<TThiefSkillRecord> skills;
+        ThiefSkills(Shipped(), static_cast<std::uint8_t>(race), MakeClasses(10, level),
+                    static_cast<std::int8_t>(dex), skills, true);
+        std::vector<int> percents;
+        for (const auto& s : skills) percents.push_back(s.Percent);
+        return percents;
+      };
+      EXPECT_EQ(at(25), at(17)) << race << " dex " << dex;
+      EXPECT_NE(at(16), at(17)) << race << " dex " << dex;
+    }
+  }
 }
 
 TEST(BookRules, ClassicRollsAreUntouched) {
