@@ -18,7 +18,7 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 }  // namespace
 
 TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                          std::int8_t con) {
+                          std::int8_t con, bool by_full_steps) {
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
@@ -51,7 +51,7 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
     case 15:
       Lower(saves[kPoison], truncated);
       Lower(saves[kWands], truncated);
-      Lower(saves[kSpells], rounded);
+      Lower(saves[kSpells], by_full_steps ? truncated : rounded);
       break;
     case 11:
       Lower(saves[kWands], truncated);

@@ -13,9 +13,10 @@
 namespace vellicor {
 
 // The five saves: the best save of the classes, with the bonuses of the first class and of the
-// race, never below 2.
+// race, never below 2. By full steps (book rules) the racial bonus against spells is one point
+// per full 3.5 points of constitution, as against wands, not con / 3.5 rounded.
 TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                          std::int8_t con);
+                          std::int8_t con, bool by_full_steps = false);
 // "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15".
 Text SavingThrowsText(const TSavesRecord& saves);
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,

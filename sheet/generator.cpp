@@ -101,7 +101,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   r.Abilities = DescribeAbilities(set, a);
   sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
 
-  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con);
+  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con, book.RacialSavesByFullSteps);
   sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);

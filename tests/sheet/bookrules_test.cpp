@@ -166,6 +166,22 @@ TEST(BookRules, ThiefSkillsStayWithinTheBooksCeilings) {
   }
 }
 
+TEST(BookRules, RacialSaveBonusesGoByFullStepsOfConstitution) {
+  // The base save against spells of a 1st-level fighter is 17 (table 122).
+  struct Case {
+    std::int8_t con;
+    int classic, book;
+  };
+  for (const Case c : {Case{16, 12, 13}, Case{18, 12, 12}, Case{10, 14, 15}, Case{13, 13, 14},
+                       Case{14, 13, 13}, Case{6, 15, 16}}) {
+    for (const std::uint8_t race : {std::uint8_t{2}, std::uint8_t{14}}) {
+      const TClassLevels fighter = MakeClasses(1, 1);
+      EXPECT_EQ(SavingThrows(Shipped(), race, fighter, c.con)[4], c.classic) << int{c.con};
+      EXPECT_EQ(SavingThrows(Shipped(), race, fighter, c.con, true)[4], c.book) << int{c.con};
+    }
+  }
+}
+
 TEST(BookRules, ClassicRollsAreUntouched) {
   // The classic sweep draws exactly what the default options draw.
   const std::vector<TCharacterRecord> classic = Sweep(TRules::kClassic, 1);
