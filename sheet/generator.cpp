@@ -145,7 +145,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
     sheet.AddLine(kItalic, first, true, {});
     first = false;
     if (sword) {
-      record.Sword = RollSword(set, item.Name, c.Alignment);
+      record.Sword = RollSword(set, item.Name, c.Alignment, book.SwordsSpeakEachTongueOnce);
       WriteSword(item.Name, record.Sword, sheet);
     } else {
       record.Sword.reset();
