@@ -1,6 +1,7 @@
 #include "rules/bookrules.h"
 
 #include "engine/errors.h"
+#include "tableset/fields.h"
 
 namespace vellicor {
 
@@ -30,6 +31,23 @@ std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
   table(set.AbilityFile, kMonkTable, "monks by level");
   table(set.AbilityFile, kThiefSkillsBook, "thief skills by the book");
   table(set.GearFile, kArmourByName, "armour by name");
+  // Which reversed forms do harm: a set that marks none of its priests' reversible spells lacks
+  // the field.
+  bool marked = false;
+  const TTableFile& spells = set.SpellsFile;
+  for (std::int16_t list = 101; list <= 207 && !marked; ++list) {
+    const int header = spells.FindHeader(list);
+    if (header < 0) continue;
+    for (int i = header + 1; i < spells.LineCount() && !marked; ++i) {
+      const TFields line(spells.Line(i).view());
+      if (HeaderNumber(spells.Line(i).view()) > 0 || spells.Row(i).IsEnd) break;
+      marked = !line[fields::spell::kReversalHarms].empty();
+    }
+  }
+  if (!marked) {
+    missing.push_back(
+        {spells.Name(), 101, "field 3 of the clerical and druidical lists (the reversal harms)"});
+  }
   return missing;
 }
 

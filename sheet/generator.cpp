@@ -175,7 +175,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   TurningUndead(set, c.Classes, r.Turning);
   if (const Text t = TurningUndeadText(r.Turning); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
-  RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells);
+  RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells, book.SpellsAsTheBookGives);
   WriteSpellLists(r.Spells, sheet);
   // The block's last line ends in the sheet's own bytes, so that it goes out in one write as
   // it stands.

@@ -239,6 +239,9 @@ constexpr int kOtherScrollLevels = 17;
 namespace spell {
 constexpr int kName = 1;
 constexpr int kReversed = 2;
+// Clerical and druidical lists (book rules): 1 when the reversed form does harm, which a good
+// priest, a druid or a paladin does not memorise; 0 when it does none.
+constexpr int kReversalHarms = 3;
 }  // namespace spell
 
 }  // namespace vellicor::fields

@@ -182,6 +182,47 @@ TEST(BookRules, RacialSaveBonusesGoByFullStepsOfConstitution) {
   }
 }
 
+TEST(BookRules, PaladinsAndRangersGetNoWisdomBonusAndGoodPriestsNoHarmfulReversals) {
+  const TTableSet& set = Shipped();
+  std::vector<std::string> harmful;
+  for (std::int16_t table = 101; table <= 207; ++table) {
+    const int header = set.SpellsFile.FindHeader(table);
+    for (int i = header + 1; header >= 0 && i < set.SpellsFile.LineCount(); ++i) {
+      if (set.SpellsFile.Line(i).starts_with("[END]")) break;
+      const TFields line(set.SpellsFile.Line(i).view());
+      if (line[3] == "1") harmful.emplace_back(line[2]);
+    }
+  }
+  ASSERT_GT(harmful.size(), 10U);
+  int knights = 0;
+  for (const auto& r : BookSweep()) {
+    for (const auto& section : r.Spells) {
+      if (!section.Clerical) continue;
+      const bool spares = r.Alignment.Number <= 3 || section.CasterType == 2 || Has(r, kPaladin);
+      for (const auto& level : section.Levels) {
+        for (const auto& spell : level.Spells) {
+          if (spares) {
+            EXPECT_EQ(std::count(harmful.begin(), harmful.end(), spell), 0)
+                << r.Name << " (" << r.Alignment.Name << ") memorises " << spell;
+          }
+        }
+        if (section.ClassNo == kPaladin || section.ClassNo == kRanger) {
+          int class_level = 0;
+          for (const auto& c : r.Classes)
+            if (c.ClassNo == section.ClassNo) class_level = c.Level;
+          const TRow row =
+              LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + section.ClassNo),
+                        static_cast<std::int16_t>(class_level));
+          EXPECT_EQ(static_cast<int>(level.Spells.size()), row.Int(6 + level.Level))
+              << r.Name << " level " << int{level.Level};
+          ++knights;
+        }
+      }
+    }
+  }
+  EXPECT_GT(knights, 0);
+}
+
 TEST(BookRules, ClassicRollsAreUntouched) {
   // The classic sweep draws exactly what the default options draw.
   const std::vector<TCharacterRecord> classic = Sweep(TRules::kClassic, 1);
