@@ -307,6 +307,14 @@ std::vector<TTableDecl> OtherTables() {
         Number(f::gear::kArmourKindMovement, "the movement rate"),
         NumberOr0(f::gear::kThiefMayWear, "1 when a thief may wear it")},
        true},
+      {kGearTbl,
+       kSmallFolkWeapons,
+       Access::kKeyed,
+       "weapons too long or too heavy for small folk",
+       {Text(f::gear::kBarredWeapon, "the weapon's name"),
+        NumberOr0(f::gear::kBarredUnderFiveFeet, "1 when barred under 5 ft"),
+        NumberOr0(f::gear::kBarredUnder100Pounds, "1 when barred under 100 lb")},
+       true},
   };
 }
 

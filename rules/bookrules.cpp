@@ -31,6 +31,7 @@ std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
   table(set.AbilityFile, kMonkTable, "monks by level");
   table(set.AbilityFile, kThiefSkillsBook, "thief skills by the book");
   table(set.GearFile, kArmourByName, "armour by name");
+  table(set.GearFile, kSmallFolkWeapons, "weapons too long or too heavy for small folk");
   // Which reversed forms do harm: a set that marks none of its priests' reversible spells lacks
   // the field.
   bool marked = false;

@@ -12,10 +12,11 @@
 namespace vellicor {
 
 // The tables book rules read that the classic procedure does not.
-constexpr std::int16_t kRacesByTheBook = 113;   // ABILITY.TBL
-constexpr std::int16_t kMonkTable = 117;        // ABILITY.TBL
-constexpr std::int16_t kThiefSkillsBook = 118;  // ABILITY.TBL
-constexpr std::int16_t kArmourByName = 605;     // GEAR.TBL
+constexpr std::int16_t kRacesByTheBook = 113;    // ABILITY.TBL
+constexpr std::int16_t kMonkTable = 117;         // ABILITY.TBL
+constexpr std::int16_t kThiefSkillsBook = 118;   // ABILITY.TBL
+constexpr std::int16_t kArmourByName = 605;      // GEAR.TBL
+constexpr std::int16_t kSmallFolkWeapons = 606;  // GEAR.TBL
 
 // One switch a rule: all off under the classic procedure, all on under book rules.
 struct TBookRules {

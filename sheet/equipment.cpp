@@ -116,13 +116,43 @@ bool Permitted(const TClassLevels& classes, const TRow& row) {
   return false;
 }
 
+// What a character's size bars (book rules): GEAR.TBL table 606's fields for its race.
+struct TSizeBars {
+  bool UnderFiveFeet = false;
+  bool Under100Pounds = false;
+};
+
+TSizeBars SizeBarsOf(const TTableSet& set, std::uint8_t race, const TBookRules& book) {
+  if (!book.SmallFolkKeepToSmallWeapons) return {};
+  const TRow row = LookupRow(set.AbilityFile, kRacesByTheBook, race);
+  return {row.Int(fields::race_book::kUnderFiveFeet) == 1,
+          row.Int(fields::race_book::kUnder100Pounds) == 1};
+}
+
+// A weapon that GEAR.TBL table 606 bars to a character of the size.
+bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon) {
+  if (!size.UnderFiveFeet && !size.Under100Pounds) return false;
+  const TTableFile& file = set.GearFile;
+  const int header = file.FindHeader(kSmallFolkWeapons);
+  for (int i = header + 1; header >= 0 && i < file.LineCount(); ++i) {
+    const TTableFile::RowInfo info = file.Row(i);
+    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
+    if (!info.IsRow) continue;
+    const TRow row(file, i);
+    if (row.Field(fields::gear::kBarredWeapon) != weapon) continue;
+    return (size.UnderFiveFeet && row.Int(fields::gear::kBarredUnderFiveFeet) == 1) ||
+           (size.Under100Pounds && row.Int(fields::gear::kBarredUnder100Pounds) == 1);
+  }
+  return false;
+}
+
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
 TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
-                   std::int16_t keys, std::int16_t* key_out = nullptr) {
+                   std::int16_t keys, std::int16_t* key_out = nullptr, const TSizeBars& size = {}) {
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
     const TRow row = LookupRow(set.GearFile, table, key);
-    if (Permitted(classes, row)) {
+    if (Permitted(classes, row) && !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
       if (key_out != nullptr) *key_out = key;
       return row;
     }
@@ -341,8 +371,9 @@ TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& cla
 }
 
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                     TList<std::string>& entries) {
+                     TList<std::string>& entries, std::uint8_t race, const TBookRules& book) {
   entries.clear();
+  const TSizeBars size = SizeBarsOf(set, race, book);
   TGearValues& g = e.Gear;
   e.ArmourName = 0;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
@@ -360,7 +391,9 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, DrawPermitted(set, classes, 603, kWeaponKeys).Field(fields::gear::kWeaponName),
+    Append(e,
+           DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
+               .Field(fields::gear::kWeaponName),
            entries);
   }
 
@@ -368,7 +401,7 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
       e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow || e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
-    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key);
+    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key, size);
     if (key <= kLastBowKey) {
       e.HasBow = true;
     } else if (key <= kLastCrossbowKey) {
@@ -382,13 +415,25 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   auto launcher = [&](std::int16_t key) {
     Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
   };
+  // A launcher drawn among the keys first + 1 to first + count, drawn again while it is too
+  // big for the character; after many draws the last one stands.
+  auto draw_launcher = [&](std::int16_t first, std::int16_t count) {
+    auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(count)) + first + 1);
+    for (int draw = 0;
+         draw < kMaxRefusedDraws &&
+         TooBig(set, size, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName));
+         ++draw) {
+      key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(count)) + first + 1);
+    }
+    launcher(key);
+  };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;
-    launcher(static_cast<std::int16_t>(Random(kLastBowKey) + 1));
+    draw_launcher(0, kLastBowKey);
   }
   if (e.HasBolts && !e.HasCrossbow) {
     e.HasCrossbow = true;
-    launcher(static_cast<std::int16_t>(Random(kLastCrossbowKey - kLastBowKey) + kLastBowKey + 1));
+    draw_launcher(kLastBowKey, kLastCrossbowKey - kLastBowKey);
   }
   if (e.HasSlingBullets && !e.HasSling) {
     e.HasSling = true;

@@ -94,9 +94,12 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 // holds the same, cut where the sheet's text ends).
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                    TEquipment& equip);
-// The same into a list kept from before, whose strings keep their room (TList).
+// The same into a list kept from before, whose strings keep their room (TList). Under book
+// rules a race under 5 ft or under 100 lb (ABILITY.TBL table 113) draws again a weapon that
+// GEAR.TBL table 606 bars to it.
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                     TList<std::string>& entries);
+                     TList<std::string>& entries, std::uint8_t race = 0,
+                     const TBookRules& book = {});
 
 // Book rules: the name of the armour worn (the magic armour's, else the mundane armour's as
 // drawn; a value that draws no name by its first name), and its row of GEAR.TBL table 605, found

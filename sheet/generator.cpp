@@ -200,7 +200,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   into.Choices = {};
   into.Seed = seed;
   into.Rules = options.Rules;
-  ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
+  ChooseEquipment(set, c.Classes, c.Equip, into.Equipment, c.Race, book);
   if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
   if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
   RollBlock(set, c, book, into);

@@ -213,6 +213,10 @@ constexpr int Permits(int class_no) { return class_no + 1; }
 constexpr int kArmourKind = 1;
 constexpr int kArmourKindMovement = 2;
 constexpr int kThiefMayWear = 3;  // 1: a thief may wear it
+// Table 606, keyed 1 up (book rules): weapons barred to small folk, by name.
+constexpr int kBarredWeapon = 1;
+constexpr int kBarredUnderFiveFeet = 2;
+constexpr int kBarredUnder100Pounds = 3;
 // Table 611, keyed by class: the chance of magic-item category 1 to 8, fields 2 to 9.
 constexpr int ItemChance(int category) { return category + 1; }
 // Tables 701 to 704, rolled.

@@ -223,6 +223,31 @@ TEST(BookRules, PaladinsAndRangersGetNoWisdomBonusAndGoodPriestsNoHarmfulReversa
   EXPECT_GT(knights, 0);
 }
 
+TEST(BookRules, SmallFolkDrawNoWeaponTooLongOrTooHeavyForThem) {
+  int small = 0;
+  for (const auto& r : BookSweep()) {
+    const std::string_view race = r.Race.Name;
+    const bool short_folk = race.find("dwarf") != std::string_view::npos ||
+                            race.find("gnome") != std::string_view::npos ||
+                            race.find("halfling") != std::string_view::npos;
+    const bool light_folk = race.find("gnome") != std::string_view::npos ||
+                            race.find("halfling") != std::string_view::npos;
+    small += short_folk ? 1 : 0;
+    for (const auto& e : r.Equipment) {
+      if (short_folk) {
+        EXPECT_NE(e, "long bow") << r.Name << " (" << race << ")";
+        EXPECT_NE(e, "composite long bow") << r.Name << " (" << race << ")";
+        EXPECT_NE(e, "awl pike") << r.Name << " (" << race << ")";
+      }
+      if (light_folk) {
+        EXPECT_NE(e, "heavy crossbow") << r.Name << " (" << race << ")";
+        EXPECT_NE(e, "two-handed sword") << r.Name << " (" << race << ")";
+      }
+    }
+  }
+  EXPECT_GT(small, 100);
+}
+
 TEST(BookRules, ClassicRollsAreUntouched) {
   // The classic sweep draws exactly what the default options draw.
   const std::vector<TCharacterRecord> classic = Sweep(TRules::kClassic, 1);
