@@ -283,6 +283,20 @@ std::vector<TTableDecl> OtherTables() {
         NumberOr0(f::race_book::kUnder100Pounds, "1 for a race under 100 lb")},
        true},
       {kAbilityTbl,
+       kLevelLimitsByAbility,
+       Access::kKeyed,
+       "level limits by ability",
+       {Fields(
+           1, 9, FieldKind::kNumber,
+           [](int n) {
+             static constexpr const char* kClass[] = {"fighter", "magic-user", "illusionist"};
+             static constexpr const char* kScore[] = {"18", "17", "16 or less"};
+             return std::string("the highest level of a ") + kClass[(n - 1) / 3] + " at " +
+                    kScore[(n - 1) % 3];
+           },
+           kMayBeLeftOut)},
+       true},
+      {kAbilityTbl,
        kMonkTable,
        Access::kKeyed,
        "monks by level",

@@ -272,6 +272,7 @@ void FixedKeys(TContext& ctx, const TCatalogue& cat, const TDemands& d) {
   range(kMultiClsTbl, 502, 1, kRaceCount, "race");
   range(kAbilityTbl, kRacesByTheBook, 1, kRaceCount, "race");
   range(kAbilityTbl, kMonkTable, 1, 17, "monk level");
+  range(kAbilityTbl, kLevelLimitsByAbility, 1, kRaceCount, "race");
   range(kAbilityTbl, kThiefSkillsBook, 1, 1, "row");
   range(kSwordsTbl, 901, kFirstIntelligentRoll, kLastIntelligentRoll, "intelligence roll");
   range(kGearTbl, 603, 1, kWeaponKeys, "weapon draw");

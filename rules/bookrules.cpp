@@ -1,5 +1,7 @@
 #include "rules/bookrules.h"
 
+#include <algorithm>
+
 #include "engine/errors.h"
 #include "tableset/fields.h"
 
@@ -20,6 +22,31 @@ TBookRules BookRulesOf(TRules rules) {
   return b;
 }
 
+void HoldLevelsToAbilities(const TTableSet& set, std::uint8_t race, const TAbilities& a,
+                           TClassLevels& classes) {
+  namespace f = fields::ability_limits;
+  const TRow row = LookupRow(set.AbilityFile, kLevelLimitsByAbility, race);
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    int field = 0;
+    switch (classes[i].ClassNo) {
+      case kFighter:
+        field = f::AtScore(f::kFighter, a.Str);
+        break;
+      case 8:  // magic-user
+        field = f::AtScore(f::kMagicUser, a.Int);
+        break;
+      case 9:  // illusionist
+        field = f::AtScore(f::kIllusionist, std::min(a.Int, a.Dex));
+        break;
+      default:
+        continue;
+    }
+    if (row.Field(field).empty()) continue;
+    const auto highest = static_cast<std::uint8_t>(std::max<std::int16_t>(row.Int(field), 1));
+    classes[i].Level = std::min(classes[i].Level, highest);
+  }
+}
+
 std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
   std::vector<TBookTableGap> missing;
   const auto table = [&](const TTableFile& file, std::int16_t number, const char* what) {
@@ -28,6 +55,7 @@ std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
           {file.Name(), number, "table " + std::to_string(number) + " (" + what + ")"});
   };
   table(set.AbilityFile, kRacesByTheBook, "races by the book");
+  table(set.AbilityFile, kLevelLimitsByAbility, "level limits by ability");
   table(set.AbilityFile, kMonkTable, "monks by level");
   table(set.AbilityFile, kThiefSkillsBook, "thief skills by the book");
   table(set.GearFile, kArmourByName, "armour by name");

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "record/record.h"
+#include "rules/abilities.h"
+#include "rules/catalogue.h"
 #include "tableset/tableset.h"
 
 namespace vellicor {
 
 // The tables book rules read that the classic procedure does not.
-constexpr std::int16_t kRacesByTheBook = 113;    // ABILITY.TBL
-constexpr std::int16_t kMonkTable = 117;         // ABILITY.TBL
-constexpr std::int16_t kThiefSkillsBook = 118;   // ABILITY.TBL
-constexpr std::int16_t kArmourByName = 605;      // GEAR.TBL
-constexpr std::int16_t kSmallFolkWeapons = 606;  // GEAR.TBL
+constexpr std::int16_t kRacesByTheBook = 113;        // ABILITY.TBL
+constexpr std::int16_t kLevelLimitsByAbility = 114;  // ABILITY.TBL
+constexpr std::int16_t kMonkTable = 117;             // ABILITY.TBL
+constexpr std::int16_t kThiefSkillsBook = 118;       // ABILITY.TBL
+constexpr std::int16_t kArmourByName = 605;          // GEAR.TBL
+constexpr std::int16_t kSmallFolkWeapons = 606;      // GEAR.TBL
 
 // One switch a rule: all off under the classic procedure, all on under book rules.
 struct TBookRules {
@@ -43,6 +46,12 @@ struct TBookRules {
 
 // The switches of a mode, made once a character.
 TBookRules BookRulesOf(TRules rules);
+
+// Book rules: each level held to the demi-human limit that the abilities allow (ABILITY.TBL
+// table 114): a fighter's by its strength, a magic-user's by its intelligence, an illusionist's
+// by the lower of intelligence and dexterity.
+void HoldLevelsToAbilities(const TTableSet& set, std::uint8_t race, const TAbilities& abilities,
+                           TClassLevels& classes);
 
 // A table or field that book rules read and a table set lacks (an older set).
 struct TBookTableGap {

@@ -193,6 +193,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   c.Race = race;
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
+  if (book.LevelLimitsByAbility) HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
   RollCarriedItems(set, c.Classes, c.Equip, book);

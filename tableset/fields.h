@@ -86,6 +86,19 @@ constexpr int kUnderFiveFeet = 2;   // 1: the race stands under 5 ft
 constexpr int kUnder100Pounds = 3;  // 1: the race weighs under 100 lb
 }  // namespace race_book
 
+// ABILITY.TBL table 114, keyed by race (book rules): the highest level of a fighter by its
+// strength, a magic-user by its intelligence and an illusionist by the lower of intelligence
+// and dexterity, each at a score of 18, 17, and 16 or less; empty: no such limit.
+namespace ability_limits {
+constexpr int kFighter = 1;      // fields 1 to 3
+constexpr int kMagicUser = 4;    // fields 4 to 6
+constexpr int kIllusionist = 7;  // fields 7 to 9
+// The field of the class's first field for a score.
+constexpr int AtScore(int first, int score) {
+  return first + (score >= 18 ? 0 : score == 17 ? 1 : 2);
+}
+}  // namespace ability_limits
+
 // ABILITY.TBL table 117, keyed by monk level (book rules).
 namespace monk {
 constexpr int kArmourClass = 1;

@@ -927,7 +927,7 @@ TEST(Checker, SoundFixtureSetPasses) {
   EXPECT_TRUE(result.Problems.empty()) << Listing(result.Problems);
   EXPECT_EQ(result.FilesRead, 8);
   // 21 ABILITY, 14 CLASSES, 3 MULTICLS, 8 SWORDS, 30 SPELLS, 13 MAGIC, 9 GEAR and 1 NAMES table.
-  EXPECT_EQ(result.TablesChecked, 104);
+  EXPECT_EQ(result.TablesChecked, 105);
   EXPECT_TRUE(result.Sound(true));
 }
 

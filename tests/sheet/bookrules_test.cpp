@@ -248,6 +248,36 @@ TEST(BookRules, SmallFolkDrawNoWeaponTooLongOrTooHeavyForThem) {
   EXPECT_GT(small, 100);
 }
 
+TEST(BookRules, DemiHumanLevelsKeepToTheirAbilityLimits) {
+  struct Limit {
+    const char* race;
+    std::uint8_t class_no;
+    int at18, at17, below;
+  };
+  const Limit limits[] = {{"dwarf", 1, 9, 8, 7},    {"elf", 1, 7, 6, 5},
+                          {"elf", 8, 11, 10, 9},    {"gnome", 1, 6, 5, 5},
+                          {"gnome", 9, 7, 6, 5},    {"half-elf", 1, 8, 7, 6},
+                          {"half-elf", 8, 8, 7, 6}, {"halfling", 1, 6, 5, 4}};
+  int held = 0;
+  for (const auto& r : BookSweep()) {
+    const std::string_view race = r.Race.Name;
+    for (const auto& c : r.Classes) {
+      for (const auto& l : limits) {
+        if (c.ClassNo != l.class_no || race.find(l.race) == std::string_view::npos) continue;
+        if (std::string_view(l.race) == "elf" && race == "half-elf") continue;
+        const auto& s = r.Abilities.Scores;
+        const int score = l.class_no == 1   ? s[1].Score
+                          : l.class_no == 8 ? s[2].Score
+                                            : std::min(s[2].Score, s[4].Score);
+        const int most = score >= 18 ? l.at18 : score == 17 ? l.at17 : l.below;
+        EXPECT_LE(c.Level, most) << r.Name << " (" << race << ") class " << int{c.ClassNo};
+        held += c.Level == most ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(held, 0);
+}
+
 TEST(BookRules, ClassicRollsAreUntouched) {
   // The classic sweep draws exactly what the default options draw.
   const std::vector<TCharacterRecord> classic = Sweep(TRules::kClassic, 1);
