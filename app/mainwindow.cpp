@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ namespace {
 const QString kNewFolderKey = QStringLiteral("Folders/New");
 const QString kExportFolderKey = QStringLiteral("Folders/Export");
 const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
+// And whether the characters are rolled under book rules (Options > Book Rules).
+const QString kBookRulesKey = QStringLiteral("Options/BookRules");
 
 }  // namespace
 
@@ -45,6 +48,7 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
   BindCommand(kCmExit, [this] { CloseWindow(); });
   BindCommand(kCmIndividual, [this] { Individual(); });
   BindCommand(kCmAbout, [this] { About(); });
+  SetUpBookRules();
   resize(720, 520);
   if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
     dialog_place_ = place.toPoint();
@@ -210,6 +214,32 @@ void TMainWindow::Print(bool preview) {
   } else if (framework::RunPrintDialog(this, QString::fromLatin1(kPrintCaption), printer)) {
     paint(printer);
   }
+}
+
+void TMainWindow::SetUpBookRules() {
+  QAction* item = framework::FindMenuItem(Menu(), kCmBookRules);
+  if (item == nullptr) return;
+  item->setCheckable(true);
+  const bool wanted = framework::ReadSetting(kBookRulesKey).toBool();
+  const bool book = wanted && core::BookRulesRefusal(tables_).empty();
+  item->setChecked(book);
+  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  BindCommand(kCmBookRules, [this] { BookRules(); });
+}
+
+void TMainWindow::BookRules() {
+  QAction* item = framework::FindMenuItem(Menu(), kCmBookRules);
+  bool book = item->isChecked();
+  if (book) {
+    if (const std::string refusal = core::BookRulesRefusal(tables_); !refusal.empty()) {
+      framework::MessageBox(this, QString::fromStdString(refusal), QStringLiteral("Vellicor"),
+                            framework::kOkButton | framework::kIconWarning);
+      book = false;
+      item->setChecked(false);
+    }
+  }
+  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  framework::WriteSetting(kBookRulesKey, book);
 }
 
 void TMainWindow::About() {

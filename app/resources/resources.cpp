@@ -37,6 +37,7 @@ framework::TMenuTemplate Menu() {
              {"", 0},
              {"E&xit", kCmExit, false, "Ctrl+Q"}}},
            {"&Item", {{"&Individual", kCmIndividual, true, "Ctrl+G"}}},
+           {"&Options", {{"&Book Rules", kCmBookRules}}},
            {"&Help", {{"&About...", kCmAbout, false, "F1"}}}}};
 }
 

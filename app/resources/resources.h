@@ -16,6 +16,7 @@ enum TMenuCommand : int {
   kCmAbout = 107,
   kCmPrint = 108,
   kCmPrintPreview = 109,
+  kCmBookRules = 110,
 };
 
 // Controls of the dialog CHARGEN.

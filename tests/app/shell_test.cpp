@@ -259,7 +259,8 @@ class ShellTest : public QObject {
              QStringLiteral(
                  "&File: &New Ctrl+N, &Close Ctrl+W, &Export... Ctrl+E (grayed), &Print... Ctrl+P "
                  "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
-                 "&Item: &Individual Ctrl+G (grayed) | &Help: &About... F1"));
+                 "&Item: &Individual Ctrl+G (grayed) | &Options: &Book Rules | "
+                 "&Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -282,7 +283,7 @@ class ShellTest : public QObject {
       int Popup;
     };
     for (const TOpening& opening :
-         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 2}}) {
+         {TOpening{Qt::ALT | Qt::Key_F, 0}, {Qt::Key_F10, 0}, TOpening{Qt::ALT | Qt::Key_H, 3}}) {
       QTest::keyClick(window, opening.Keys.key(), opening.Keys.keyboardModifiers());
       QMenu* opened = popups[opening.Popup]->menu();
       QTRY_VERIFY(opened->isVisible());
@@ -614,6 +615,47 @@ class ShellTest : public QObject {
 
   // The About box, with its texts, any number of times, with or without a document; it
   // changes nothing.
+  // Options > Book Rules: checkable, remembered, and refused on tables that lack what book
+  // rules read.
+  void bookRulesItem() {
+    {
+      Start();
+      QAction* item = Item(*app_, vellicor::app::kCmBookRules);
+      QVERIFY(item->isCheckable());
+      QVERIFY(!item->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      Trigger(vellicor::app::kCmBookRules);
+      QVERIFY(item->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      QVERIFY(FreshScript().TakeMessageBoxes().empty());
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+    }
+    {
+      Start();
+      QVERIFY(Item(*app_, vellicor::app::kCmBookRules)->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      Trigger(vellicor::app::kCmBookRules);
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+    }
+    // The block tests' tables have no book tables: the item stays unchecked and says why.
+    TOptions older = Defaults();
+    older.Tables = std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full";
+    Start(older);
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    Trigger(vellicor::app::kCmBookRules);
+    QVERIFY(!Item(*app_, vellicor::app::kCmBookRules)->isChecked());
+    QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+    const auto shown = script.TakeMessageBoxes();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QVERIFY(shown[0].Text.contains(QStringLiteral("book rules need table 113")));
+    Trigger(vellicor::app::kCmExit);
+    QCOMPARE(app_->Run(), 0);
+  }
+
   void aboutBox() {
     Start();
     for (const bool document : {false, true}) {
