@@ -1,5 +1,5 @@
 """Each character of a long JSON Lines run, rolled alone again from the seed and the choices its
-line carries, gives the same line, byte for byte.
+line carries, gives the same line, byte for byte; a book record with --rules book.
 
     reroll_test.py VELLICOR_CLI TABLES_DIR
 """
@@ -20,7 +20,8 @@ checked = 0
 # the level scale.
 for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1", ()),
                            ("11", "20", ("--race", "human:4,half-elf",
-                                         "--classes", "fighter:2,thief,cleric"))):
+                                         "--classes", "fighter:2,thief,cleric")),
+                           ("13", "25", ("--rules", "book"))):
     lines = generate("--count", "3000", "--seed", seed, "--level", level, *picks).splitlines()
     assert len(lines) == 3000, len(lines)
     seeds = set()
@@ -29,9 +30,11 @@ for seed, level, picks in (("7", "10", ()), ("4000000000", "30", ()), ("3", "1",
         c = json.loads(lines[n])
         choices = c["choices"]
         assert choices["level_position"] == int(level), choices
+        rules = ("--rules", "book") if c.get("rules") == "book" else ()
+        assert ("--rules" in picks) == bool(rules), c.get("rules")
         again = generate("--seed", str(c["seed"]), "--race", str(choices["race"]),
                          "--classes", str(choices["combination_line"]), "--level", level,
-                         "--count", "1")
+                         "--count", "1", *rules)
         assert again == lines[n] + b"\n", \
             f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
         seeds.add(c["seed"])
