@@ -6,6 +6,7 @@
 
 #include "engine/dice.h"
 #include "record/render.h"
+#include "rules/bookrules.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -18,6 +19,22 @@ std::string FindTables(const std::string& given, const std::string& installed_he
 
 void SeedFromClock() { Randomize(); }
 void SetSeed(std::uint32_t seed) { SetRandomSeed(seed); }
+
+namespace {
+TRules rules_rolled = TRules::kClassic;
+}  // namespace
+
+void SetRules(TRules rules) { rules_rolled = rules; }
+TRules Rules() { return rules_rolled; }
+
+std::string BookRulesRefusal(const TTableSet& set) {
+  try {
+    CheckBookTables(set);
+  } catch (const TableDataError& e) {
+    return e.what();
+  }
+  return {};
+}
 std::uint32_t Seed() { return RandSeed; }
 
 std::string LevelsLabel(const TClassLevels& classes) { return vellicor::LevelsText(classes).str(); }
@@ -41,6 +58,7 @@ TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uin
   const std::uint32_t seed = Seed();
   TCharacterRecord record;
   try {
+    if (options.Rules == TRules::kBook) CheckBookTables(set);
     record = RollCharacter(set, race, classes, options);
   } catch (const TableDataError&) {
     document.LostCharacter();

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -30,6 +31,8 @@ const QString kNewFolderKey = QStringLiteral("Folders/New");
 const QString kExportFolderKey = QStringLiteral("Folders/Export");
 const QString kDialogPlaceKey = QStringLiteral("GenerateCharacter/Place");
 const QString kSexKey = QStringLiteral("Options/Sex");
+// And whether the characters are rolled under book rules (Options > Book Rules).
+const QString kBookRulesKey = QStringLiteral("Options/BookRules");
 
 // The items of Options > Sex and the words the settings keep them by.
 struct TSexItem {
@@ -106,6 +109,7 @@ TMainWindow::TMainWindow(const framework::TResourceModule& resources, const core
     if (item.Sex == sex_) framework::CheckMenuRadioItem(Menu(), item.Command);
   }
   alignments_ = RememberedAlignments();
+  SetUpBookRules();
   resize(720, 520);
   if (const QVariant place = framework::ReadSetting(kDialogPlaceKey); place.canConvert<QPoint>())
     dialog_place_ = place.toPoint();
@@ -190,6 +194,7 @@ std::optional<core::TRollOptions> TMainWindow::RollOptions() {
   core::TRollOptions options;
   options.Sex = sex_;
   options.Alignments = alignments_;
+  options.Rules = core::Rules();
   // Tables without the name lists by race and sex cannot give a sex: said before any draw.
   if (sex_ != core::TSexChoice::kNone) {
     if (const std::string missing = core::NameListsMissingText(tables_); !missing.empty()) {
@@ -332,6 +337,32 @@ void TMainWindow::Print(bool preview) {
   } else if (framework::RunPrintDialog(this, QString::fromLatin1(kPrintCaption), printer)) {
     paint(printer);
   }
+}
+
+void TMainWindow::SetUpBookRules() {
+  QAction* item = framework::FindMenuItem(Menu(), kCmBookRules);
+  if (item == nullptr) return;
+  item->setCheckable(true);
+  const bool wanted = framework::ReadSetting(kBookRulesKey).toBool();
+  const bool book = wanted && core::BookRulesRefusal(tables_).empty();
+  item->setChecked(book);
+  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  BindCommand(kCmBookRules, [this] { BookRules(); });
+}
+
+void TMainWindow::BookRules() {
+  QAction* item = framework::FindMenuItem(Menu(), kCmBookRules);
+  bool book = item->isChecked();
+  if (book) {
+    if (const std::string refusal = core::BookRulesRefusal(tables_); !refusal.empty()) {
+      framework::MessageBox(this, QString::fromStdString(refusal), QStringLiteral("Vellicor"),
+                            framework::kOkButton | framework::kIconWarning);
+      book = false;
+      item->setChecked(false);
+    }
+  }
+  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  framework::WriteSetting(kBookRulesKey, book);
 }
 
 void TMainWindow::About() {

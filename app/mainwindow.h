@@ -61,6 +61,10 @@ class TMainWindow final : public framework::TWindow {
   // File > Print... and File > Print Preview...: the characters the view shows, as it shows
   // them, each kept on one page where it fits on one (see printlayout.h).
   void Print(bool preview);
+  // Options > Book Rules: a checked item rolls the next characters under book rules. It is
+  // remembered; tables that lack what book rules read leave it unchecked, and say why.
+  void SetUpBookRules();
+  void BookRules();
   // Help > About...
   void About();
   // Options > Sex: the choice for the characters from now on, checked in the menu and

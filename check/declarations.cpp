@@ -4,6 +4,7 @@
 #include <map>
 
 #include "check/parts.h"
+#include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "spells/spells.h"
 #include "tableset/fields.h"
@@ -256,7 +257,8 @@ std::vector<TTableDecl> OtherTables() {
        "armour",
        {Text(f::gear::kArmourName, "the armour's name"),
         Text(f::gear::kArmourName + 1, "the armour's second name"),
-        Number(f::gear::kMovement, "the movement rate")}},
+        Number(f::gear::kMovement, "the movement rate"),
+        NumberOr0(f::gear::kOtherMovement, "the movement rate under the second name")}},
       {kGearTbl, 603, Access::kKeyed, "weapons", weapon},
       {kGearTbl, 604, Access::kKeyed, "missile weapons", weapon},
       {kGearTbl,
@@ -272,6 +274,61 @@ std::vector<TTableDecl> OtherTables() {
       {kGearTbl, 703, Access::kRolled, "appearance: manner", {Text(f::gear::kWords, "the manner")}},
       {kGearTbl, 704, Access::kRolled, "appearance: habit", {Text(f::gear::kWords, "the habit")}},
       {kNamesTbl, 501, Access::kCounted, "names", {}},
+      {kAbilityTbl,
+       kRacesByTheBook,
+       Access::kKeyed,
+       "races by the book",
+       {Number(f::race_book::kMovement, "the base movement rate"),
+        NumberOr0(f::race_book::kUnderFiveFeet, "1 for a race under 5 ft"),
+        NumberOr0(f::race_book::kUnder100Pounds, "1 for a race under 100 lb")},
+       true},
+      {kAbilityTbl,
+       kLevelLimitsByAbility,
+       Access::kKeyed,
+       "level limits by ability",
+       {Fields(
+           1, 9, FieldKind::kNumber,
+           [](int n) {
+             static constexpr const char* kClass[] = {"fighter", "magic-user", "illusionist"};
+             static constexpr const char* kScore[] = {"18", "17", "16 or less"};
+             return std::string("the highest level of a ") + kClass[(n - 1) / 3] + " at " +
+                    kScore[(n - 1) % 3];
+           },
+           kMayBeLeftOut)},
+       true},
+      {kAbilityTbl,
+       kMonkTable,
+       Access::kKeyed,
+       "monks by level",
+       {Number(f::monk::kArmourClass, "the armour class"),
+        Number(f::monk::kMovement, "the movement rate"),
+        Text(f::monk::kAttacks, "the open-hand attacks"),
+        Text(f::monk::kDamage, "the open-hand damage")},
+       true},
+      {kAbilityTbl,
+       kThiefSkillsBook,
+       Access::kKeyed,
+       "thief skills by the book",
+       {Fields(f::thief_book::Ceiling(0), f::thief_book::Ceiling(7), FieldKind::kNumber,
+               [](int n) { return "the ceiling of thief skill " + Str(n); }),
+        Number(f::thief_book::kLastLevel, "the last level of the thief skills")},
+       true},
+      {kGearTbl,
+       kArmourByName,
+       Access::kKeyed,
+       "armour by name",
+       {Text(f::gear::kArmourKind, "the start of the armour's name"),
+        Number(f::gear::kArmourKindMovement, "the movement rate"),
+        NumberOr0(f::gear::kThiefMayWear, "1 when a thief may wear it")},
+       true},
+      {kGearTbl,
+       kSmallFolkWeapons,
+       Access::kKeyed,
+       "weapons too long or too heavy for small folk",
+       {Text(f::gear::kBarredWeapon, "the weapon's name"),
+        NumberOr0(f::gear::kBarredUnderFiveFeet, "1 when barred under 5 ft"),
+        NumberOr0(f::gear::kBarredUnder100Pounds, "1 when barred under 100 lb")},
+       true},
   };
 }
 

@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "items/magic.h"
+#include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "rules/levels.h"
 #include "rules/saves.h"
@@ -269,6 +270,10 @@ void FixedKeys(TContext& ctx, const TCatalogue& cat, const TDemands& d) {
   range(kAbilityTbl, 155, 1, kScienceCount, "science");
   range(kMultiClsTbl, 501, 1, kLevelPositions, "level position");
   range(kMultiClsTbl, 502, 1, kRaceCount, "race");
+  range(kAbilityTbl, kRacesByTheBook, 1, kRaceCount, "race");
+  range(kAbilityTbl, kMonkTable, 1, 17, "monk level");
+  range(kAbilityTbl, kLevelLimitsByAbility, 1, kRaceCount, "race");
+  range(kAbilityTbl, kThiefSkillsBook, 1, 1, "row");
   range(kSwordsTbl, 901, kFirstIntelligentRoll, kLastIntelligentRoll, "intelligence roll");
   range(kGearTbl, 603, 1, kWeaponKeys, "weapon draw");
   range(kGearTbl, 604, 1, kMissileKeys, "missile-weapon draw");

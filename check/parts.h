@@ -39,6 +39,9 @@ struct TTableDecl {
   TableAccess Access;
   std::string What;
   std::vector<TFieldDecl> Fields;
+  // Read by book rules alone: a set without it is sound for the classic rules, and its absence
+  // is a warning.
+  bool BookRulesOnly = false;
 
   // The fields of a full row: up to the last one the rules read.
   [[nodiscard]] int FieldCount() const;

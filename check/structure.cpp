@@ -323,7 +323,13 @@ void CheckDeclaredTable(TContext& ctx, const TTableDecl& decl) {
   if (!ctx.Present(f)) return;
   const int h = ctx.HeaderOf(f, table);
   if (h < 0) {
-    ctx.Error(f, -1, table, "the table is missing (" + decl.What + ")");
+    if (decl.BookRulesOnly) {
+      ctx.Warn(f, -1, table,
+               "the table is missing (" + decl.What +
+                   "): book rules cannot run on these tables; the classic rules can");
+    } else {
+      ctx.Error(f, -1, table, "the table is missing (" + decl.What + ")");
+    }
     return;
   }
   TTableState& state = ctx.NewState(f, table);

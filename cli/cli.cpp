@@ -27,6 +27,7 @@
 #include "front/frontrules.h"
 #include "front/session.h"
 #include "record/export.h"
+#include "rules/bookrules.h"
 #include "rules/levels.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -201,6 +202,7 @@ struct GenerateOptions {
   bool show_seeds = false;
   std::string output;
   std::string format;
+  std::string rules = "classic";
 };
 
 int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream& out,
@@ -259,6 +261,8 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
       throw UsageError("--sex: the tables in " + dir + " cannot give names by sex: " + missing);
     }
   }
+  roll.Rules = o.rules == "book" ? TRules::kBook : TRules::kClassic;
+  if (roll.Rules == TRules::kBook) CheckBookTables(set);
 
   // Without a seed, one from a source that differs on every run, said so that the run can be
   // made again.
@@ -415,7 +419,7 @@ std::string UsageLine(const std::string& command) {
     return "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
            "[--mix M] [--alignment A] [--sex female|male|random] [--count N] [--seed S] "
            "[--show-seeds] [--quiet] [-o FILE] "
-           "[--format rtf|text|json|jsonl|markdown|csv]\n";
+           "[--format rtf|text|json|jsonl|markdown|csv] [--rules classic|book]\n";
   }
   if (command == "list")
     return "Usage: vellicor-cli list [--tables DIR] [--race R [--classes C]]\n";
@@ -499,6 +503,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->add_option("--format", g.format,
                    "rtf, text, json, jsonl, markdown or csv (default: rtf with -o, else text)")
       ->check(CLI::IsMember({"rtf", "text", "json", "jsonl", "markdown", "csv"}));
+  generate
+      ->add_option("--rules", g.rules,
+                   "classic (the classic procedure) or book (the rule books' figures where the "
+                   "classic procedure simplifies them)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"classic", "book"}));
   generate->footer(
       "A level position (1-30) is a place on one level scale for every class; each class's level "
       "follows from it (vellicor-cli list --race R --classes C shows them).");

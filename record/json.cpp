@@ -150,6 +150,8 @@ void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
 void Character(TJsonOut& j, const TCharacterRecord& r) {
   j.Object();
   j.Key("seed").Number(r.Seed);
+  // Classic records stay as they always were: the key marks book rules alone.
+  if (r.Rules == TRules::kBook) j.Key("rules").Ascii("book");
   j.Key("name").Text(r.Name);
   // Only when a sex was asked for, so that the records of a roll without one stay as they were.
   if (r.Sex != TSex::kNone) j.Key("sex").Text(SexText(r.Sex));
@@ -197,6 +199,8 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     j.End();
   }
   j.End();
+  if (!r.ThiefSkillsOnlyOutOf.empty())
+    j.Key("thief_skills_only_out_of").Text(r.ThiefSkillsOnlyOutOf);
   j.Key("turning_undead").Array();
   for (const auto& t : r.Turning) {
     j.Object();

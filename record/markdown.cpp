@@ -73,6 +73,7 @@ void AppendCharacterMarkdown(std::string& md, const TCharacterRecord& record) {
   md += "## ";
   AppendEscaped(md, TrimStart(SheetTextToUtf8(record.Name)));
   md += "\n\n";
+  if (record.Rules == TRules::kBook) md += "*Rolled under book rules.*\n\n";
   // The sheet's lines in UTF-8, one "\n" after each; the room is kept for the next character.
   thread_local std::string block;
   block.clear();

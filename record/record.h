@@ -303,9 +303,14 @@ class TSheet {
   bool known_ascii_ = false;
 };
 
+// The rules a character is rolled under: the classic procedure the documents have always
+// followed, or book rules, the rule books' figures where the classic procedure simplifies them.
+enum class TRules : std::uint8_t { kClassic, kBook };
+
 // One generated character.
 struct TCharacterRecord {
   TChoiceRecord Choices;
+  TRules Rules = TRules::kClassic;
   // The random source's state just before the character was rolled (RollCharacter sets it):
   // seeded with it, the same choices roll this character again.
   std::uint32_t Seed = 0;
@@ -327,6 +332,9 @@ struct TCharacterRecord {
   TList<TItemRecord> Items;
   std::optional<TPsionicsRecord> Psionics;  // set for a psionic character
   TList<TThiefSkillRecord> ThiefSkills;
+  // Book rules: the armour the thief skills work only out of (a multi-class thief in armour
+  // its thief class may not wear); empty otherwise.
+  std::string ThiefSkillsOnlyOutOf;
   TList<TTurningRecord> Turning;
   TList<TSpellSectionRecord> Spells;
   // The block's lines, without the empty line that opens it.

@@ -153,6 +153,7 @@ std::string SeedText(const TCharacterRecord& record, std::string_view more) {
   text += " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
           " --level " + std::to_string(c.Position);
   if (record.Sex != TSex::kNone) text += " --sex " + std::string(SexText(record.Sex));
+  if (record.Rules == TRules::kBook) text += " --rules book";
   if (!more.empty()) text += " " + std::string(more);
   return text + ")";
 }

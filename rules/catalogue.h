@@ -22,6 +22,9 @@ enum ClassNo : std::uint8_t {
   kRanger = 5,
   kBarbarian = 6,
   kCavalier = 7,
+  kThief = 10,
+  kAssassin = 11,
+  kMonk = 12,
   kLastThief = 14,  // the thief as the last class of a multi-class combination
 };
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/numbers.h"
+#include "rules/bookrules.h"
 #include "tableset/fields.h"
 
 namespace vellicor {
@@ -17,7 +18,7 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 }  // namespace
 
 TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                          std::int8_t con) {
+                          std::int8_t con, bool by_full_steps) {
   std::int8_t saves[5] = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
@@ -50,7 +51,7 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
     case 15:
       Lower(saves[kPoison], truncated);
       Lower(saves[kWands], truncated);
-      Lower(saves[kSpells], rounded);
+      Lower(saves[kSpells], by_full_steps ? truncated : rounded);
       break;
     case 11:
       Lower(saves[kWands], truncated);
@@ -149,13 +150,19 @@ TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
 }
 
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, TList<TThiefSkillRecord>& listed) {
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book) {
   std::int16_t skills[8];
   for (auto& s : skills) s = -1000;
+  TRow book;
+  std::int16_t last_level = 255;
+  if (held_to_the_book) {
+    book = LookupRow(set.AbilityFile, kThiefSkillsBook, 1);
+    last_level = book.Int(fields::thief_book::kLastLevel);
+  }
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const TRow row =
-        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+    const TRow row = LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo),
+                               std::min<std::int16_t>(pair.Level, last_level));
     for (int k = 0; k < fields::class_level::kThiefSkills; ++k) {
       const int field = fields::class_level::ThiefSkill(k);
       if (!row.Field(field).empty() && row.Int(field) > skills[k]) skills[k] = row.Int(field);
@@ -169,6 +176,10 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
   for (int k = 0; k < fields::race::kThiefSkills; ++k) {
     skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
   }
+  if (held_to_the_book) {
+    for (int k = 0; k < 8; ++k)
+      skills[k] = std::min(skills[k], book.Int(fields::thief_book::Ceiling(k)));
+  }
 
   listed.clear();
   for (int k = 0; k < 8; ++k) {
@@ -179,9 +190,15 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
   }
 }
 
-Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills) {
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of) {
   if (skills.empty()) return {};
-  Text t = "Thief Skills: ";
+  Text t = "Thief Skills";
+  if (!only_out_of.empty()) {
+    t += " (only out of ";
+    t += only_out_of;
+    t += ')';
+  }
+  t += ": ";
   for (const auto& skill : skills) {
     t += skill.Skill;
     t += ' ';

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/text.h"
@@ -12,9 +13,10 @@
 namespace vellicor {
 
 // The five saves: the best save of the classes, with the bonuses of the first class and of the
-// race, never below 2.
+// race, never below 2. By full steps (book rules) the racial bonus against spells is one point
+// per full 3.5 points of constitution, as against wands, not con / 3.5 rounded.
 TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                          std::int8_t con);
+                          std::int8_t con, bool by_full_steps = false);
 // "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15".
 Text SavingThrowsText(const TSavesRecord& saves);
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
@@ -37,11 +39,14 @@ Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
 // The thief skills above 0.
 TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
                                      const TClassLevels& classes, std::int8_t dex);
-// The same into a list kept from before.
+// The same into a list kept from before. Held to the book (book rules), the class tables are
+// read at most at the last level of ABILITY.TBL table 118 and each skill is held to its
+// ceiling there.
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, TList<TThiefSkillRecord>& listed);
-// "Thief Skills: PP 35%, OL 29%."; empty text when there is none.
-Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills);
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book = false);
+// "Thief Skills: PP 35%, OL 29%."; empty text when there is none. With the armour they work
+// only out of (book rules): "Thief Skills (only out of chain mail): PP 35%, OL 29%.".
+Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of = {});
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                      std::int8_t dex);
 

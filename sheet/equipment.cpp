@@ -1,11 +1,13 @@
 #include "sheet/equipment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "rules/bookrules.h"
 #include "rules/levels.h"
 #include "tableset/fields.h"
 
@@ -114,13 +116,43 @@ bool Permitted(const TClassLevels& classes, const TRow& row) {
   return false;
 }
 
+// What a character's size bars (book rules): GEAR.TBL table 606's fields for its race.
+struct TSizeBars {
+  bool UnderFiveFeet = false;
+  bool Under100Pounds = false;
+};
+
+TSizeBars SizeBarsOf(const TTableSet& set, std::uint8_t race, const TBookRules& book) {
+  if (!book.SmallFolkKeepToSmallWeapons) return {};
+  const TRow row = LookupRow(set.AbilityFile, kRacesByTheBook, race);
+  return {row.Int(fields::race_book::kUnderFiveFeet) == 1,
+          row.Int(fields::race_book::kUnder100Pounds) == 1};
+}
+
+// A weapon that GEAR.TBL table 606 bars to a character of the size.
+bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon) {
+  if (!size.UnderFiveFeet && !size.Under100Pounds) return false;
+  const TTableFile& file = set.GearFile;
+  const int header = file.FindHeader(kSmallFolkWeapons);
+  for (int i = header + 1; header >= 0 && i < file.LineCount(); ++i) {
+    const TTableFile::RowInfo info = file.Row(i);
+    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
+    if (!info.IsRow) continue;
+    const TRow row(file, i);
+    if (row.Field(fields::gear::kBarredWeapon) != weapon) continue;
+    return (size.UnderFiveFeet && row.Int(fields::gear::kBarredUnderFiveFeet) == 1) ||
+           (size.Under100Pounds && row.Int(fields::gear::kBarredUnder100Pounds) == 1);
+  }
+  return false;
+}
+
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
 TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
-                   std::int16_t keys, std::int16_t* key_out = nullptr) {
+                   std::int16_t keys, std::int16_t* key_out = nullptr, const TSizeBars& size = {}) {
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
     const TRow row = LookupRow(set.GearFile, table, key);
-    if (Permitted(classes, row)) {
+    if (Permitted(classes, row) && !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
       if (key_out != nullptr) *key_out = key;
       return row;
     }
@@ -142,13 +174,68 @@ void Append(TEquipment& e, std::string_view entry, TList<std::string>& entries) 
   entries.Next() = entry;
 }
 
+bool IsThiefClass(std::uint8_t class_no) {
+  return class_no == kThief || class_no == kAssassin || class_no == 13 || class_no == kLastThief;
+}
+
+bool IsSingleClassThief(const TClassLevels& classes) {
+  return ClassCount(classes) == 1 && IsThiefClass(classes[0].ClassNo);
+}
+
+bool IsMultiClassThief(const TClassLevels& classes) {
+  if (ClassCount(classes) == 1) return false;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (IsThiefClass(classes[i].ClassNo)) return true;
+  }
+  return false;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(start[i])))
+      return false;
+  }
+  return true;
+}
+
+// The row of GEAR.TBL table 605 whose name the armour's name starts with.
+std::optional<TRow> ArmourKind(const TTableSet& set, std::string_view name) {
+  const TTableFile& file = set.GearFile;
+  const int header = file.FindHeader(kArmourByName);
+  if (header < 0) return std::nullopt;
+  for (int i = header + 1; i < file.LineCount(); ++i) {
+    const TTableFile::RowInfo info = file.Row(i);
+    if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
+    if (!info.IsRow) continue;
+    const TRow row(file, i);
+    const std::string_view kind = row.Field(fields::gear::kArmourKind);
+    if (!kind.empty() && StartsWithIgnoringCase(name, kind)) return row;
+  }
+  return std::nullopt;
+}
+
+bool ThiefMayWear(const std::optional<TRow>& kind) {
+  return kind && kind->Int(fields::gear::kThiefMayWear) == 1;
+}
+
+// A magic item of the armour category that a single-class thief may keep: armour a thief may
+// wear, and a shield for an assassin alone.
+bool ThiefMayCarry(const TTableSet& set, const TClassLevels& classes, const TMagicItem& item) {
+  if (item.Name.starts_with("Shield") || item.Name.starts_with("Buckler"))
+    return classes[0].ClassNo == kAssassin;
+  return ThiefMayWear(ArmourKind(set, item.Name.view()));
+}
+
 }  // namespace
 
 bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
   return row.Field(fields::gear::Permits(class_no)) == "1";
 }
 
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
+                           const TBookRules& book) {
   namespace f = fields::class_limits;
   TArmourLimits limits;
   const int n = ClassCount(classes);
@@ -158,7 +245,7 @@ TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
     limits.Highest = std::max(limits.Highest, LowByte(row.Int(f::kHighestArmour)));
     limits.Shields = std::max(limits.Shields, LowByte(row.Int(f::kMostShields)));
   }
-  if (classes[n - 1].ClassNo == kLastThief) {
+  if (classes[n - 1].ClassNo == kLastThief && !book.ThievesKeepToTheirArmour) {
     limits.Highest = 3;
     limits.Shields = 0;
   }
@@ -166,7 +253,7 @@ TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes) {
 }
 
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                    TGearValues& gear) {
+                    TGearValues& gear, const TBookRules& book) {
   int down = 0, up = 0;
   switch (Random(10) + 1) {
     case 1:
@@ -210,7 +297,7 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   gear.Armour =
       Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(fields::race::kArmour));
 
-  const TArmourLimits limits = ArmourLimits(set, classes);
+  const TArmourLimits limits = ArmourLimits(set, classes, book);
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
   if (gear.Armour < limits.Lowest) gear.Armour = Wrap8(limits.Lowest);
   if (gear.Armour > limits.Highest) gear.Armour = Wrap8(limits.Highest);
@@ -219,7 +306,9 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
 }
 
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                      const TBookRules& book) {
+  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
   TRow chance_rows[3];
@@ -244,7 +333,11 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
         if (!item.Name.empty()) {
           item.Category = static_cast<std::uint8_t>(m);
           e.ItemCount = slot;
-          HandleItem(m, e, slot);
+          if (lone_thief && m == 6 && !ThiefMayCarry(set, classes, item)) {
+            Drop(e, slot);
+          } else {
+            HandleItem(m, e, slot);
+          }
         }
       }
       chance = static_cast<std::int16_t>(chance / 3);
@@ -278,18 +371,29 @@ TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& cla
 }
 
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                     TList<std::string>& entries) {
+                     TList<std::string>& entries, std::uint8_t race, const TBookRules& book) {
   entries.clear();
+  const TSizeBars size = SizeBarsOf(set, race, book);
   TGearValues& g = e.Gear;
+  e.ArmourName = 0;
   const TRow armour = LookupRow(set.GearFile, 602, g.Armour);
-  // Two names for one armour value, drawn between.
-  if (g.Armour > 2) Append(e, armour.Field(fields::gear::kArmourName + Random(2)), entries);
-  e.Movement = LowByte(armour.Int(fields::gear::kMovement));
+  // Two names for one armour value, drawn between; the second may move at a rate of its own.
+  int movement = fields::gear::kMovement;
+  if (g.Armour > 2) {
+    const int name = Random(2);
+    e.ArmourName = static_cast<std::uint8_t>(name);
+    Append(e, armour.Field(fields::gear::kArmourName + name), entries);
+    if (name == 1 && !armour.Field(fields::gear::kOtherMovement).empty())
+      movement = fields::gear::kOtherMovement;
+  }
+  e.Movement = LowByte(armour.Int(movement));
   if (g.Shields > 0) Append(e, "shield", entries);
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e, DrawPermitted(set, classes, 603, kWeaponKeys).Field(fields::gear::kWeaponName),
+    Append(e,
+           DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
+               .Field(fields::gear::kWeaponName),
            entries);
   }
 
@@ -297,7 +401,7 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
       e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow || e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
     std::int16_t key = 0;
-    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key);
+    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key, size);
     if (key <= kLastBowKey) {
       e.HasBow = true;
     } else if (key <= kLastCrossbowKey) {
@@ -311,13 +415,25 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   auto launcher = [&](std::int16_t key) {
     Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
   };
+  // A launcher drawn among the keys first + 1 to first + count, drawn again while it is too
+  // big for the character; after many draws the last one stands.
+  auto draw_launcher = [&](std::int16_t first, std::int16_t count) {
+    auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(count)) + first + 1);
+    for (int draw = 0;
+         draw < kMaxRefusedDraws &&
+         TooBig(set, size, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName));
+         ++draw) {
+      key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(count)) + first + 1);
+    }
+    launcher(key);
+  };
   if (e.HasArrows && !e.HasBow) {
     e.HasBow = true;
-    launcher(static_cast<std::int16_t>(Random(kLastBowKey) + 1));
+    draw_launcher(0, kLastBowKey);
   }
   if (e.HasBolts && !e.HasCrossbow) {
     e.HasCrossbow = true;
-    launcher(static_cast<std::int16_t>(Random(kLastCrossbowKey - kLastBowKey) + kLastBowKey + 1));
+    draw_launcher(kLastBowKey, kLastCrossbowKey - kLastBowKey);
   }
   if (e.HasSlingBullets && !e.HasSling) {
     e.HasSling = true;
@@ -329,6 +445,72 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (e.HasCrossbow)
     Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
   if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
+}
+
+namespace {
+
+// The row of the monk table for the character's monk class, if it has one.
+std::optional<TRow> MonkRow(const TTableSet& set, const TClassLevels& classes) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    if (classes[i].ClassNo == kMonk)
+      return LookupRow(set.AbilityFile, kMonkTable, classes[i].Level);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TWornArmour WornArmour(const TTableSet& set, const TEquipment& e) {
+  TWornArmour worn;
+  // A ring, cloak, robe or bracers can take the armour's place; then no armour is worn.
+  if (e.ArmourItem > 0 && e.Items[e.ArmourItem].Category == 6) {
+    worn.Name = e.Items[e.ArmourItem].Name.view();
+  } else {
+    worn.Name = LookupRow(set.GearFile, 602, e.Gear.Armour)
+                    .Field(fields::gear::kArmourName + (e.Gear.Armour > 2 ? e.ArmourName : 0));
+  }
+  worn.Kind = ArmourKind(set, worn.Name);
+  return worn;
+}
+
+std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& classes,
+                                      const TEquipment& e) {
+  if (!IsMultiClassThief(classes)) return {};
+  const TWornArmour worn = WornArmour(set, e);
+  return ThiefMayWear(worn.Kind) ? std::string_view() : worn.Name;
+}
+
+void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& e) {
+  const TWornArmour worn = WornArmour(set, e);
+  if (worn.Kind) e.Movement = LowByte(worn.Kind->Int(fields::gear::kArmourKindMovement));
+  const std::uint8_t base =
+      LowByte(LookupRow(set.AbilityFile, kRacesByTheBook, race).Int(fields::race_book::kMovement));
+  e.Movement = std::min(e.Movement, base);
+}
+
+void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
+  const std::optional<TRow> row = MonkRow(set, classes);
+  if (!row) return;
+  const std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  e.ArmourClass = ac;
+  e.ArmourClassNoShield = ac;
+  for (int k = 1; k <= e.ItemCount; ++k) {
+    e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
+    if (k != e.ShieldItem)
+      e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);
+  }
+  e.Movement = LowByte(row->Int(fields::monk::kMovement));
+}
+
+Text OpenHandText(const TTableSet& set, const TClassLevels& classes) {
+  const std::optional<TRow> row = MonkRow(set, classes);
+  if (!row) return {};
+  Text t = "Open Hand: ";
+  t += row->Field(fields::monk::kAttacks);
+  t += " attacks, ";
+  t += row->Field(fields::monk::kDamage);
+  t += " damage.";
+  return t;
 }
 
 }  // namespace vellicor

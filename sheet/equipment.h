@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/text.h"
 #include "items/magic.h"
+#include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "tableset/tableset.h"
 
@@ -45,7 +48,10 @@ struct TArmourLimits {
   std::uint8_t Highest = 0;
   std::uint8_t Shields = 0;
 };
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes);
+// Under book rules a multi-class thief may wear its other classes' armour (its thief skills
+// then work only out of it): the thief's limit is left out.
+TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
+                           const TBookRules& book = {});
 
 // The equipment of one character during one generation.
 struct TEquipment {
@@ -62,7 +68,8 @@ struct TEquipment {
   bool HasBow = false;
   bool HasCrossbow = false;
   bool HasSling = false;
-  Text Equipment;  // each entry followed by ", "
+  Text Equipment;               // each entry followed by ", "
+  std::uint8_t ArmourName = 0;  // the name of the mundane armour drawn: 0 field 1, 1 field 2
   std::int8_t DexAdjust = 0;
   std::int8_t ArmourClass = 0;
   std::int8_t ArmourClassNoShield = 0;
@@ -72,10 +79,13 @@ struct TEquipment {
 
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                    TGearValues& gear);
+                    TGearValues& gear, const TBookRules& book = {});
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
+// Under book rules a single-class thief drops magic armour a thief may not wear (GEAR.TBL table
+// 605), and a magic shield unless it is an assassin.
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
+                      const TBookRules& book = {});
 // Both armour classes and the armour type.
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
@@ -84,8 +94,35 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
 // holds the same, cut where the sheet's text ends).
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                    TEquipment& equip);
-// The same into a list kept from before, whose strings keep their room (TList).
+// The same into a list kept from before, whose strings keep their room (TList). Under book
+// rules a race under 5 ft or under 100 lb (ABILITY.TBL table 113) draws again a weapon that
+// GEAR.TBL table 606 bars to it.
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                     TList<std::string>& entries);
+                     TList<std::string>& entries, std::uint8_t race = 0,
+                     const TBookRules& book = {});
+
+// Book rules: the name of the armour worn (the magic armour's, else the mundane armour's as
+// drawn; a value that draws no name by its first name), and its row of GEAR.TBL table 605, found
+// by the start of the name with case ignored; no row when the table names no such armour.
+struct TWornArmour {
+  std::string_view Name;
+  std::optional<TRow> Kind;
+};
+TWornArmour WornArmour(const TTableSet& set, const TEquipment& equip);
+
+// Book rules: the name of the armour a multi-class thief wears that a thief may not, which its
+// thief skills work only out of; empty for any other character.
+std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& classes,
+                                      const TEquipment& equip);
+
+// Book rules: the movement rate is the lower of the race's base rate (ABILITY.TBL table 113)
+// and the worn armour's (table 605; armour it does not name keeps the rate of table 602).
+void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& equip);
+
+// Book rules: a monk's armour class and movement from the monk table (ABILITY.TBL table 117,
+// by the monk's level): no armour and no dexterity adjustment; magic protection still counts.
+void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
+// Book rules: "Open Hand: 5/4 attacks, 2-7 damage." for a monk; empty text for any other.
+Text OpenHandText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "record/render.h"
+#include "rules/bookrules.h"
 #include "rules/hitpoints.h"
 #include "rules/levels.h"
 #include "rules/saves.h"
@@ -63,7 +64,7 @@ TSex SexOf(TSexChoice choice, std::uint32_t state) {
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines.
 // The character is used up: the items' scrolls move into the record.
-void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
+void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCharacterRecord& r) {
   TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
@@ -104,7 +105,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   r.Abilities = DescribeAbilities(set, a);
   sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
 
-  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con);
+  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con, book.RacialSavesByFullSteps);
   sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);
@@ -154,7 +155,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
     sheet.AddLine(kItalic, first, true, {});
     first = false;
     if (sword) {
-      record.Sword = RollSword(set, item.Name, c.Alignment);
+      record.Sword = RollSword(set, item.Name, c.Alignment, book.SwordsSpeakEachTongueOnce);
       WriteSword(item.Name, record.Sword, sheet);
     } else {
       record.Sword.reset();
@@ -171,13 +172,20 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
-  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
-  if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
+  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills, book.ThiefSkillsHeldToTheBook);
+  r.ThiefSkillsOnlyOutOf.clear();
+  if (book.ThievesKeepToTheirArmour && !r.ThiefSkills.empty())
+    r.ThiefSkillsOnlyOutOf = ThiefSkillsOnlyOutOf(set, c.Classes, e);
+  if (const Text t = ThiefSkillsText(r.ThiefSkills, r.ThiefSkillsOnlyOutOf); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
+  if (book.MonksByTheMonkTable) {
+    if (const Text t = OpenHandText(set, c.Classes); !t.empty())
+      sheet.AddLine(kPlain, false, false, t);
+  }
   TurningUndead(set, c.Classes, r.Turning);
   if (const Text t = TurningUndeadText(r.Turning); !t.empty())
     sheet.AddLine(kPlain, false, false, t);
-  RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells);
+  RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells, book.SpellsAsTheBookGives);
   WriteSpellLists(r.Spells, sheet);
   // The block's last line ends in the sheet's own bytes, so that it goes out in one write as
   // it stands.
@@ -189,20 +197,25 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
 void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,
                    TCharacterRecord& into, const TRollOptions& options) {
   CheckArguments(race, classes);
+  const TBookRules book = BookRulesOf(options.Rules);
   const std::uint32_t seed = RandSeed;
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
+  if (book.LevelLimitsByAbility) HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
-  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear);
-  RollCarriedItems(set, c.Classes, c.Equip);
+  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
+  RollCarriedItems(set, c.Classes, c.Equip, book);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;
+  into.Rules = options.Rules;
   into.Sex = SexOf(options.Sex, seed);
-  ChooseEquipment(set, c.Classes, c.Equip, into.Equipment);
-  RollBlock(set, c, into);
+  ChooseEquipment(set, c.Classes, c.Equip, into.Equipment, c.Race, book);
+  if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
+  if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
+  RollBlock(set, c, book, into);
 }
 
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,

@@ -39,6 +39,8 @@ struct TRollOptions {
   // The alignment is drawn among these (RollAlignment): a front checks first that the classes
   // allow one of them.
   TAlignments Alignments = kAnyAlignment;
+  // The rules rolled under; a front checks a set for book rules first (CheckBookTables).
+  TRules Rules = TRules::kClassic;
   // With a sex, the sheet says it, the name comes from the race's lists for it (sheet/names.h),
   // and no appearance word barred for the race or the sex is drawn. A front checks first that
   // the set has the lists (NameListsMissingText).

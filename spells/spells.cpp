@@ -7,6 +7,7 @@
 #include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "rules/catalogue.h"
 #include "tableset/fields.h"
 
 namespace vellicor {
@@ -99,7 +100,7 @@ namespace {
 // Calls add(name) for each spell picked.
 template <typename Add>
 void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                    std::uint8_t number, std::uint8_t chance, Add add) {
+                    std::uint8_t number, std::uint8_t chance, Add add, bool spare_harm = false) {
   if (number == 0) return;
   if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
     const std::int16_t table = SpellTable(type, level);
@@ -116,7 +117,8 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
     const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
     const std::uint16_t r = Random(6);
     const std::string_view reversed = line[fields::spell::kReversed];
-    add(chance > r && !reversed.empty() ? reversed : line[fields::spell::kName]);
+    const bool harms = spare_harm && line[fields::spell::kReversalHarms] == "1";
+    add(chance > r && !reversed.empty() && !harms ? reversed : line[fields::spell::kName]);
   }
 }
 
@@ -128,6 +130,23 @@ void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
   PickSpellNames(set, type, level, number, chance,
                  [&](std::string_view name) { names.Next() = name; });
 }
+
+namespace {
+
+// RollSpells of a priest who does not memorise the harmful reversed forms.
+void RollSparingSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                       std::uint8_t number, std::uint8_t chance, TList<std::string>& names) {
+  names.clear();
+  PickSpellNames(
+      set, type, level, number, chance, [&](std::string_view name) { names.Next() = name; }, true);
+}
+
+// Paladins and rangers cast by their own spell tables, without the wisdom bonus.
+bool GetsNoWisdomBonus(std::uint8_t class_no) {
+  return class_no == kPaladin || class_no == kRanger;
+}
+
+}  // namespace
 
 std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                                     std::uint8_t number, std::uint8_t chance) {
@@ -162,7 +181,7 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 
 void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
                     std::int8_t wisdom, std::uint8_t alignment,
-                    TList<TSpellSectionRecord>& sections) {
+                    TList<TSpellSectionRecord>& sections, bool as_the_book) {
   sections.clear();
   auto next_section = [&](std::uint8_t class_no, bool clerical, std::uint8_t type) -> auto& {
     TSpellSectionRecord& section = sections.Next();
@@ -177,8 +196,13 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
     const TRow f =
         LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
     if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
-      const auto cleric = ClericalSpells(f, LookupRow(set.AbilityFile, 103, wisdom), wisdom);
+      const bool no_bonus = as_the_book && GetsNoWisdomBonus(pair.ClassNo);
+      // An empty row is a bonus of none.
+      const auto cleric =
+          ClericalSpells(f, no_bonus ? TRow() : LookupRow(set.AbilityFile, 103, wisdom), wisdom);
       const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
+      const bool spare_harm =
+          as_the_book && (alignment <= 3 || type == kDruidical || pair.ClassNo == kPaladin);
       TSpellSectionRecord& section = next_section(pair.ClassNo, true, type);
       auto& levels = section.Levels;
       levels.clear();
@@ -191,7 +215,11 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
         if (static_cast<std::int8_t>(cleric[k]) <= 0) continue;
         TSpellLevelRecord& level = levels.Next();
         level.Level = k;
-        RollSpells(set, type, k, cleric[k], chance, level.Spells);
+        if (spare_harm) {
+          RollSparingSpells(set, type, k, cleric[k], chance, level.Spells);
+        } else {
+          RollSpells(set, type, k, cleric[k], chance, level.Spells);
+        }
       }
     }
 

@@ -76,10 +76,13 @@ Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
 TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLevels& classes,
                                           std::int8_t intelligence, std::int8_t wisdom,
                                           std::uint8_t alignment);
-// The same into sections kept from before (TList).
+// The same into sections kept from before (TList). As the book gives them (book rules),
+// paladins and rangers get no wisdom bonus spells, and good priests, druids and paladins take
+// the plain form of a spell whose reversal does harm (SPELLS.TBL field 3) where the draw would
+// reverse it.
 void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8_t intelligence,
                     std::int8_t wisdom, std::uint8_t alignment,
-                    TList<TSpellSectionRecord>& sections);
+                    TList<TSpellSectionRecord>& sections, bool as_the_book = false);
 
 // Appends the spell lines of the sheet: for each section its heading, a line a spell level and
 // an empty line.

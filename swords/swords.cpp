@@ -1,6 +1,8 @@
 #include "swords/swords.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
@@ -15,6 +17,15 @@ namespace {
 constexpr int kMaxAlignmentRolls = 1000;
 // Ability and power rolls for one sword before tables 903 and 904 are taken to never end.
 constexpr int kMaxPowerRolls = 10000;
+
+// Draws of a language a sword already speaks, past which table 908 is taken to name too few.
+constexpr int kMaxLanguageDraws = 1000;
+
+bool Speaks(const TSwordRecord& sword, std::string_view language) {
+  for (const auto& known : sword.Languages)
+    if (known == language) return true;
+  return false;
+}
 
 std::string_view Rolled(const TTableSet& set, std::int16_t table) {
   return RollRow(set.SwordsFile, table).Field(fields::sword::kRolledText);
@@ -60,7 +71,7 @@ std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
 }
 
 std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view text,
-                                      std::uint8_t owner) {
+                                      std::uint8_t owner, bool each_tongue_once) {
   const int r = Random(100) + 1;
   if (r < kFirstIntelligentRoll) return std::nullopt;
 
@@ -150,7 +161,19 @@ std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view tex
     // The sword speaks its alignment's tongue before the languages rolled.
     s.Languages.reserve(languages + 1U);
     s.Languages.push_back(s.Alignment.Name);
-    for (int i = 0; i < languages; ++i) s.Languages.emplace_back(Rolled(set, 908));
+    for (int i = 0; i < languages; ++i) {
+      std::string_view language = Rolled(set, 908);
+      for (int draw = 0; each_tongue_once && Speaks(s, language); ++draw) {
+        if (draw == kMaxLanguageDraws) {
+          throw TableDataError(set.SwordsFile.Name(), HeaderLine(set, 908), 908,
+                               "a sword speaks " + std::to_string(languages) + " languages, but " +
+                                   std::to_string(kMaxLanguageDraws) +
+                                   " draws found none it does not speak yet");
+        }
+        language = Rolled(set, 908);
+      }
+      s.Languages.emplace_back(language);
+    }
   }
   for (int n = 1; n <= kPrimarySlots; ++n) {
     if (primary[n].Amount != 0) s.Abilities.push_back({primary[n].Text.str(), primary[n].Amount});

@@ -44,9 +44,10 @@ void LoadSwords(TTableSet& set, const std::string& dir = ".");
 
 // Rolls what a sword with the text is: for three swords in four nothing (after the one
 // intelligence roll); otherwise its intelligence, ego, alignment, communication, languages,
-// abilities, powers and special purpose.
+// abilities, powers and special purpose. Speaking each tongue once (book rules), a language
+// drawn a second time is drawn again.
 std::optional<TSwordRecord> RollSword(const TTableSet& set, std::string_view text,
-                                      std::uint8_t owner_alignment);
+                                      std::uint8_t owner_alignment, bool each_tongue_once = false);
 
 // Appends the sword's item line, after its tab, to the last run of the sheet: the text, and for
 // an intelligent sword what it is in parentheses. Not cut: the line may run past 255

@@ -79,6 +79,41 @@ constexpr int kHighestArmour = 4;
 constexpr int kMostShields = 5;
 }  // namespace class_limits
 
+// ABILITY.TBL table 113, keyed by race: the race by the book (book rules).
+namespace race_book {
+constexpr int kMovement = 1;        // the base movement rate in inches
+constexpr int kUnderFiveFeet = 2;   // 1: the race stands under 5 ft
+constexpr int kUnder100Pounds = 3;  // 1: the race weighs under 100 lb
+}  // namespace race_book
+
+// ABILITY.TBL table 114, keyed by race (book rules): the highest level of a fighter by its
+// strength, a magic-user by its intelligence and an illusionist by the lower of intelligence
+// and dexterity, each at a score of 18, 17, and 16 or less; empty: no such limit.
+namespace ability_limits {
+constexpr int kFighter = 1;      // fields 1 to 3
+constexpr int kMagicUser = 4;    // fields 4 to 6
+constexpr int kIllusionist = 7;  // fields 7 to 9
+// The field of the class's first field for a score.
+constexpr int AtScore(int first, int score) {
+  return first + (score >= 18 ? 0 : score == 17 ? 1 : 2);
+}
+}  // namespace ability_limits
+
+// ABILITY.TBL table 117, keyed by monk level (book rules).
+namespace monk {
+constexpr int kArmourClass = 1;
+constexpr int kMovement = 2;
+constexpr int kAttacks = 3;  // open-hand attacks a round, as the book writes them ("5/4")
+constexpr int kDamage = 4;   // open-hand damage ("2-7")
+}  // namespace monk
+
+// ABILITY.TBL table 118, its row 1 (book rules): the ceilings of the thief skills 0 to 7
+// (fields 1 to 8), and the last level the class tables' thief skills are read at.
+namespace thief_book {
+constexpr int Ceiling(int skill) { return skill + 1; }
+constexpr int kLastLevel = 9;
+}  // namespace thief_book
+
 // ABILITY.TBL table 115, keyed by class.
 namespace class_info {
 constexpr int kName = 1;
@@ -181,10 +216,20 @@ constexpr int Value(int value) { return value + 1; }  // value 0 to 3: fields 1 
 // Table 602, keyed by armour value.
 constexpr int kArmourName = 1;  // and 2: two names for one value
 constexpr int kMovement = 3;
+// The movement rate under the second name, where it differs; empty: field 3 for both.
+constexpr int kOtherMovement = 4;
 // Tables 603 and 604, keyed by the draw.
 constexpr int kWeaponName = 1;
 // The class 1 to 14 may use the weapon: fields 2 to 15.
 constexpr int Permits(int class_no) { return class_no + 1; }
+// Table 605, keyed 1 up (book rules): armour by the start of its name, case ignored.
+constexpr int kArmourKind = 1;
+constexpr int kArmourKindMovement = 2;
+constexpr int kThiefMayWear = 3;  // 1: a thief may wear it
+// Table 606, keyed 1 up (book rules): weapons barred to small folk, by name.
+constexpr int kBarredWeapon = 1;
+constexpr int kBarredUnderFiveFeet = 2;
+constexpr int kBarredUnder100Pounds = 3;
 // Table 611, keyed by class: the chance of magic-item category 1 to 8, fields 2 to 9.
 constexpr int ItemChance(int category) { return category + 1; }
 // Tables 701 to 704, rolled.
@@ -222,6 +267,9 @@ constexpr int kOtherScrollLevels = 17;
 namespace spell {
 constexpr int kName = 1;
 constexpr int kReversed = 2;
+// Clerical and druidical lists (book rules): 1 when the reversed form does harm, which a good
+// priest, a druid or a paladin does not memorise; 0 when it does none.
+constexpr int kReversalHarms = 3;
 }  // namespace spell
 
 }  // namespace vellicor::fields

@@ -52,7 +52,8 @@ framework::TMenuTemplate Menu() {
                {"&Female", kCmSexFemale, false, {}, kSexGroup},
                {"&Male", kCmSexMale, false, {}, kSexGroup},
                {"&Random", kCmSexRandom, false, {}, kSexGroup}}},
-             {"&Alignment...", kCmAlignment, false}}},
+             {"&Alignment...", kCmAlignment, false},
+             {"&Book Rules", kCmBookRules}}},
            {"&Help", {{"&About...", kCmAbout, false, "F1"}}}}};
 }
 

@@ -18,6 +18,7 @@ enum TMenuCommand : int {
   kCmPrintPreview = 109,
   kCmParty = 110,
   kCmAlignment = 111,
+  kCmBookRules = 112,
   // Options > Sex: the sex of the characters generated.
   kCmSexAsTables = 201,
   kCmSexFemale = 202,

@@ -70,6 +70,9 @@ _vellicor_cli() {
     --format)
       COMPREPLY=($(compgen -W "rtf text json jsonl markdown csv" -- "$cur"))
       return ;;
+    --rules)
+      COMPREPLY=($(compgen -W "classic book" -- "$cur"))
+      return ;;
     --level)
       COMPREPLY=($(compgen -W "$(echo {1..30})" -- "$cur"))
       return ;;
@@ -87,7 +90,7 @@ _vellicor_cli() {
   local options
   case $command in
     generate)
-      options="--tables --race --classes --mix --alignment --sex --level --count --seed --show-seeds -q --quiet -o --output --format" ;;
+      options="--tables --race --classes --mix --alignment --sex --level --count --seed --show-seeds -q --quiet -o --output --format --rules" ;;
     list) options="--tables --race --classes" ;;
     check) options="--tables --strict" ;;
     *) return ;;

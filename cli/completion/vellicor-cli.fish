@@ -46,4 +46,5 @@ complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l show-seeds
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -s q -l quiet -d 'Do not say the seed or show progress'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -s o -l output -r -F -d 'File to write (- for standard output)'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l format -x -a 'rtf text json jsonl markdown csv' -d 'Form of the output'
+complete -c vellicor-cli -n "__fish_seen_subcommand_from generate" -l rules -x -a 'classic book' -d 'Rules rolled under'
 complete -c vellicor-cli -n "__fish_seen_subcommand_from check" -l strict -d 'Fail on warnings too'

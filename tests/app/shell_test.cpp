@@ -50,7 +50,8 @@ QAction* Item(const TVellicorApp& app, int command) {
 
 // "&File: &New Ctrl+N, &Close Ctrl+W, -, E&xit Ctrl+Q | ..." with "(grayed)" after grayed
 // items: the texts with their mnemonics, and the keys shown beside them; a pop-up within a
-// pop-up as "&Sex: [...]", its radio items with "(o)", "(x)" when checked.
+// pop-up as "&Sex: [...]", its radio items with "(o)", "(x)" when checked, other checkable items
+// with "[ ]", "[x]".
 QString ItemsOutline(QMenu* menu) {
   QStringList items;
   for (QAction* item : menu->actions()) {
@@ -59,7 +60,10 @@ QString ItemsOutline(QMenu* menu) {
       continue;
     }
     const QString key = item->shortcut().toString(QKeySequence::PortableText);
-    const QString radio = !item->isCheckable() ? "" : item->isChecked() ? " (x)" : " (o)";
+    const bool radio_item = item->actionGroup() != nullptr;
+    const QString radio = !item->isCheckable() ? ""
+                          : radio_item         ? (item->isChecked() ? " (x)" : " (o)")
+                                               : (item->isChecked() ? " [x]" : " [ ]");
     items << (item->isSeparator() ? QStringLiteral("-")
                                   : item->text() + (key.isEmpty() ? "" : " " + key) + radio +
                                         (item->isEnabled() ? "" : " (grayed)"));
@@ -269,7 +273,7 @@ class ShellTest : public QObject {
                  "(grayed), Print Pre&view... (grayed), -, E&xit Ctrl+Q | "
                  "&Item: &Individual Ctrl+G (grayed), &Party... Ctrl+Shift+G (grayed) | "
                  "&Options: &Sex: [As the &Tables Give (x), &Female (o), &Male (o), &Random (o)], "
-                 "&Alignment... | &Help: &About... F1"));
+                 "&Alignment..., &Book Rules [ ] | &Help: &About... F1"));
     QVERIFY(app_->BitBtnModule() >= fw::kFirstModuleHandle);
     QVERIFY(fw::FindWindowClass("BitButton") != nullptr);
     QCOMPARE(vellicor::test::VisibleWindows(), QStringList{"Vellicor"});
@@ -627,6 +631,47 @@ class ShellTest : public QObject {
 
   // The About box, with its texts, any number of times, with or without a document; it
   // changes nothing.
+  // Options > Book Rules: checkable, remembered, and refused on tables that lack what book
+  // rules read.
+  void bookRulesItem() {
+    {
+      Start();
+      QAction* item = Item(*app_, vellicor::app::kCmBookRules);
+      QVERIFY(item->isCheckable());
+      QVERIFY(!item->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      Trigger(vellicor::app::kCmBookRules);
+      QVERIFY(item->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      QVERIFY(FreshScript().TakeMessageBoxes().empty());
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+    }
+    {
+      Start();
+      QVERIFY(Item(*app_, vellicor::app::kCmBookRules)->isChecked());
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      Trigger(vellicor::app::kCmBookRules);
+      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      Trigger(vellicor::app::kCmExit);
+      QCOMPARE(app_->Run(), 0);
+    }
+    // The block tests' tables have no book tables: the item stays unchecked and says why.
+    TOptions older = Defaults();
+    older.Tables = std::string(VELLICOR_SOURCE_DIR) + "/tests/sheet/fixtures-full";
+    Start(older);
+    auto& script = FreshScript();
+    script.AnswerMessageBox(fw::kAnswerOk);
+    Trigger(vellicor::app::kCmBookRules);
+    QVERIFY(!Item(*app_, vellicor::app::kCmBookRules)->isChecked());
+    QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+    const auto shown = script.TakeMessageBoxes();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QVERIFY(shown[0].Text.contains(QStringLiteral("book rules need table 113")));
+    Trigger(vellicor::app::kCmExit);
+    QCOMPARE(app_->Run(), 0);
+  }
+
   void aboutBox() {
     Start();
     for (const bool document : {false, true}) {

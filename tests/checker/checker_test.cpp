@@ -354,8 +354,9 @@ const std::vector<FaultCase>& FaultCases() {
        [](TableSet& t) {
          const int line = t.DeleteColumn("GEAR.TBL", 602, 6, 4);
          return std::vector{Problem("GEAR.TBL", line, 602,
-                                    "the row has 2 fields, but the rows of the table have 3: "
-                                    "field 3 (the movement rate) is missing")};
+                                    "the row has 2 fields, but the rows of the table have 4: "
+                                    "fields 3 (the movement rate) to 4 (the movement rate "
+                                    "under the second name) are missing")};
        }},
       {"ColumnDeletedFromAWholeTable",
        // One mistake, one report: the rows of lines 3 to 5 are folded into one.
@@ -440,8 +441,8 @@ const std::vector<FaultCase>& FaultCases() {
          for (int k = 1; k <= 10; ++k) t.KeepFields("GEAR.TBL", 602, k, 1);
          for (int k = 1; k <= 4; ++k) t.KeepFields("CLASSES.TBL", 314, k, 3);
          const std::string armour =
-             " 1 field, but the rows of the table have 3: fields 2 (the armour's second name) to "
-             "3 (the movement rate) are missing";
+             " 1 field, but the rows of the table have 4: fields 2 (the armour's second name) to "
+             "4 (the movement rate under the second name) are missing";
          const std::string levels =
              " 3 fields, but the rows of the table have 30: fields 4 (the hit die) to 30 (the base "
              "of thief skill RL) are missing";
@@ -1003,7 +1004,7 @@ TEST(Checker, SoundFixtureSetPasses) {
   EXPECT_TRUE(result.Problems.empty()) << Listing(result.Problems);
   EXPECT_EQ(result.FilesRead, 8);
   // 21 ABILITY, 14 CLASSES, 3 MULTICLS, 8 SWORDS, 30 SPELLS, 13 MAGIC, 9 GEAR and 1 NAMES table.
-  EXPECT_EQ(result.TablesChecked, 99);
+  EXPECT_EQ(result.TablesChecked, 105);
   EXPECT_TRUE(result.Sound(true));
 }
 

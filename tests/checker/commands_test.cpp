@@ -74,7 +74,7 @@ class CheckCommand : public ::testing::Test {
 TEST_F(CheckCommand, SoundFilesGiveOnlyTheSummaryAndStatus0) {
   const Outcome r = Check({"--tables", dir_.Path().string()});
   EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
-  EXPECT_EQ(r.Out, "8 files, 99 tables checked: 0 problems, 0 warnings.\n");
+  EXPECT_EQ(r.Out, "8 files, 105 tables checked: 0 problems, 0 warnings.\n");
   EXPECT_EQ(r.Err, "");
 }
 
@@ -87,7 +87,7 @@ TEST_F(CheckCommand, ProblemsComeFirstThenWarningsThenTheSummary) {
   EXPECT_EQ(lines[0].rfind("GEAR.TBL:", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(": table 603: keys 3001 to 3002 are not covered"), std::string::npos);
   EXPECT_NE(lines[1].find(": table 601: warning: field 3 \"-\""), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[2], "8 files, 99 tables checked: 1 problem, 1 warning.");
+  EXPECT_EQ(lines[2], "8 files, 105 tables checked: 1 problem, 1 warning.");
 }
 
 TEST_F(CheckCommand, WarningsFailOnlyWhenStrict) {
@@ -95,7 +95,7 @@ TEST_F(CheckCommand, WarningsFailOnlyWhenStrict) {
   EXPECT_EQ(Check({"--tables", dir_.Path().string()}).Status, 0);
   const Outcome strict = Check({"--tables", dir_.Path().string(), "--strict"});
   EXPECT_EQ(strict.Status, 65);
-  EXPECT_EQ(Lines(strict.Out).back(), "8 files, 99 tables checked: 0 problems, 1 warning.");
+  EXPECT_EQ(Lines(strict.Out).back(), "8 files, 105 tables checked: 0 problems, 1 warning.");
 }
 
 TEST_F(CheckCommand, MissingFilesAreFindings) {
@@ -105,7 +105,7 @@ TEST_F(CheckCommand, MissingFilesAreFindings) {
   const auto lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 2u) << r.Out;
   EXPECT_EQ(lines[0].rfind("SWORDS.TBL: the file is missing from the folder", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], "7 files, 91 tables checked: 1 problem, 0 warnings.");
+  EXPECT_EQ(lines[1], "7 files, 97 tables checked: 1 problem, 0 warnings.");
 }
 
 // A folder that cannot hold the files is said once, as generate and list say it, with the
@@ -141,7 +141,7 @@ TEST_F(CheckCommand, FilesWithLfLineEndsAreReadButTheirTablesNotFound) {
   const Outcome one = Check({"--tables", dir_.Path().string()});
   EXPECT_EQ(one.Status, 65);
   EXPECT_EQ(Lines(one.Out).back(),
-            "8 files, 91 tables checked (the tables of 1 file cannot be found): 1 problem, "
+            "8 files, 97 tables checked (the tables of 1 file cannot be found): 1 problem, "
             "1 warning.")
       << one.Out;
 

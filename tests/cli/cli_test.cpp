@@ -31,7 +31,7 @@ const std::string kGenerateUsage =
     "Usage: vellicor-cli generate [--tables DIR] [--race R] [--classes C] [--level P] "
     "[--mix M] [--alignment A] [--sex female|male|random] [--count N] [--seed S] "
     "[--show-seeds] [--quiet] [-o FILE] "
-    "[--format rtf|text|json|jsonl|markdown|csv]\n";
+    "[--format rtf|text|json|jsonl|markdown|csv] [--rules classic|book]\n";
 
 // `generate` on the fixture tables with further arguments.
 Result Generate(std::vector<std::string> args) {
@@ -1204,6 +1204,66 @@ TEST_F(Cli, AMixThatCannotBeRolledIsRefusedBeforeAnyCharacter) {
     EXPECT_NE(r.err.find(kGenerateUsage), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+}  // namespace
+}  // namespace vellicor::test
+
+namespace vellicor::test {
+namespace {
+
+// `generate` on the shipped tables, which carry what book rules read.
+Result GenerateShipped(std::vector<std::string> args) {
+  args.insert(args.begin(), {"generate", "--tables", std::string(VELLICOR_SOURCE_DIR) + "/data"});
+  return RunCli(std::move(args));
+}
+
+TEST(CliRules, ClassicIsTheDefaultAndBookRecordsSayTheirRules) {
+  const std::vector<std::string> args = {"--seed", "77", "--count", "3", "--format", "jsonl"};
+  std::vector<std::string> classic = args;
+  classic.insert(classic.end(), {"--rules", "classic"});
+  std::vector<std::string> book = args;
+  book.insert(book.end(), {"--rules", "book"});
+  const Result plain = GenerateShipped(args);
+  const Result named = GenerateShipped(classic);
+  const Result booked = GenerateShipped(book);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(named.out, plain.out);
+  EXPECT_EQ(plain.out.find("\"rules\""), std::string::npos);
+  ASSERT_EQ(booked.status, 0) << booked.err;
+  // Every record, right after its seed.
+  std::istringstream lines(booked.out);
+  int records = 0;
+  for (std::string line; std::getline(lines, line); ++records) {
+    const auto seed_end = line.find(',');
+    ASSERT_NE(seed_end, std::string::npos);
+    EXPECT_TRUE(line.substr(seed_end).starts_with(",\"rules\":\"book\",")) << line;
+  }
+  EXPECT_EQ(records, 3);
+
+  std::vector<std::string> markdown = book;
+  markdown.back() = "book";
+  markdown[5] = "markdown";
+  EXPECT_NE(GenerateShipped(markdown).out.find("*Rolled under book rules.*"), std::string::npos);
+  markdown[7] = "classic";
+  EXPECT_EQ(GenerateShipped(markdown).out.find("book rules"), std::string::npos);
+}
+
+TEST(CliRules, OnlyClassicAndBookAreRules) {
+  const Result r = GenerateShipped({"--rules", "house"});
+  EXPECT_EQ(r.status, 64);
+  EXPECT_NE(r.err.find("--rules"), std::string::npos) << r.err;
+}
+
+TEST(CliRules, ASetWithoutTheBookTablesIsRefusedBeforeAnyDraw) {
+  const Result book = RunCli({"generate", "--tables", Fixture(), "--seed", "3", "--rules", "book"});
+  EXPECT_EQ(book.status, 65);
+  EXPECT_EQ(book.out, "");
+  EXPECT_NE(book.err.find("ABILITY.TBL: table 113: book rules need table 113 (races by the book)"),
+            std::string::npos)
+      << book.err;
+  EXPECT_NE(book.err.find("the classic rules run without it"), std::string::npos) << book.err;
+  EXPECT_EQ(RunCli({"generate", "--tables", Fixture(), "--seed", "3"}).status, 0);
 }
 
 }  // namespace

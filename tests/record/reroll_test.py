@@ -1,6 +1,7 @@
 """Each character of a long JSON Lines run, rolled alone again from the seed and the choices its
 line carries, gives the same line, byte for byte. A character with a sex is rolled again with
---sex and the sex its line carries, whatever the run asked for (female, male or random).
+--sex and the sex its line carries, whatever the run asked for (female, male or random); a book
+record with --rules book.
 
     reroll_test.py VELLICOR_CLI TABLES_DIR
 """
@@ -18,7 +19,7 @@ def generate(*args):
 
 checked = 0
 # Random races and combinations, a weighted race list with a class list, a party's mix (600
-# parties of 5), and a chosen sex, at both ends of the level scale.
+# parties of 5), a chosen sex and book rules, at both ends of the level scale.
 for seed, level, picks in (("7", "10", ("--count", "3000")),
                            ("4000000000", "30", ("--count", "3000")),
                            ("3", "1", ("--count", "3000")),
@@ -29,7 +30,8 @@ for seed, level, picks in (("7", "10", ("--count", "3000")),
                            ("5", "12", ("--count", "3000", "--sex", "random")),
                            ("6", "3", ("--count", "3000", "--sex", "female")),
                            ("8", "25", ("--count", "3000", "--sex", "male",
-                                        "--race", "human,half-orc,hill dwarf"))):
+                                        "--race", "human,half-orc,hill dwarf")),
+                           ("13", "25", ("--count", "3000", "--rules", "book"))):
     lines = generate("--seed", seed, "--level", level, *picks).splitlines()
     assert len(lines) == 3000, len(lines)
     seeds = set()
@@ -40,9 +42,11 @@ for seed, level, picks in (("7", "10", ("--count", "3000")),
         assert choices["level_position"] == int(level), choices
         sex = ("--sex", c["sex"]) if "sex" in c else ()
         assert ("sex" in c) == ("--sex" in picks), c
+        rules = ("--rules", "book") if c.get("rules") == "book" else ()
+        assert ("--rules" in picks) == bool(rules), c.get("rules")
         again = generate("--seed", str(c["seed"]), "--race", str(choices["race"]),
                          "--classes", str(choices["combination_line"]), "--level", level,
-                         "--count", "1", *sex)
+                         "--count", "1", *sex, *rules)
         assert again == lines[n] + b"\n", \
             f"run seed {seed}, character {n + 1}:\n{lines[n]}\n{again}"
         seeds.add(c["seed"])

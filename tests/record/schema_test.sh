@@ -12,11 +12,13 @@ generate() { "$cli" generate "$@" >/dev/null; }
 # armour and shield, two spell sections.
 generate --tables "$src/data" --seed 6 --level 20 --count 300 --format json -o "$work/shipped.json"
 generate --tables "$src/data" --seed 8 --level 10 --count 1000 --format jsonl -o "$work/shipped.jsonl"
-# Characters with a sex carry one key more.
+# Characters with a sex carry one key more; book records two more.
 generate --tables "$src/data" --seed 9 --level 5 --count 300 --sex random --format json \
   -o "$work/sex.json"
+generate --tables "$src/data" --seed 9 --level 20 --count 1000 --format jsonl --rules book \
+  -o "$work/book.jsonl"
 fixtures=$src/tests/sheet/fixtures-full
-files=("$work/shipped.json" "$work/shipped.jsonl" "$work/sex.json")
+files=("$work/shipped.json" "$work/shipped.jsonl" "$work/sex.json" "$work/book.jsonl")
 n=0
 for golden in "1 1 5 1" "17 5 5 14" "17 18 9 16" "16 10 1 10" "16 3 4 8"; do
   read -r race line level seed <<<"$golden"

@@ -218,6 +218,27 @@ TEST_F(Swords, LanguagesFollowTheAlignmentTongueWithSlashBlank) {
   for (const auto& c : cases) EXPECT_EQ(Line(SeedGiving(c.draws), "Sword"), c.line);
 }
 
+TEST_F(Swords, SpeakingEachTongueOnceALanguageDrawnAgainIsDrawnAnew) {
+  SwordTables t;
+  t.t906 = "<906>\nd4\n1\t1\t0\n2\t2\t1\n3\t3\t2\n4\t4\t3\n";
+  t.t908 = "<908>\nd3\n1\t1\tcommon\n2\t2\tdwarvish\n3\t3\telvish\n";
+  t.Load();
+  // The elvish drawn second time is drawn again: dwarvish.
+  SetRandomSeed(SeedGiving({{100, 96}, {4, 3}, {3, 2}, {3, 0}, {3, 2}, {3, 1}}));
+  const std::optional<TSwordRecord> sword = RollSword(tables, "Sword", 5, true);
+  ASSERT_TRUE(sword);
+  EXPECT_EQ(sword->Languages,
+            (std::vector<std::string>{"Neutral", "elvish", "common", "dwarvish"}));
+
+  // Three languages from a table that names two can never be drawn.
+  t.t908 = "<908>\nd2\n1\t1\tcommon\n2\t2\tdwarvish\n";
+  t.Load();
+  SetRandomSeed(SeedGiving({{100, 96}, {4, 3}}));
+  EXPECT_THROW(RollSword(tables, "Sword", 5, true), TableDataError);
+  SetRandomSeed(SeedGiving({{100, 96}, {4, 3}}));
+  EXPECT_NO_THROW(RollSword(tables, "Sword", 5));
+}
+
 TEST_F(Swords, DrawsComeInTheOrderOfTheRules) {
   // Every table rolled with dice of its own size, so a draw taken out of order shows.
   SwordTables t;
