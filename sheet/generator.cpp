@@ -98,10 +98,12 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   sheet.Append(LongToText(r.HitPoints));
 
   r.Abilities = DescribeAbilities(set, a);
-  sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
+  sheet.AddLine(kItalic, false, false, {});
+  WriteAbilityLine(r.Abilities, sheet);
 
   r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con);
-  sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
+  sheet.AddLine(kItalic, false, false, {});
+  WriteSavingThrows(r.Saves, sheet);
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);
 
@@ -162,11 +164,9 @@ void RollBlock(const TTableSet& set, TCharacter& c, TCharacterRecord& r) {
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
   ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills);
-  if (const Text t = ThiefSkillsText(r.ThiefSkills); !t.empty())
-    sheet.AddLine(kPlain, false, false, t);
+  WriteThiefSkills(r.ThiefSkills, sheet);
   TurningUndead(set, c.Classes, r.Turning);
-  if (const Text t = TurningUndeadText(r.Turning); !t.empty())
-    sheet.AddLine(kPlain, false, false, t);
+  WriteTurningUndead(r.Turning, sheet);
   RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells);
   WriteSpellLists(r.Spells, sheet);
   // The block's last line ends in the sheet's own bytes, so that it goes out in one write as

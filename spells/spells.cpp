@@ -140,13 +140,19 @@ std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std
 
 namespace {
 
+// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename Out, typename List>
+void AppendSpells(const List& names, Out& t) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) t += std::string_view(", ");
+    t += std::string_view(names[i]);
+  }
+}
+
 template <typename List>
 Text JoinedSpells(const List& names) {
   Text t;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += ", ";
-    t += names[i];
-  }
+  AppendSpells(names, t);
   return t;
 }
 
@@ -233,7 +239,8 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
       for (const auto& level : section.Levels) {
         sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
         sheet.Append(" level: ");
-        sheet.Append(SpellsText(level.Spells));
+        TSheetText list(sheet);
+        AppendSpells(level.Spells, list);
       }
     } else {
       sheet.AddLine(TRunStyle::kPlain, false, false,
@@ -244,9 +251,8 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
         const std::string_view name = SpellLevelNames[level.Level];
         sheet.AddLine(TRunStyle::kPlain, false, true, name);
         sheet.Append(kLevel);
-        sheet.Append(SpellsText(level.Spells)
-                         .view()
-                         .substr(0, Text::Capacity - RtfTab.size() - name.size() - kLevel.size()));
+        TSheetText list(sheet, Text::Capacity - RtfTab.size() - name.size() - kLevel.size());
+        AppendSpells(level.Spells, list);
       }
     }
     sheet.AddLine();
