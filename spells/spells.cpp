@@ -84,6 +84,21 @@ std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t in
 
 void LoadSpells(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kSpellsTbl, dir);
+  const TTableFile& file = set.SpellsFile;
+  set.SpellFields.clear();
+  set.SpellFields.reserve(static_cast<std::size_t>(file.LineCount()));
+  set.SpellFieldsLoad = file.LoadSerial();
+  for (int i = 0; i < file.LineCount(); ++i) {
+    const std::string_view line = file.Line(i).view();
+    const TFields fields(line);
+    auto at = [&](std::string_view field) {
+      return static_cast<std::uint8_t>(field.empty() ? 0 : field.data() - line.data());
+    };
+    const std::string_view name = fields[fields::spell::kName];
+    const std::string_view reversed = fields[fields::spell::kReversed];
+    set.SpellFields.push_back({at(name), static_cast<std::uint8_t>(name.size()), at(reversed),
+                               static_cast<std::uint8_t>(reversed.size())});
+  }
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
       set.SpellCounts[type][level] =
@@ -112,9 +127,21 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
   for (auto it = picks.begin(); it != end; ++it)
     *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
   std::sort(picks.begin(), end);
+  const std::int16_t table = SpellTable(type, level);
+  // The lines' fields as found at load, when they were found in this load of the file.
+  const bool found = set.SpellFieldsLoad != 0 && set.SpellFieldsLoad == set.SpellsFile.LoadSerial();
+  const int header = found ? set.SpellsFile.FindHeader(table) : -1;
   for (auto it = picks.begin(); it != end; ++it) {
-    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
+    const std::string_view text = TableLineView(set.SpellsFile, table, *it);
     const std::uint16_t r = Random(6);
+    const auto i = static_cast<std::size_t>(header + *it);
+    if (header >= 0 && i < set.SpellFields.size()) {
+      const TSpellLineFields& f = set.SpellFields[i];
+      const std::string_view reversed = text.substr(f.ReversedBegin, f.ReversedSize);
+      add(chance > r && !reversed.empty() ? reversed : text.substr(f.NameBegin, f.NameSize));
+      continue;
+    }
+    const TFields line(text);
     const std::string_view reversed = line[fields::spell::kReversed];
     add(chance > r && !reversed.empty() ? reversed : line[fields::spell::kName]);
   }

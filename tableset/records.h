@@ -70,6 +70,15 @@ struct TMagicRowFigures {
   TDice OtherScrollLevels;
 };
 
+// Where the two fields of a line of SPELLS.TBL stand in the line (the name, and the name of
+// the reversed spell), found once at load.
+struct TSpellLineFields {
+  std::uint8_t NameBegin = 0;
+  std::uint8_t NameSize = 0;
+  std::uint8_t ReversedBegin = 0;
+  std::uint8_t ReversedSize = 0;
+};
+
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
 struct TCombination {
   int Line = 0;                              // 1 to 27

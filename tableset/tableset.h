@@ -54,6 +54,10 @@ struct TTableSet {
   // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
   std::vector<TMagicRowFigures> MagicFigures;
   std::uint64_t MagicFiguresLoad = 0;
+  // The fields of each line of SPELLS.TBL, by line index, and the load of the file they were
+  // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
+  std::vector<TSpellLineFields> SpellFields;
+  std::uint64_t SpellFieldsLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
