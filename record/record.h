@@ -305,6 +305,7 @@ class TSheet {
   }
 
  private:
+  friend class TSheetText;
   // The bytes go into room kept from block to block: an append is a copy, with no length
   // kept by the string itself.
   void Put(std::string_view text) {
@@ -328,6 +329,7 @@ class TSheet {
     size_ += n;
   }
   void Grow(std::size_t more) { bytes_.resize(std::max(2 * bytes_.size(), size_ + more)); }
+  void EndRun() { runs_.back().End = static_cast<std::uint32_t>(size_); }
 
   std::string bytes_;  // the block's bytes are its first size_; the rest is room
   std::size_t size_ = 0;
@@ -340,20 +342,26 @@ class TSheet {
 // A text of at most `most` characters (255 as a Text) written straight into the last run of a
 // sheet, cut as a Text is cut: a line written through it holds the bytes the line built as a
 // Text first would have, without the copy.
+// The run's end is set when it is done with.
 class TSheetText {
  public:
   explicit TSheetText(TSheet& sheet, std::size_t most = 255)
       : sheet_(sheet), mark_(sheet.Size()), most_(most) {}
+  ~TSheetText() { sheet_.EndRun(); }
+  TSheetText(const TSheetText&) = delete;
+  TSheetText& operator=(const TSheetText&) = delete;
+
   TSheetText& operator+=(std::string_view text) {
-    sheet_.Append(text.substr(0, most_ - size()));
+    const std::size_t room = most_ - size();
+    sheet_.Put(text.size() <= room ? text : text.substr(0, room));
     return *this;
   }
   TSheetText& operator+=(char c) {
-    if (size() < most_) sheet_.Append(c);
+    if (size() < most_) sheet_.Put(std::string_view(&c, 1));
     return *this;
   }
   // Drops the last n characters (all of them when n exceeds the length).
-  void drop_back(std::size_t n) { sheet_.DropBack(std::min(n, size())); }
+  void drop_back(std::size_t n) { sheet_.size_ -= std::min(n, size()); }
   [[nodiscard]] std::size_t size() const { return sheet_.Size() - mark_; }
   [[nodiscard]] bool empty() const { return size() == 0; }
 
