@@ -1,5 +1,7 @@
 #include "sheet/appearance.h"
 
+#include <string_view>
+
 #include "engine/tables.h"
 #include "tableset/fields.h"
 
@@ -7,8 +9,9 @@ namespace vellicor {
 
 namespace {
 
-Text Rolled(const TTableSet& set, std::int16_t table) {
-  return Text(RollRow(set.GearFile, table).Field(fields::gear::kWords));
+// The words in place, in the loaded file: no copy until the sentence takes them.
+std::string_view Rolled(const TTableSet& set, std::int16_t table) {
+  return RollRow(set.GearFile, table).Field(fields::gear::kWords);
 }
 
 }  // namespace
@@ -20,7 +23,7 @@ Text DescribeAppearance(const TTableSet& set, std::int8_t cms) {
   s += ", ";
   s += Rolled(set, 702);
   s += " appearance; ";
-  Text manner = Rolled(set, 703);
+  std::string_view manner = Rolled(set, 703);
   if (manner == "insane" || manner == "maniacal") manner = Rolled(set, 703);
   s += manner;
   s += ", ";
