@@ -1,6 +1,7 @@
 // The number rule of the table files and the number texts of the character block.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,22 @@ inline std::int16_t Wrap16(std::int32_t v) {
 }
 inline std::int8_t Wrap8(std::int32_t v) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
+}
+
+// Appends the decimal text of a value (as LongToText gives it) to any text that takes
+// `out += std::string_view`: a Text, a std::string, a sheet, with no Text in between.
+template <typename Out>
+void AppendNumber(Out& out, std::int64_t value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  (void)ec;
+  out += std::string_view(buf, static_cast<std::size_t>(end - buf));
+}
+// The same with "+" in front of values above 0, as SignedToText.
+template <typename Out>
+void AppendSigned(Out& out, std::int16_t value) {
+  if (value > 0) out += std::string_view("+");
+  AppendNumber(out, value);
 }
 
 // Decimal texts: shortest form, "-" for negatives.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -563,6 +564,8 @@ void TTableFile::Load(std::string name, Source& source) {
     if (pass == 0) builder.Reserve();
   }
   builder.Finish();
+  static std::atomic<std::uint64_t> loads{0};
+  loaded.serial_ = ++loads;
   *this = std::move(loaded);
 }
 

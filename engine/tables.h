@@ -89,6 +89,9 @@ class TTableFile {
   void LoadFromBytes(std::string name, std::string_view bytes);
   // True when a line of the file holds a byte above 127 (a letter of Windows-1252).
   [[nodiscard]] bool HasHighBytes() const;
+  // A number that each load gives the file, never the same twice in a process (0: never
+  // loaded): what is worked out from a file elsewhere knows by it which load it belongs to.
+  [[nodiscard]] std::uint64_t LoadSerial() const { return serial_; }
   void Clear();
 
   // The bytes of a file, read in pieces (internal to loading).
@@ -169,6 +172,7 @@ class TTableFile {
   static constexpr int kBlock = 8;  // a Place is kept for every kBlock-th line
 
   std::string name_;
+  std::uint64_t serial_ = 0;
   std::string text_;                   // the lines back to back, without line ends
   std::vector<std::uint8_t> lines_;    // per line: its length, and kHasTab when it has a TAB
   std::vector<Place> blocks_;          // the Place of lines 0, kBlock, 2 kBlock, ...

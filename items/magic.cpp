@@ -76,7 +76,47 @@ std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled) {
   return static_cast<std::uint8_t>(level);
 }
 
-void LoadMagicTable(TTableSet& set, const std::string& dir) { LoadSetFile(set, kMagicTbl, dir); }
+TMagicRowFigures ReadMagicRowFigures(const TRow& row) {
+  namespace f = fields::magic_item;
+  TMagicRowFigures m;
+  if (const std::string_view dice = row.Field(f::kCharges); !dice.empty()) {
+    m.HasCharges = true;
+    m.Charges = CompileDice(dice);
+  }
+  if (const std::string_view xp = row.Field(f::kXp); !xp.empty()) {
+    m.Xp = xp[0] == '*' ? TMagicRowFigures::kCharge : TMagicRowFigures::kPlain;
+    m.XpValue = TextToInt(xp[0] == '*' ? xp.substr(1) : xp);
+  }
+  if (const std::string_view gp = row.Field(f::kGp); !gp.empty()) {
+    m.Gp = gp[0] == '*' ? TMagicRowFigures::kCharge : TMagicRowFigures::kPlain;
+    m.GpValue = TextToInt32(gp[0] == '*' ? gp.substr(1) : gp);
+  }
+  if (const std::string_view ac = row.Field(f::kAcBonus); !ac.empty()) {
+    m.HasAcBonus = true;
+    m.AcBonus = LowSignedByte(TextToInt(ac));
+  }
+  if (const std::string_view type = row.Field(f::kArmourType); !type.empty()) {
+    m.HasArmourType = true;
+    m.ArmourType = LowSignedByte(TextToInt(type));
+  }
+  const TItemCode code = ReadItemCode(row.Field(f::kCode));
+  m.Code = static_cast<std::uint8_t>(code.What);
+  m.CodeTable = code.Table;
+  m.MagicalScrollLevels = CompileDice(row.Field(f::kMagicalScrollLevels));
+  m.OtherScrollLevels = CompileDice(row.Field(f::kOtherScrollLevels));
+  return m;
+}
+
+void LoadMagicTable(TTableSet& set, const std::string& dir) {
+  LoadSetFile(set, kMagicTbl, dir);
+  const TTableFile& file = set.MagicFile;
+  set.MagicFigures.clear();
+  set.MagicFiguresLoad = file.LoadSerial();
+  set.MagicFigures.reserve(static_cast<std::size_t>(file.LineCount()));
+  for (int i = 0; i < file.LineCount(); ++i) {
+    set.MagicFigures.push_back(ReadMagicRowFigures(TRow(file, i)));
+  }
+}
 
 void ClearMagicItem(TMagicItem& item) {
   static const TMagicItem kNone{};
@@ -90,8 +130,12 @@ void MarkMagicItem(TMagicItem& item) {
   item.Cursed = true;
 }
 
-bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
-                     std::uint8_t spells, std::string_view row) {
+namespace {
+
+// A scroll with its level dice given by the caster type chosen.
+template <typename LevelDice>
+bool MakeScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
+                std::uint8_t spells, LevelDice level_dice) {
   if (spells == 0 || !CanCastScrolls(set, classes)) return false;
   std::uint8_t type = 0;
   while (type == 0) {
@@ -102,9 +146,7 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
     if (HasCasterType(set, classes, candidate)) type = candidate;
   }
 
-  const std::string_view dice =
-      TFields(row)[type == kMagical ? fields::magic_item::kMagicalScrollLevels
-                                    : fields::magic_item::kOtherScrollLevels];
+  const auto dice = level_dice(type);
   std::uint8_t counters[10] = {};
   for (int i = 0; i < spells; ++i) ++counters[ScrollSpellLevel(type, EvalDice(dice))];
 
@@ -131,6 +173,32 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   return true;
 }
 
+// The figures of a row: read at load, or read now when the set has none for its file.
+const TMagicRowFigures& FiguresOf(const TTableSet& set, const TRow& row, TMagicRowFigures& read) {
+  const auto i = static_cast<std::size_t>(row.LineIndex());
+  if (set.MagicFiguresLoad == set.MagicFile.LoadSerial() && set.MagicFiguresLoad != 0 &&
+      i < set.MagicFigures.size()) {
+    return set.MagicFigures[i];
+  }
+  read = ReadMagicRowFigures(row);
+  return read;
+}
+
+// The dice of a row read at load, or its text where they could not be compiled.
+TDice DiceOf(const TDice& compiled, const TRow& row, int field) {
+  return compiled.Compiled ? compiled : CompileDice(row.Field(field));
+}
+
+}  // namespace
+
+bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
+                     std::uint8_t spells, std::string_view row) {
+  return MakeScroll(set, classes, item, spells, [row](std::uint8_t type) {
+    return TFields(row)[type == kMagical ? fields::magic_item::kMagicalScrollLevels
+                                         : fields::magic_item::kOtherScrollLevels];
+  });
+}
+
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item) {
   std::int16_t charges = 0;
@@ -153,34 +221,33 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     if (!ClassesPermitItem(set.ClassInfos, classes, row)) return ClearMagicItem(item);
 
     if (const std::string_view name = row.Field(f::kName); !name.empty()) item.Name = name;
-    if (const std::string_view dice = row.Field(f::kCharges); !dice.empty()) {
-      charges = EvalDice(dice);
+    TMagicRowFigures read;
+    const TMagicRowFigures& m = FiguresOf(set, row, read);
+    if (m.HasCharges) charges = EvalDice(DiceOf(m.Charges, row, f::kCharges));
+    if (m.Xp != TMagicRowFigures::kAbsent) {
+      item.XpValue = m.Xp == TMagicRowFigures::kCharge ? Wrap16(m.XpValue * charges) : m.XpValue;
     }
-    if (const std::string_view xp = row.Field(f::kXp); !xp.empty()) {
-      item.XpValue = xp[0] == '*' ? Wrap16(TextToInt(xp.substr(1)) * charges) : TextToInt(xp);
-    }
-    if (const std::string_view gp = row.Field(f::kGp); !gp.empty()) {
-      item.GpValue = gp[0] == '*'
+    if (m.Gp != TMagicRowFigures::kAbsent) {
+      item.GpValue = m.Gp == TMagicRowFigures::kCharge
                          ? static_cast<std::int32_t>(
-                               static_cast<std::uint32_t>(TextToInt32(gp.substr(1))) *
+                               static_cast<std::uint32_t>(m.GpValue) *
                                static_cast<std::uint32_t>(static_cast<std::int32_t>(charges)))
-                         : TextToInt32(gp);
+                         : m.GpValue;
     }
     if (item.GpValue > cap) return ClearMagicItem(item);
-    if (const std::string_view ac = row.Field(f::kAcBonus); !ac.empty()) {
-      item.AcBonus = LowSignedByte(TextToInt(ac));
-    }
-    if (const std::string_view type = row.Field(f::kArmourType); !type.empty()) {
-      item.ArmourType = LowSignedByte(TextToInt(type));
-    }
+    if (m.HasAcBonus) item.AcBonus = m.AcBonus;
+    if (m.HasArmourType) item.ArmourType = m.ArmourType;
 
-    const TItemCode code = ReadItemCode(row.Field(f::kCode));
+    const TItemCode code{static_cast<TItemCode::Kind>(m.Code), {}, m.CodeTable};
     current = 0;
     switch (code.What) {
       case TItemCode::kEnd:
         break;
       case TItemCode::kScroll:
-        if (!MakeSpellScroll(set, classes, item, LowByte(charges), row.Result())) {
+        if (!MakeScroll(set, classes, item, LowByte(charges), [&](std::uint8_t type) {
+              return type == kMagical ? DiceOf(m.MagicalScrollLevels, row, f::kMagicalScrollLevels)
+                                      : DiceOf(m.OtherScrollLevels, row, f::kOtherScrollLevels);
+            })) {
           return ClearMagicItem(item);
         }
         charges = 0;

@@ -47,6 +47,8 @@ struct TItemCode {
   std::int16_t Table = 0;   // kPrefix and kNext: N by the number rule
 };
 TItemCode ReadItemCode(std::string_view field);
+// The figures an item takes from a row (TTableSet::MagicFigures), as RollMagicItem reads them.
+TMagicRowFigures ReadMagicRowFigures(const TRow& row);
 
 // A row that is never given: field 2 holds a number above 0.
 bool NeverGiven(const TRow& row);

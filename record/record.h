@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "document/rtf.h"
+#include "engine/text.h"
 
 namespace vellicor {
 
@@ -222,16 +224,16 @@ class TSheet {
   // The block as the document holds it but for the end of its last line: each line after the
   // line end before it.
   [[nodiscard]] std::string_view Bytes() const {
-    return std::string_view(bytes_).substr(0, bytes_.size() - (closed_ ? kLineEnd.size() : 0));
+    return std::string_view(bytes_.data(), size_ - (closed_ ? kLineEnd.size() : 0));
   }
   // After Close: the block with the end of its last line, as the document holds it.
   [[nodiscard]] bool Closed() const { return closed_; }
-  [[nodiscard]] std::string_view Block() const { return bytes_; }
+  [[nodiscard]] std::string_view Block() const { return {bytes_.data(), size_}; }
   [[nodiscard]] const std::vector<TSheetRun>& Runs() const { return runs_; }
   // An empty line has no runs.
   [[nodiscard]] int Lines() const { return lines_; }
   [[nodiscard]] std::string_view TextOf(const TSheetRun& run) const {
-    return std::string_view(bytes_).substr(run.Begin, run.End - run.Begin);
+    return Block().substr(run.Begin, run.End - run.Begin);
   }
 
   // True when every text the sheet can hold is known to be ASCII (it was rolled from a table
@@ -241,7 +243,7 @@ class TSheet {
 
   // Empties the sheet for the next block, keeping its room.
   void Clear() {
-    bytes_.clear();
+    size_ = 0;
     runs_.clear();
     lines_ = 0;
     closed_ = false;
@@ -250,12 +252,12 @@ class TSheet {
   // new line may follow (it begins with that end), or Clear.
   void Close() {
     if (closed_) return;
-    bytes_ += kLineEnd;
+    Put(kLineEnd);
     closed_ = true;
   }
   // Room for a block of this many bytes and runs.
   void Reserve(std::size_t bytes, std::size_t runs) {
-    bytes_.reserve(bytes);
+    if (bytes_.size() < bytes) bytes_.resize(bytes);
     runs_.reserve(runs);
   }
   // Starts a line.
@@ -263,22 +265,20 @@ class TSheet {
     if (closed_) {
       closed_ = false;  // the end of the last line begins this one
     } else {
-      bytes_ += kLineEnd;
+      Put(kLineEnd);
     }
     ++lines_;
   }
   // Starts a run on the last line; its text may go on with Append.
   void AddRun(TRunStyle style, bool switched, bool tab, std::string_view text = {}) {
     if (switched) {
-      bytes_ += style == TRunStyle::kBold     ? RtfBold
-                : style == TRunStyle::kItalic ? RtfItalic
-                                              : RtfPlain;
+      Put(style == TRunStyle::kBold ? RtfBold : style == TRunStyle::kItalic ? RtfItalic : RtfPlain);
     }
-    if (tab) bytes_ += RtfTab;
-    const auto at = static_cast<std::uint32_t>(bytes_.size());
-    bytes_ += text;
+    if (tab) Put(RtfTab);
+    const auto at = static_cast<std::uint32_t>(size_);
+    Put(text);
     runs_.push_back({style, switched, tab, static_cast<std::uint16_t>(lines_ - 1), at,
-                     static_cast<std::uint32_t>(bytes_.size())});
+                     static_cast<std::uint32_t>(size_)});
   }
   // A line of one run.
   void AddLine(TRunStyle style, bool switched, bool tab, std::string_view text) {
@@ -287,16 +287,60 @@ class TSheet {
   }
   // Appends to the text of the last run.
   void Append(std::string_view text) {
-    bytes_ += text;
-    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+    Put(text);
+    runs_.back().End = static_cast<std::uint32_t>(size_);
   }
   void Append(char c) {
-    bytes_ += c;
-    runs_.back().End = static_cast<std::uint32_t>(bytes_.size());
+    if (size_ == bytes_.size()) Grow(1);
+    bytes_[size_++] = c;
+    runs_.back().End = static_cast<std::uint32_t>(size_);
+  }
+  // The same, so that a sheet takes what a text takes (AppendNumber).
+  TSheet& operator+=(std::string_view text) {
+    Append(text);
+    return *this;
+  }
+  TSheet& operator+=(char c) {
+    Append(c);
+    return *this;
+  }
+  // Where the next byte goes (TSheetText).
+  [[nodiscard]] std::size_t Size() const { return size_; }
+  // Drops the last n bytes of the last run's text; the caller keeps n within it.
+  void DropBack(std::size_t n) {
+    size_ -= n;
+    runs_.back().End = static_cast<std::uint32_t>(size_);
   }
 
  private:
-  std::string bytes_;
+  friend class TSheetText;
+  // The bytes go into room kept from block to block: an append is a copy, with no length
+  // kept by the string itself.
+  void Put(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n > bytes_.size() - size_) Grow(n);
+    char* to = bytes_.data() + size_;
+    const char* from = text.data();
+    // Most pieces are a few bytes: two fixed-size copies that may overlap cost less than a
+    // call of memcpy.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    size_ += n;
+  }
+  void Grow(std::size_t more) { bytes_.resize(std::max(2 * bytes_.size(), size_ + more)); }
+  void EndRun() { runs_.back().End = static_cast<std::uint32_t>(size_); }
+
+  std::string bytes_;  // the block's bytes are its first size_; the rest is room
+  std::size_t size_ = 0;
   std::vector<TSheetRun> runs_;
   int lines_ = 0;
   bool closed_ = false;
@@ -306,6 +350,38 @@ class TSheet {
 // The rules a character is rolled under: the classic procedure the documents have always
 // followed, or book rules, the rule books' figures where the classic procedure simplifies them.
 enum class TRules : std::uint8_t { kClassic, kBook };
+
+// A text of at most `most` characters (255 as a Text) written straight into the last run of a
+// sheet, cut as a Text is cut: a line written through it holds the bytes the line built as a
+// Text first would have, without the copy.
+// The run's end is set when it is done with.
+class TSheetText {
+ public:
+  explicit TSheetText(TSheet& sheet, std::size_t most = 255)
+      : sheet_(sheet), mark_(sheet.Size()), most_(most) {}
+  ~TSheetText() { sheet_.EndRun(); }
+  TSheetText(const TSheetText&) = delete;
+  TSheetText& operator=(const TSheetText&) = delete;
+
+  TSheetText& operator+=(std::string_view text) {
+    const std::size_t room = most_ - size();
+    sheet_.Put(text.size() <= room ? text : text.substr(0, room));
+    return *this;
+  }
+  TSheetText& operator+=(char c) {
+    if (size() < most_) sheet_.Put(std::string_view(&c, 1));
+    return *this;
+  }
+  // Drops the last n characters (all of them when n exceeds the length).
+  void drop_back(std::size_t n) { sheet_.size_ -= std::min(n, size()); }
+  [[nodiscard]] std::size_t size() const { return sheet_.Size() - mark_; }
+  [[nodiscard]] bool empty() const { return size() == 0; }
+
+ private:
+  TSheet& sheet_;
+  std::size_t mark_;
+  std::size_t most_;
+};
 
 // One generated character.
 struct TCharacterRecord {

@@ -87,45 +87,85 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
   TAbilitiesRecord r;
   for (int k = 1; k < 8; ++k) r.Scores[k].Score = a[k];
   r.StrPercent = a.StrPercent;
-  auto adjustment = [&](int k, const Text& figures) { r.Scores[k].Adjustment = figures.str(); };
+  // The figures are a few characters each, far from the 255 of a text: written in place.
+  auto adjustment = [&](int k) -> std::string& { return r.Scores[k].Adjustment; };
 
   const int strength_row = a.StrPercent != 0 ? 0 : 1;
   const std::int16_t hit = figure(strength_row, fields::strength::kHit);
   const std::int16_t damage = figure(strength_row, fields::strength::kDamage);
-  if (hit != 0 || damage != 0) adjustment(1, SignedToText(hit) + "/" + SignedToText(damage));
+  if (hit != 0 || damage != 0) {
+    std::string& s = adjustment(1);
+    AppendSigned(s, hit);
+    s += '/';
+    AppendSigned(s, damage);
+  }
 
   if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0)
-    adjustment(3, SignedToText(w));
+    AppendSigned(adjustment(3), w);
 
   const std::int16_t x = figure(4, fields::dexterity::kReaction);
   const std::int16_t y = figure(4, fields::dexterity::kArmourClass);
-  if (x != 0 || y != 0) adjustment(4, SignedToText(x) + "/" + SignedToText(y));
+  if (x != 0 || y != 0) {
+    std::string& s = adjustment(4);
+    AppendSigned(s, x);
+    s += '/';
+    AppendSigned(s, y);
+  }
 
   const std::int16_t p = figure(6, fields::charisma::kLoyalty);
   const std::int16_t q = figure(6, fields::charisma::kReaction);
-  if (p != 0 || q != 0) adjustment(6, SignedToText(p) + "%/" + SignedToText(q) + "%");
+  if (p != 0 || q != 0) {
+    std::string& s = adjustment(6);
+    AppendSigned(s, p);
+    s += "%/";
+    AppendSigned(s, q);
+    s += '%';
+  }
 
   const std::int16_t cp = figure(7, fields::comeliness::kReaction);
   const std::int16_t cq = figure(7, fields::comeliness::kFascination);
-  if (cp != 0 || cq != 0) adjustment(7, SignedToText(cp) + "%/" + IntToText(cq));
+  if (cp != 0 || cq != 0) {
+    std::string& s = adjustment(7);
+    AppendSigned(s, cp);
+    s += "%/";
+    AppendNumber(s, cq);
+  }
   return r;
 }
 
-Text AbilityLineText(const TAbilitiesRecord& a) {
-  static constexpr const char* kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
-                                             ", Dex ", ", Con ", ", Chr ", ", Cms "};
-  Text t;
+namespace {
+
+// The ability line into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename Out>
+void AppendAbilityLine(const TAbilitiesRecord& a, Out& t) {
+  static constexpr std::string_view kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
+                                                  ", Dex ", ", Con ", ", Chr ", ", Cms "};
   for (int k = 1; k < 8; ++k) {
     t += kLabels[k];
-    t += ShortToText(a.Scores[k].Score);
-    if (k == 1 && a.StrPercent != 0) t += "/" + StrengthPercentText(a.StrPercent);
+    AppendNumber(t, a.Scores[k].Score);
+    if (k == 1 && a.StrPercent != 0) {
+      t += '/';
+      t += StrengthPercentText(a.StrPercent).view();
+    }
     if (!a.Scores[k].Adjustment.empty()) {
-      t += " (";
-      t += a.Scores[k].Adjustment;
-      t += ")";
+      t += std::string_view(" (");
+      t += std::string_view(a.Scores[k].Adjustment);
+      t += ')';
     }
   }
+}
+
+}  // namespace
+
+Text AbilityLineText(const TAbilitiesRecord& a) {
+  Text t;
+  AppendAbilityLine(a, t);
   return t;
+}
+
+void WriteAbilityLine(const TAbilitiesRecord& a, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendAbilityLine(a, t);
 }
 
 Text AbilityLineText(const TTableSet& set, const TAbilities& a) {

@@ -38,6 +38,8 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& abili
 // The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
 Text AbilityLineText(const TAbilitiesRecord& abilities);
 Text AbilityLineText(const TTableSet& set, const TAbilities& abilities);
+// Appends the ability line, as AbilityLineText gives it, to the text of the sheet's last run.
+void WriteAbilityLine(const TAbilitiesRecord& abilities, TSheet& sheet);
 
 // The two-character form of an exceptional strength: "07", "42", "00" for 100.
 Text StrengthPercentText(std::int8_t percent);

@@ -23,7 +23,7 @@ int CombinationLine(const TTableSet& set, const TClassLevels& classes) {
   if (header < 0) throw TableDataError(file.Name(), 0, 503, "the table is missing");
   for (int j = 1; header + j < file.LineCount(); ++j) {
     auto class_no = [&](int pair) {
-      return LowByte(TextToInt(file.LineField(header + j, fields::combination::Class(pair))));
+      return LowByte(file.LineInt(header + j, fields::combination::Class(pair)));
     };
     if (class_no(0) == classes[0].ClassNo && class_no(1) == classes[1].ClassNo &&
         class_no(2) == classes[2].ClassNo) {

@@ -78,13 +78,68 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
   return record;
 }
 
+namespace {
+
+// Each line into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename Out>
+void AppendSavingThrows(const TSavesRecord& saves, Out& t) {
+  t += std::string_view("Poison ");
+  AppendNumber(t, saves[kPoison]);
+  t += std::string_view(", Petrification ");
+  AppendNumber(t, saves[kPetrification]);
+  t += std::string_view(", Wands ");
+  AppendNumber(t, saves[kWands]);
+  t += std::string_view(", Breath ");
+  AppendNumber(t, saves[kBreath]);
+  t += std::string_view(", Spells ");
+  AppendNumber(t, saves[kSpells]);
+}
+
+// Built in place: the list cut at 255 after the heading is the heading and list cut there.
+template <typename Out>
+void AppendTurningUndead(const TList<TTurningRecord>& turning, Out& t) {
+  t += std::string_view("Turning Undead: ");
+  for (const auto& kind : turning) {
+    t += kind.Undead;
+    t += ' ';
+    t += std::string_view(kind.Result);
+    t += std::string_view(", ");
+  }
+  t.drop_back(2);
+  t += '.';
+}
+
+template <typename Out>
+void AppendThiefSkills(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of,
+                       Out& t) {
+  t += std::string_view("Thief Skills");
+  if (!only_out_of.empty()) {
+    t += std::string_view(" (only out of ");
+    t += only_out_of;
+    t += ')';
+  }
+  t += std::string_view(": ");
+  for (const auto& skill : skills) {
+    t += skill.Skill;
+    t += ' ';
+    AppendNumber(t, skill.Percent);
+    t += std::string_view("%, ");
+  }
+  t.drop_back(2);
+  t += '.';
+}
+
+}  // namespace
+
 Text SavingThrowsText(const TSavesRecord& saves) {
-  Text t = "Poison " + ShortToText(saves[kPoison]);
-  t += ", Petrification " + ShortToText(saves[kPetrification]);
-  t += ", Wands " + ShortToText(saves[kWands]);
-  t += ", Breath " + ShortToText(saves[kBreath]);
-  t += ", Spells " + ShortToText(saves[kSpells]);
+  Text t;
+  AppendSavingThrows(saves, t);
   return t;
+}
+
+void WriteSavingThrows(const TSavesRecord& saves, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendSavingThrows(saves, t);
 }
 
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
@@ -125,17 +180,16 @@ void TurningUndead(const TTableSet& set, const TClassLevels& classes,
 Text TurningUndeadText(const TList<TTurningRecord>& turning) {
   // A row that lists no kind of undead gives no line at all.
   if (turning.empty()) return {};
-  // Built in place: the list cut at 255 after the heading is the heading and list cut there.
-  Text t = "Turning Undead: ";
-  for (const auto& kind : turning) {
-    t += kind.Undead;
-    t += ' ';
-    t += kind.Result;
-    t += ", ";
-  }
-  t.drop_back(2);
-  t += '.';
+  Text t;
+  AppendTurningUndead(turning, t);
   return t;
+}
+
+void WriteTurningUndead(const TList<TTurningRecord>& turning, TSheet& sheet) {
+  if (turning.empty()) return;
+  sheet.AddLine(TRunStyle::kPlain, false, false, {});
+  TSheetText t(sheet);
+  AppendTurningUndead(turning, t);
 }
 
 Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes) {
@@ -192,22 +246,17 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
 
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of) {
   if (skills.empty()) return {};
-  Text t = "Thief Skills";
-  if (!only_out_of.empty()) {
-    t += " (only out of ";
-    t += only_out_of;
-    t += ')';
-  }
-  t += ": ";
-  for (const auto& skill : skills) {
-    t += skill.Skill;
-    t += ' ';
-    t += IntToText(skill.Percent);
-    t += "%, ";
-  }
-  t.drop_back(2);
-  t += '.';
+  Text t;
+  AppendThiefSkills(skills, only_out_of, t);
   return t;
+}
+
+void WriteThiefSkills(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of,
+                      TSheet& sheet) {
+  if (skills.empty()) return;
+  sheet.AddLine(TRunStyle::kPlain, false, false, {});
+  TSheetText t(sheet);
+  AppendThiefSkills(skills, only_out_of, t);
 }
 
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,

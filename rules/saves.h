@@ -21,6 +21,8 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
 Text SavingThrowsText(const TSavesRecord& saves);
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                       std::int8_t con);
+// Appends the saves, as SavingThrowsText gives them, to the text of the sheet's last run.
+void WriteSavingThrows(const TSavesRecord& saves, TSheet& sheet);
 
 // The turning level: a cleric's level, or a paladin's level less 2 from its third level; 0 for
 // a character that does not turn.
@@ -35,6 +37,8 @@ void TurningUndead(const TTableSet& set, const TClassLevels& classes,
 // "Turning Undead: Skl 10, Zom 7, Ghl T."; empty text when no kind is listed.
 Text TurningUndeadText(const TList<TTurningRecord>& turning);
 Text TurningUndeadText(const TTableSet& set, const TClassLevels& classes);
+// The turning line of TurningUndeadText as a plain line of the sheet; none when it is empty.
+void WriteTurningUndead(const TList<TTurningRecord>& turning, TSheet& sheet);
 
 // The thief skills above 0.
 TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
@@ -49,5 +53,8 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of = {});
 Text ThiefSkillsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                      std::int8_t dex);
+// The thief-skills line of ThiefSkillsText as a plain line of the sheet; none when it is empty.
+void WriteThiefSkills(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of,
+                      TSheet& sheet);
 
 }  // namespace vellicor

@@ -1,6 +1,7 @@
 #include "sheet/appearance.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/errors.h"
 #include "engine/tables.h"
@@ -28,10 +29,11 @@ class TWords {
   explicit TWords(const TTableSet& set) : set_(set) {}
   TWords(const TTableSet& set, std::uint8_t race, TSex sex) : set_(set), race_(race), sex_(sex) {}
 
-  [[nodiscard]] Text Rolled(std::int16_t table) const {
+  // The words in place, in the loaded file: no copy until the sentence takes them.
+  [[nodiscard]] std::string_view Rolled(std::int16_t table) const {
     for (int roll = 1;; ++roll) {
       const TRow row = RollRow(set_.GearFile, table);
-      if (sex_ == TSex::kNone || !Barred(row)) return Text(row.Field(fields::gear::kWords));
+      if (sex_ == TSex::kNone || !Barred(row)) return row.Field(fields::gear::kWords);
       if (roll == kMostAppearanceRolls) {
         throw TableDataError(set_.GearFile.Name(), 0, table,
                              "after " + std::to_string(kMostAppearanceRolls) +
@@ -59,7 +61,7 @@ Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
   s += ", ";
   s += words.Rolled(702);
   s += " appearance; ";
-  Text manner = words.Rolled(703);
+  std::string_view manner = words.Rolled(703);
   if (manner == "insane" || manner == "maniacal") manner = words.Rolled(703);
   s += manner;
   s += ", ";

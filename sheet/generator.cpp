@@ -103,10 +103,12 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   sheet.Append(LongToText(r.HitPoints));
 
   r.Abilities = DescribeAbilities(set, a);
-  sheet.AddLine(kItalic, false, false, AbilityLineText(r.Abilities));
+  sheet.AddLine(kItalic, false, false, {});
+  WriteAbilityLine(r.Abilities, sheet);
 
   r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con, book.RacialSavesByFullSteps);
-  sheet.AddLine(kItalic, false, false, SavingThrowsText(r.Saves));
+  sheet.AddLine(kItalic, false, false, {});
+  WriteSavingThrows(r.Saves, sheet);
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);
 
@@ -176,15 +178,13 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   r.ThiefSkillsOnlyOutOf.clear();
   if (book.ThievesKeepToTheirArmour && !r.ThiefSkills.empty())
     r.ThiefSkillsOnlyOutOf = ThiefSkillsOnlyOutOf(set, c.Classes, e);
-  if (const Text t = ThiefSkillsText(r.ThiefSkills, r.ThiefSkillsOnlyOutOf); !t.empty())
-    sheet.AddLine(kPlain, false, false, t);
+  WriteThiefSkills(r.ThiefSkills, r.ThiefSkillsOnlyOutOf, sheet);
   if (book.MonksByTheMonkTable) {
     if (const Text t = OpenHandText(set, c.Classes); !t.empty())
       sheet.AddLine(kPlain, false, false, t);
   }
   TurningUndead(set, c.Classes, r.Turning);
-  if (const Text t = TurningUndeadText(r.Turning); !t.empty())
-    sheet.AddLine(kPlain, false, false, t);
+  WriteTurningUndead(r.Turning, sheet);
   RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells, book.SpellsAsTheBookGives);
   WriteSpellLists(r.Spells, sheet);
   // The block's last line ends in the sheet's own bytes, so that it goes out in one write as

@@ -1,6 +1,7 @@
 #include "spells/spells.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "document/rtf.h"
@@ -85,6 +86,29 @@ std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t in
 
 void LoadSpells(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kSpellsTbl, dir);
+  const TTableFile& file = set.SpellsFile;
+  set.SpellFields.clear();
+  set.SpellFields.reserve(static_cast<std::size_t>(file.LineCount()));
+  set.SpellFieldsLoad = file.LoadSerial();
+  for (int i = 0; i < file.LineCount(); ++i) {
+    const std::string_view line = file.Line(i).view();
+    const TFields fields(line);
+    auto at = [&](std::string_view field) {
+      return field.empty() ? std::size_t{0} : static_cast<std::size_t>(field.data() - line.data());
+    };
+    const std::string_view name = fields[fields::spell::kName];
+    const std::string_view reversed = fields[fields::spell::kReversed];
+    TSpellLineFields& f = set.SpellFields.emplace_back();
+    // A line too long for the offsets is read from its text when it is picked.
+    constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+    if (at(name) + name.size() > kMost || at(reversed) + reversed.size() > kMost) continue;
+    f.Found = true;
+    f.NameBegin = static_cast<std::uint16_t>(at(name));
+    f.NameSize = static_cast<std::uint16_t>(name.size());
+    f.ReversedBegin = static_cast<std::uint16_t>(at(reversed));
+    f.ReversedSize = static_cast<std::uint16_t>(reversed.size());
+    f.ReversalHarms = fields[fields::spell::kReversalHarms] == "1";
+  }
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
       set.SpellCounts[type][level] =
@@ -113,9 +137,23 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
   for (auto it = picks.begin(); it != end; ++it)
     *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
   std::sort(picks.begin(), end);
+  const std::int16_t table = SpellTable(type, level);
+  // The lines' fields as found at load, when they were found in this load of the file.
+  const bool found = set.SpellFieldsLoad != 0 && set.SpellFieldsLoad == set.SpellsFile.LoadSerial();
+  const int header = found ? set.SpellsFile.FindHeader(table) : -1;
   for (auto it = picks.begin(); it != end; ++it) {
-    const TFields line(TableLineView(set.SpellsFile, SpellTable(type, level), *it));
+    const std::string_view text = TableLineView(set.SpellsFile, table, *it);
     const std::uint16_t r = Random(6);
+    const auto i = static_cast<std::size_t>(header + *it);
+    if (header >= 0 && i < set.SpellFields.size() && set.SpellFields[i].Found) {
+      const TSpellLineFields& f = set.SpellFields[i];
+      const std::string_view reversed = text.substr(f.ReversedBegin, f.ReversedSize);
+      const bool harms = spare_harm && f.ReversalHarms;
+      add(chance > r && !reversed.empty() && !harms ? reversed
+                                                    : text.substr(f.NameBegin, f.NameSize));
+      continue;
+    }
+    const TFields line(text);
     const std::string_view reversed = line[fields::spell::kReversed];
     const bool harms = spare_harm && line[fields::spell::kReversalHarms] == "1";
     add(chance > r && !reversed.empty() && !harms ? reversed : line[fields::spell::kName]);
@@ -159,13 +197,19 @@ std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std
 
 namespace {
 
+// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename Out, typename List>
+void AppendSpells(const List& names, Out& t) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) t += std::string_view(", ");
+    t += std::string_view(names[i]);
+  }
+}
+
 template <typename List>
 Text JoinedSpells(const List& names) {
   Text t;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += ", ";
-    t += names[i];
-  }
+  AppendSpells(names, t);
   return t;
 }
 
@@ -261,7 +305,8 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
       for (const auto& level : section.Levels) {
         sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
         sheet.Append(" level: ");
-        sheet.Append(SpellsText(level.Spells));
+        TSheetText list(sheet);
+        AppendSpells(level.Spells, list);
       }
     } else {
       sheet.AddLine(TRunStyle::kPlain, false, false,
@@ -272,9 +317,8 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
         const std::string_view name = SpellLevelNames[level.Level];
         sheet.AddLine(TRunStyle::kPlain, false, true, name);
         sheet.Append(kLevel);
-        sheet.Append(SpellsText(level.Spells)
-                         .view()
-                         .substr(0, Text::Capacity - RtfTab.size() - name.size() - kLevel.size()));
+        TSheetText list(sheet, Text::Capacity - RtfTab.size() - name.size() - kLevel.size());
+        AppendSpells(level.Spells, list);
       }
     }
     sheet.AddLine();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/dice.h"
 #include "engine/text.h"
 
 namespace vellicor {
@@ -41,6 +42,43 @@ struct TClassLevels {
 
   TClassLevel& operator[](int i) { return Pairs[static_cast<std::size_t>(i)]; }
   const TClassLevel& operator[](int i) const { return Pairs[static_cast<std::size_t>(i)]; }
+};
+
+// The figures of a MAGIC.TBL row that an item takes from it, read once at load: what
+// RollMagicItem would read from the row's text each time the row comes up.
+struct TMagicRowFigures {
+  enum TTimes : std::uint8_t {
+    kAbsent,  // the field is empty: the figure stays as it was
+    kPlain,   // the number itself
+    kCharge,  // "*N": N for each charge
+  };
+  TTimes Xp = kAbsent;
+  TTimes Gp = kAbsent;
+  std::int16_t XpValue = 0;
+  std::int32_t GpValue = 0;
+  bool HasCharges = false;
+  bool HasAcBonus = false;
+  bool HasArmourType = false;
+  std::int8_t AcBonus = 0;
+  std::int8_t ArmourType = 0;
+  std::uint8_t Code = 0;       // TItemCode::Kind of field 12
+  std::int16_t CodeTable = 0;  // and its table
+  // The dice of the charges and of a scroll's spell levels (magical, other); one that is not
+  // Compiled is read from the row's text again.
+  TDice Charges;
+  TDice MagicalScrollLevels;
+  TDice OtherScrollLevels;
+};
+
+// Where the fields of a line of SPELLS.TBL stand in the line (the name, and the name of the
+// reversed spell), and whether its reversal harms, found once at load.
+struct TSpellLineFields {
+  bool Found = false;  // false: a field lies beyond what the offsets hold; read the line's text
+  std::uint16_t NameBegin = 0;
+  std::uint16_t NameSize = 0;
+  std::uint16_t ReversedBegin = 0;
+  std::uint16_t ReversedSize = 0;
+  bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
 };
 
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.

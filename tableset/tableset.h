@@ -50,6 +50,14 @@ struct TTableSet {
   // SpellCounts[type][level]: the number of spells in SPELLS.TBL table 100 x type + level
   // (levels 1 to 7, and 8 and 9 for magical spells; the other entries are 0) (LoadSpells).
   std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};
+  // The figures of each line of MAGIC.TBL, by line index, and the load of the file they were
+  // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
+  std::vector<TMagicRowFigures> MagicFigures;
+  std::uint64_t MagicFiguresLoad = 0;
+  // The fields of each line of SPELLS.TBL, by line index, and the load of the file they were
+  // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
+  std::vector<TSpellLineFields> SpellFields;
+  std::uint64_t SpellFieldsLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
