@@ -182,6 +182,20 @@ TEST(BookRules, RacialSaveBonusesGoByFullStepsOfConstitution) {
   }
 }
 
+TEST(BookRules, DeepGnomesKeepTheirOwnSaveBonusWhateverTheirConstitution) {
+  // A 1st-level fighter saves at 14, 15, 16, 17, 17; a deep gnome at 3 better, 2 against
+  // poison, under both rules, while a surface gnome's bonus grows with constitution.
+  const TSavesRecord own = {12, 12, 13, 14, 14};
+  for (const int con : {6, 10, 14, 17, 18}) {
+    for (const bool book : {false, true}) {
+      EXPECT_EQ(SavingThrows(Shipped(), 10, MakeClasses(1, 1), static_cast<std::int8_t>(con), book),
+                own)
+          << con;
+    }
+  }
+  EXPECT_EQ(SavingThrows(Shipped(), 11, MakeClasses(1, 1), 14, true)[4], 13);
+}
+
 TEST(BookRules, PaladinsAndRangersGetNoWisdomBonusAndGoodPriestsNoHarmfulReversals) {
   const TTableSet& set = Shipped();
   std::vector<std::string> harmful;
