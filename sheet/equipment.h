@@ -83,9 +83,11 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
 // Under book rules a single-class thief drops magic armour a thief may not wear (GEAR.TBL table
-// 605), and a magic shield unless it is an assassin.
+// 605), and a magic shield unless it is an assassin; and a race under 5 ft or under 100 lb
+// (ABILITY.TBL table 113) is refused a magic weapon that GEAR.TBL table 606 bars to it, which
+// then counts as an item its classes may not use.
 void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                      const TBookRules& book = {});
+                      const TBookRules& book = {}, std::uint8_t race = 0);
 // Both armour classes and the armour type.
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);

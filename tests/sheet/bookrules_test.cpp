@@ -10,6 +10,7 @@
 #include "engine/dice.h"
 #include "rules/bookrules.h"
 #include "rules/saves.h"
+#include "sheet/equipment.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
@@ -260,6 +261,35 @@ TEST(BookRules, SmallFolkDrawNoWeaponTooLongOrTooHeavyForThem) {
     }
   }
   EXPECT_GT(small, 100);
+}
+
+// The magic items of many 20th-level fighters of a race, by the item loop alone (so that no
+// level limit holds them back): how many are named with one of `starts`.
+int MagicWeaponsNamed(std::uint8_t race, const TBookRules& book,
+                      std::initializer_list<std::string_view> starts) {
+  int found = 0;
+  SetRandomSeed(4242);
+  for (int i = 0; i < 3000; ++i) {
+    TEquipment e{};
+    RollCarriedItems(Shipped(), MakeClasses(kFighter, 20), e, book, race);
+    for (int k = 1; k <= e.ItemCount; ++k) {
+      for (const std::string_view start : starts) found += e.Items[k].Name.starts_with(start);
+    }
+  }
+  return found;
+}
+
+TEST(BookRules, SmallFolkAreGivenNoMagicWeaponTooBigForThem) {
+  const TBookRules book = BookRulesOf(TRules::kBook);
+  // Halflings and gnomes are under 100 lb: no two-handed sword, magic or cursed.
+  for (const std::uint8_t race : {std::uint8_t{10}, std::uint8_t{13}}) {
+    EXPECT_GT(MagicWeaponsNamed(race, {}, {"Two-Handed Sword"}), 0) << int{race};
+    EXPECT_EQ(MagicWeaponsNamed(race, book, {"Two-Handed Sword"}), 0) << int{race};
+  }
+  // Dwarves are under 5 ft but not under 100 lb, humans neither.
+  for (const std::uint8_t race : {std::uint8_t{2}, std::uint8_t{17}}) {
+    EXPECT_GT(MagicWeaponsNamed(race, book, {"Two-Handed Sword"}), 0) << int{race};
+  }
 }
 
 TEST(BookRules, DemiHumanLevelsKeepToTheirAbilityLimits) {
