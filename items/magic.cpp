@@ -173,6 +173,9 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     if (const std::string_view type = row.Field(f::kArmourType); !type.empty()) {
       item.ArmourType = LowSignedByte(TextToInt(type));
     }
+    if (const std::string_view base = row.Field(f::kBaseArmourClass); !base.empty()) {
+      item.BaseArmourClass = TextToInt(base) > 0;
+    }
 
     const TItemCode code = ReadItemCode(row.Field(f::kCode));
     current = 0;

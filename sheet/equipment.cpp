@@ -507,10 +507,16 @@ void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& e)
 void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
   const std::optional<TRow> row = MonkRow(set, classes);
   if (!row) return;
-  const std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  // Bracers give a base armour class, which counts in place of the table's where it is better;
+  // rings and cloaks of protection add to whichever counts.
+  std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  for (int k = 1; k <= e.ItemCount; ++k) {
+    if (e.Items[k].BaseArmourClass) ac = std::min(ac, Wrap8(10 - e.Items[k].AcBonus));
+  }
   e.ArmourClass = ac;
   e.ArmourClassNoShield = ac;
   for (int k = 1; k <= e.ItemCount; ++k) {
+    if (e.Items[k].BaseArmourClass) continue;
     e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
     if (k != e.ShieldItem)
       e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);

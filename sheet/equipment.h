@@ -122,7 +122,9 @@ std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& 
 void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& equip);
 
 // Book rules: a monk's armour class and movement from the monk table (ABILITY.TBL table 117,
-// by the monk's level): no armour and no dexterity adjustment; magic protection still counts.
+// by the monk's level): no armour and no dexterity adjustment. An item that gives a base armour
+// class (MAGIC.TBL field 24: bracers) counts instead where it is better; other magic protection
+// (rings, cloaks) adds.
 void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
 // Book rules: "Open Hand: 5/4 attacks, 2-7 damage." for a monk; empty text for any other.
 Text OpenHandText(const TTableSet& set, const TClassLevels& classes);
