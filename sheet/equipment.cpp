@@ -153,7 +153,7 @@ bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon
     const TRow row(file, i);
     const std::string_view barred = row.Field(fields::gear::kBarredWeapon);
     if (magic) {
-      // The whole first word or words: "long bow" bars no "long bowstring".
+      // The name, then a blank, a comma or the end: "long bow" bars "Long Bow +1" alone.
       if (barred.empty() || !StartsWithIgnoringCase(weapon, barred)) continue;
       if (weapon.size() > barred.size() && weapon[barred.size()] != ' ' &&
           weapon[barred.size()] != ',')
