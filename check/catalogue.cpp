@@ -130,17 +130,18 @@ void CheckClasses(TContext& ctx, const TCatalogue& cat) {
                     " to " + Str(f::Alignment(kAlignmentCount)) + " must be exactly 1");
     }
     const int col = info.MagicColumn;
-    if (col == 0 || col == m::kName || col == m::kNeverGiven ||
+    if (col == 0 || col == m::kName || col == m::kNeverGiven || col == m::kBaseArmourClass ||
         (col >= m::kCode && col <= m::kMagicalScrollLevels)) {
-      const std::string use = col == 0          ? "is not a field"
-                              : col == m::kName ? "is the item's name"
-                              : col == m::kNeverGiven
-                                  ? "is the never-given field"
+      const std::string use = col == 0                ? "is not a field"
+                              : col == m::kName       ? "is the item's name"
+                              : col == m::kNeverGiven ? "is the never-given field"
+                              : col == m::kBaseArmourClass
+                                  ? "is the base-armour-class field"
                                   : "is one of the item's value fields 12 to 18";
       ctx.Error(kAbilityTbl, d.Line, 115,
                 "field " + Str(f::kMagicColumn) + ", the magic-item column of " +
                     cat.ClassLabel(c) + ", is " + Str(col) + ", which " + use +
-                    " of every MAGIC.TBL row; use 3 to 11 or 19 and above");
+                    " of every MAGIC.TBL row; use 3 to 11, 19 to 23 or 25 and above");
     }
     if (info.MinLevel > info.MaxLevel) {
       ctx.Warn(kAbilityTbl, d.Line, 115,

@@ -60,7 +60,8 @@ void RowFields(TContext& ctx, const TCatalogue& cat, int line, int table) {
   }
   for (const int col : columns) {
     // A column that collides with another field is reported with the class (CheckClasses).
-    if (col > f::kNeverGiven && (col < f::kCode || col > f::kMagicalScrollLevels)) {
+    if (col > f::kNeverGiven && (col < f::kCode || col > f::kMagicalScrollLevels) &&
+        col != f::kBaseArmourClass) {
       CheckField(ctx, kMagicTbl, line, table, row.Field(col), col, FieldKind::kNumber);
     }
   }
@@ -90,6 +91,8 @@ void RowFields(TContext& ctx, const TCatalogue& cat, int line, int table) {
     }
   }
   CheckField(ctx, kMagicTbl, line, table, row.Field(f::kAcBonus), f::kAcBonus, FieldKind::kNumber);
+  CheckField(ctx, kMagicTbl, line, table, row.Field(f::kBaseArmourClass), f::kBaseArmourClass,
+             FieldKind::kNumber);
   if (!scroll) {
     CheckField(ctx, kMagicTbl, line, table, row.Field(f::kArmourType), f::kArmourType,
                FieldKind::kNumber);

@@ -99,6 +99,10 @@ TMagicRowFigures ReadMagicRowFigures(const TRow& row) {
     m.HasArmourType = true;
     m.ArmourType = LowSignedByte(TextToInt(type));
   }
+  if (const std::string_view base = row.Field(f::kBaseArmourClass); !base.empty()) {
+    m.HasBaseArmourClass = true;
+    m.BaseArmourClass = TextToInt(base) > 0;
+  }
   const TItemCode code = ReadItemCode(row.Field(f::kCode));
   m.Code = static_cast<std::uint8_t>(code.What);
   m.CodeTable = code.Table;
@@ -237,6 +241,7 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     if (item.GpValue > cap) return ClearMagicItem(item);
     if (m.HasAcBonus) item.AcBonus = m.AcBonus;
     if (m.HasArmourType) item.ArmourType = m.ArmourType;
+    if (m.HasBaseArmourClass) item.BaseArmourClass = m.BaseArmourClass;
 
     const TItemCode code{static_cast<TItemCode::Kind>(m.Code), {}, m.CodeTable};
     current = 0;

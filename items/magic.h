@@ -21,6 +21,8 @@ struct TMagicItem {
   std::int32_t GpValue = 0;    // gold value, tested against the level cap
   std::int8_t AcBonus = 0;     // armour-class bonus of a protective item
   std::int8_t ArmourType = 0;  // the armour type shown for worn armour
+  // The protection is a base armour class, as bracers give (MAGIC.TBL field 24).
+  bool BaseArmourClass = false;
   // For the character's record: what the name shows of the item.
   std::uint8_t Category = 0;  // the category it was rolled for (set by the equipment steps)
   bool Cursed = false;        // marked " *"

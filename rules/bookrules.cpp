@@ -77,6 +77,17 @@ std::vector<TBookTableGap> BookTablesMissing(const TTableSet& set) {
     missing.push_back(
         {spells.Name(), 101, "field 3 of the clerical and druidical lists (the reversal harms)"});
   }
+  // Which protection is a base armour class: a set that marks no item lacks the field.
+  bool based = false;
+  const TTableFile& magic = set.MagicFile;
+  for (int i = 0; i < magic.LineCount() && !based; ++i) {
+    if (magic.Row(i).IsRow)
+      based = !TRow(magic, i).Field(fields::magic_item::kBaseArmourClass).empty();
+  }
+  if (!based) {
+    missing.push_back(
+        {magic.Name(), 305, "field 24 of the items (1: a base armour class, as bracers give)"});
+  }
   return missing;
 }
 

@@ -129,8 +129,20 @@ TSizeBars SizeBarsOf(const TTableSet& set, std::uint8_t race, const TBookRules& 
           row.Int(fields::race_book::kUnder100Pounds) == 1};
 }
 
-// A weapon that GEAR.TBL table 606 bars to a character of the size.
-bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon) {
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(start[i])))
+      return false;
+  }
+  return true;
+}
+
+// A weapon that GEAR.TBL table 606 bars to a character of the size: a mundane weapon by its
+// whole name, a magic item by its name's start ("Two-Handed Sword +1").
+bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
+            bool magic = false) {
   if (!size.UnderFiveFeet && !size.Under100Pounds) return false;
   const TTableFile& file = set.GearFile;
   const int header = file.FindHeader(kSmallFolkWeapons);
@@ -139,9 +151,20 @@ bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon
     if (info.IsEnd || HeaderNumber(file.Line(i).view()) > 0) break;
     if (!info.IsRow) continue;
     const TRow row(file, i);
-    if (row.Field(fields::gear::kBarredWeapon) != weapon) continue;
-    return (size.UnderFiveFeet && row.Int(fields::gear::kBarredUnderFiveFeet) == 1) ||
-           (size.Under100Pounds && row.Int(fields::gear::kBarredUnder100Pounds) == 1);
+    const std::string_view barred = row.Field(fields::gear::kBarredWeapon);
+    if (magic) {
+      // The name, then a blank, a comma or the end: "long bow" bars "Long Bow +1" alone.
+      if (barred.empty() || !StartsWithIgnoringCase(weapon, barred)) continue;
+      if (weapon.size() > barred.size() && weapon[barred.size()] != ' ' &&
+          weapon[barred.size()] != ',')
+        continue;
+    } else if (barred != weapon) {
+      continue;
+    }
+    if ((size.UnderFiveFeet && row.Int(fields::gear::kBarredUnderFiveFeet) == 1) ||
+        (size.Under100Pounds && row.Int(fields::gear::kBarredUnder100Pounds) == 1))
+      return true;
+    if (!magic) return false;
   }
   return false;
 }
@@ -188,16 +211,6 @@ bool IsMultiClassThief(const TClassLevels& classes) {
     if (IsThiefClass(classes[i].ClassNo)) return true;
   }
   return false;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(start[i])))
-      return false;
-  }
-  return true;
 }
 
 // The row of GEAR.TBL table 605 whose name the armour's name starts with.
@@ -307,8 +320,9 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
 }
 
 void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                      const TBookRules& book) {
+                      const TBookRules& book, std::uint8_t race) {
   const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
+  const TSizeBars size = SizeBarsOf(set, race, book);
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
   TRow chance_rows[3];
@@ -329,6 +343,8 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
         ClearMagicItem(item);
         for (int attempt = 0; attempt < 4 && item.Name.empty(); ++attempt) {
           RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, item);
+          // A weapon too big for the character is refused as one its classes may not use.
+          if (TooBig(set, size, item.Name.view(), true)) ClearMagicItem(item);
         }
         if (!item.Name.empty()) {
           item.Category = static_cast<std::uint8_t>(m);
@@ -491,10 +507,16 @@ void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& e)
 void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& e) {
   const std::optional<TRow> row = MonkRow(set, classes);
   if (!row) return;
-  const std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  // Bracers give a base armour class, which counts in place of the table's where it is better;
+  // rings and cloaks of protection add to whichever counts.
+  std::int8_t ac = LowSignedByte(row->Int(fields::monk::kArmourClass));
+  for (int k = 1; k <= e.ItemCount; ++k) {
+    if (e.Items[k].BaseArmourClass) ac = std::min(ac, Wrap8(10 - e.Items[k].AcBonus));
+  }
   e.ArmourClass = ac;
   e.ArmourClassNoShield = ac;
   for (int k = 1; k <= e.ItemCount; ++k) {
+    if (e.Items[k].BaseArmourClass) continue;
     e.ArmourClass = Wrap8(e.ArmourClass - e.Items[k].AcBonus);
     if (k != e.ShieldItem)
       e.ArmourClassNoShield = Wrap8(e.ArmourClassNoShield - e.Items[k].AcBonus);

@@ -83,9 +83,11 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
 // Under book rules a single-class thief drops magic armour a thief may not wear (GEAR.TBL table
-// 605), and a magic shield unless it is an assassin.
+// 605), and a magic shield unless it is an assassin; and a race under 5 ft or under 100 lb
+// (ABILITY.TBL table 113) is refused a magic weapon that GEAR.TBL table 606 bars to it, which
+// then counts as an item its classes may not use.
 void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                      const TBookRules& book = {});
+                      const TBookRules& book = {}, std::uint8_t race = 0);
 // Both armour classes and the armour type.
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
@@ -120,7 +122,9 @@ std::string_view ThiefSkillsOnlyOutOf(const TTableSet& set, const TClassLevels& 
 void MoveByRaceAndArmour(const TTableSet& set, std::uint8_t race, TEquipment& equip);
 
 // Book rules: a monk's armour class and movement from the monk table (ABILITY.TBL table 117,
-// by the monk's level): no armour and no dexterity adjustment; magic protection still counts.
+// by the monk's level): no armour and no dexterity adjustment. An item that gives a base armour
+// class (MAGIC.TBL field 24: bracers) counts instead where it is better; other magic protection
+// (rings, cloaks) adds.
 void MonkByTheMonkTable(const TTableSet& set, const TClassLevels& classes, TEquipment& equip);
 // Book rules: "Open Hand: 5/4 attacks, 2-7 damage." for a monk; empty text for any other.
 Text OpenHandText(const TTableSet& set, const TClassLevels& classes);

@@ -206,7 +206,7 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   if (book.LevelLimitsByAbility) HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
-  RollCarriedItems(set, c.Classes, c.Equip, book);
+  RollCarriedItems(set, c.Classes, c.Equip, book, c.Race);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;

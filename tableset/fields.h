@@ -261,6 +261,9 @@ constexpr int kArmourType = 17;
 // A spell scroll's level dice: of the magical lists, and of the others.
 constexpr int kMagicalScrollLevels = 18;
 constexpr int kOtherScrollLevels = 17;
+// 1 when the protection is a base armour class, 10 less field 16, as bracers give (book rules):
+// it takes the place of another base, a monk's, where it is better, and adds to none.
+constexpr int kBaseArmourClass = 24;
 }  // namespace magic_item
 
 // SPELLS.TBL tables 100 x type + level, line by line.

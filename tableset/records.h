@@ -59,6 +59,8 @@ struct TMagicRowFigures {
   bool HasCharges = false;
   bool HasAcBonus = false;
   bool HasArmourType = false;
+  bool HasBaseArmourClass = false;
+  bool BaseArmourClass = false;  // field 24: the protection is a base armour class (bracers)
   std::int8_t AcBonus = 0;
   std::int8_t ArmourType = 0;
   std::uint8_t Code = 0;       // TItemCode::Kind of field 12

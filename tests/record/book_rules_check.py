@@ -118,6 +118,11 @@ HARMFUL_REVERSED = {
 # races and against poison too for dwarves and halflings (PH p.15-17).
 SAVE_BONUS_SAVES = {"dwarf": ("wands", "spells", "poison"), "gnome": ("wands", "spells"),
                     "halfling": ("wands", "spells", "poison")}
+# Sub-races with a bonus of their own in place of the constitution steps, by save: deep gnomes
+# (Unearthed Arcana) save at +3, against poison at +2, whatever their constitution. The one
+# place to change when the book mode reads a sub-race otherwise.
+SUB_RACE_SAVES = {"deep gnome": {"poison": 2, "petrification": 3, "wands": 3, "breath": 3,
+                                 "spells": 3}}
 # DMG p.79 saving throws: (last level of the band, poison, petrification, wands, breath,
 # spells); the last band has no end.
 SAVE_TABLES = {
@@ -495,14 +500,18 @@ def rule_racial_saves(record):
             base[s] = min(base[s], v)
     con = score(record, "con")
     bonus = math.floor(con / 3.5)
+    own = SUB_RACE_SAVES.get(race_name(record).lower())
     saves = need(record, "saving_throws")
     faults = []
     for s in SAVES:
-        expected = base[s] - (bonus if s in SAVE_BONUS_SAVES[race] else 0)
+        if own is not None:
+            expected = base[s] - own[s]
+        else:
+            expected = base[s] - (bonus if s in SAVE_BONUS_SAVES[race] else 0)
         expected = max(expected, LOWEST_SAVE)
         if need(saves, s) != expected:
-            faults.append(f"{s} {saves[s]}, {race_name(record)} with Con {con} saves at "
-                          f"{expected}")
+            why = "" if own is not None else f" with Con {con}"
+            faults.append(f"{s} {saves[s]}, {race_name(record)}{why} saves at {expected}")
     return faults
 
 

@@ -8,8 +8,11 @@
 
 #include "choices/choices.h"
 #include "engine/dice.h"
+#include "engine/errors.h"
+#include "items/magic.h"
 #include "rules/bookrules.h"
 #include "rules/saves.h"
+#include "sheet/equipment.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
 #include "tests/support/testsupport.h"
@@ -103,6 +106,56 @@ TEST(BookRules, MonksTakeArmourClassAndMovementFromTheMonkTable) {
   EXPECT_GT(monks, 0);
 }
 
+TEST(BookRules, BracersGiveAMonkTheBetterBaseArmourClassWhileRingsAdd) {
+  // The tables mark the bracers' protection as a base armour class, the cloaks' not.
+  SetRandomSeed(77);
+  for (int i = 0; i < 50; ++i) {
+    for (const std::int16_t table : {std::int16_t{361}, std::int16_t{362}}) {
+      TMagicItem item;
+      RollMagicItem(Shipped(), table, MakeClasses(kFighter, 20), item);
+      ASSERT_FALSE(item.Name.empty());
+      EXPECT_EQ(item.BaseArmourClass, table == 361) << item.Name.view();
+    }
+  }
+  // The monk table gives armour class 10 at 1st level, 1 at 12th and -3 at 17th.
+  struct Case {
+    int level, bracers, ring, ac;
+  };
+  for (const Case c : {Case{12, 6, 0, 1}, Case{12, 2, 0, 1}, Case{12, 6, 2, -1}, Case{1, 6, 0, 6},
+                       Case{1, 2, 3, -1}, Case{17, 2, 1, -4}}) {
+    TEquipment e{};
+    e.ItemCount = c.ring > 0 ? 2 : 1;
+    e.Items[1].Name = "Bracers of Defense";
+    e.Items[1].AcBonus = static_cast<std::int8_t>(10 - c.bracers);
+    e.Items[1].BaseArmourClass = true;
+    e.Items[2].Name = "Ring of Protection";
+    e.Items[2].AcBonus = static_cast<std::int8_t>(c.ring);
+    MonkByTheMonkTable(Shipped(), MakeClasses(kMonk, static_cast<std::uint8_t>(c.level)), e);
+    EXPECT_EQ(e.ArmourClass, c.ac) << c.level << " AC " << c.bracers << " ring " << c.ring;
+    EXPECT_EQ(e.ArmourClassNoShield, c.ac) << c.level;
+  }
+}
+
+TEST(BookRules, ASetWhoseItemsMarkNoBaseArmourClassRunsOnlyTheClassicRules) {
+  EXPECT_TRUE(BookTablesMissing(Shipped()).empty());
+  TTableSet older = Shipped();
+  std::string magic = ReadFile(ShippedTablesDir() + "/MAGIC.TBL");
+  const std::string marked = "\t\t\t\t\t\t\t1\r\n";
+  int unmarked = 0;
+  for (auto at = magic.find(marked); at != std::string::npos; at = magic.find(marked, at)) {
+    magic.replace(at, marked.size(), "\r\n");
+    ++unmarked;
+  }
+  ASSERT_EQ(unmarked, 7);  // the bracers
+  older.MagicFile.LoadFromBytes("MAGIC.TBL", magic);
+  const std::vector<TBookTableGap> missing = BookTablesMissing(older);
+  ASSERT_EQ(missing.size(), 1U);
+  EXPECT_EQ(missing[0].File, "MAGIC.TBL");
+  EXPECT_NE(missing[0].What.find("field 24"), std::string::npos) << missing[0].What;
+  EXPECT_THROW(CheckBookTables(older), TableDataError);
+  EXPECT_NO_THROW(RollCharacter(older, 17, MakeClasses(kMonk, 12)));
+}
+
 bool IsThief(std::uint8_t class_no) { return class_no == 10 || class_no == 11 || class_no >= 13; }
 
 TEST(BookRules, ThievesWearOnlyThiefArmourOrSayWhereTheirSkillsWork) {
@@ -182,6 +235,20 @@ TEST(BookRules, RacialSaveBonusesGoByFullStepsOfConstitution) {
   }
 }
 
+TEST(BookRules, DeepGnomesKeepTheirOwnSaveBonusWhateverTheirConstitution) {
+  // A 1st-level fighter saves at 14, 15, 16, 17, 17; a deep gnome at 3 better, 2 against
+  // poison, under both rules, while a surface gnome's bonus grows with constitution.
+  const TSavesRecord own = {12, 12, 13, 14, 14};
+  for (const int con : {6, 10, 14, 17, 18}) {
+    for (const bool book : {false, true}) {
+      EXPECT_EQ(SavingThrows(Shipped(), 10, MakeClasses(1, 1), static_cast<std::int8_t>(con), book),
+                own)
+          << con;
+    }
+  }
+  EXPECT_EQ(SavingThrows(Shipped(), 11, MakeClasses(1, 1), 14, true)[4], 13);
+}
+
 TEST(BookRules, PaladinsAndRangersGetNoWisdomBonusAndGoodPriestsNoHarmfulReversals) {
   const TTableSet& set = Shipped();
   std::vector<std::string> harmful;
@@ -246,6 +313,35 @@ TEST(BookRules, SmallFolkDrawNoWeaponTooLongOrTooHeavyForThem) {
     }
   }
   EXPECT_GT(small, 100);
+}
+
+// The magic items of many 20th-level fighters of a race, by the item loop alone (so that no
+// level limit holds them back): how many are named with one of `starts`.
+int MagicWeaponsNamed(std::uint8_t race, const TBookRules& book,
+                      std::initializer_list<std::string_view> starts) {
+  int found = 0;
+  SetRandomSeed(4242);
+  for (int i = 0; i < 3000; ++i) {
+    TEquipment e{};
+    RollCarriedItems(Shipped(), MakeClasses(kFighter, 20), e, book, race);
+    for (int k = 1; k <= e.ItemCount; ++k) {
+      for (const std::string_view start : starts) found += e.Items[k].Name.starts_with(start);
+    }
+  }
+  return found;
+}
+
+TEST(BookRules, SmallFolkAreGivenNoMagicWeaponTooBigForThem) {
+  const TBookRules book = BookRulesOf(TRules::kBook);
+  // Halflings and gnomes are under 100 lb: no two-handed sword, magic or cursed.
+  for (const std::uint8_t race : {std::uint8_t{10}, std::uint8_t{13}}) {
+    EXPECT_GT(MagicWeaponsNamed(race, {}, {"Two-Handed Sword"}), 0) << int{race};
+    EXPECT_EQ(MagicWeaponsNamed(race, book, {"Two-Handed Sword"}), 0) << int{race};
+  }
+  // Dwarves are under 5 ft but not under 100 lb, humans neither.
+  for (const std::uint8_t race : {std::uint8_t{2}, std::uint8_t{17}}) {
+    EXPECT_GT(MagicWeaponsNamed(race, book, {"Two-Handed Sword"}), 0) << int{race};
+  }
 }
 
 TEST(BookRules, DemiHumanLevelsKeepToTheirAbilityLimits) {
