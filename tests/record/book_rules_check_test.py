@@ -189,3 +189,16 @@ for number in ("4", "5", "6", "7", "8"):
     assert rules[number]["breaks"] > 0, (number, rules[number])
 print(f"{len(cases)} cases and the fixture checked; classic: " +
       ", ".join(f"rule {n} {r['breaks']}/{r['applies']}" for n, r in sorted(rules.items())))
+
+# Book characters keep every rule: a run over the level scale, and one of monks (their armour
+# class with bracers and rings) and one of small folk (their weapons and saves).
+for level, picks in (("1", ()), ("12", ()), ("30", ()),
+                     ("20", ("--classes", "monk")),
+                     ("8", ("--race", "deep gnome,surface gnome,hairfoot halfling,stout halfling"))):
+    book_out = subprocess.run([cli, "generate", "--tables", tables, "--rules", "book", "--format",
+                               "jsonl", "--seed", "17", "--count", "2000", "--level", level, "-q",
+                               *picks], check=True, capture_output=True, text=True).stdout
+    done, rules = run([], book_out)
+    assert done.returncode == 0, (level, picks, done.stdout)
+    assert all(r["breaks"] == 0 for r in rules.values()), (level, picks, rules)
+print("book characters: no rule broken")
