@@ -1,5 +1,7 @@
 #include "rules/abilities.h"
 
+#include <cstring>
+
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
@@ -135,22 +137,73 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
 
 namespace {
 
+// The pieces of a line gathered on the stack and handed on in few appends: an append to a text
+// or a sheet costs far more than the copy of a few bytes. Both keep the first bytes that fit,
+// so two pieces appended together leave what they leave one after the other.
+template <typename Out>
+class TGathered {
+ public:
+  explicit TGathered(Out& out) : out_(out) {}
+  ~TGathered() { Flush(); }
+  TGathered(const TGathered&) = delete;
+  TGathered& operator=(const TGathered&) = delete;
+
+  void Put(std::string_view text) {
+    if (text.size() > sizeof buf_ - size_) {
+      Flush();
+      if (text.size() > sizeof buf_) {
+        out_ += text;
+        return;
+      }
+    }
+    std::memcpy(buf_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Put(char c) {
+    if (size_ == sizeof buf_) Flush();
+    buf_[size_++] = c;
+  }
+  // A score: -128 to 127.
+  void PutScore(std::int8_t value) {
+    if (sizeof buf_ - size_ < 4) Flush();
+    int v = value;
+    if (v < 0) {
+      buf_[size_++] = '-';
+      v = -v;
+    }
+    if (v >= 100) buf_[size_++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) buf_[size_++] = static_cast<char>('0' + v / 10 % 10);
+    buf_[size_++] = static_cast<char>('0' + v % 10);
+  }
+  void Flush() {
+    if (size_ == 0) return;
+    out_ += std::string_view(buf_, size_);
+    size_ = 0;
+  }
+
+ private:
+  Out& out_;
+  char buf_[256];
+  std::size_t size_ = 0;
+};
+
 // The ability line into a Text or straight into a sheet (TSheetText), cut alike.
 template <typename Out>
-void AppendAbilityLine(const TAbilitiesRecord& a, Out& t) {
+void AppendAbilityLine(const TAbilitiesRecord& a, Out& out) {
   static constexpr std::string_view kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
                                                   ", Dex ", ", Con ", ", Chr ", ", Cms "};
+  TGathered<Out> t(out);
   for (int k = 1; k < 8; ++k) {
-    t += kLabels[k];
-    AppendNumber(t, a.Scores[k].Score);
+    t.Put(kLabels[k]);
+    t.PutScore(a.Scores[k].Score);
     if (k == 1 && a.StrPercent != 0) {
-      t += '/';
-      t += StrengthPercentText(a.StrPercent).view();
+      t.Put('/');
+      t.Put(StrengthPercentText(a.StrPercent).view());
     }
     if (!a.Scores[k].Adjustment.empty()) {
-      t += std::string_view(" (");
-      t += std::string_view(a.Scores[k].Adjustment);
-      t += ')';
+      t.Put(std::string_view(" ("));
+      t.Put(std::string_view(a.Scores[k].Adjustment));
+      t.Put(')');
     }
   }
 }
