@@ -82,11 +82,20 @@ Text StrengthPercentText(std::int8_t percent) {
 }
 
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
+  TAbilitiesRecord r;
+  DescribeAbilities(set, a, r);
+  return r;
+}
+
+void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
   TRow rows[8];
   for (int k = 0; k < 8; ++k)
     rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
   auto figure = [&](int k, int field) { return rows[k].Int(field); };
-  TAbilitiesRecord r;
+  for (auto& score : r.Scores) {
+    score.Score = 0;
+    score.Adjustment.clear();
+  }
   for (int k = 1; k < 8; ++k) r.Scores[k].Score = a[k];
   r.StrPercent = a.StrPercent;
   // The figures are a few characters each, far from the 255 of a text: written in place.
@@ -132,7 +141,6 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
     s += "%/";
     AppendNumber(s, cq);
   }
-  return r;
 }
 
 namespace {

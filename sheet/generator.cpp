@@ -102,7 +102,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   sheet.Append(", hp ");
   sheet.Append(LongToText(r.HitPoints));
 
-  r.Abilities = DescribeAbilities(set, a);
+  DescribeAbilities(set, a, r.Abilities);
   sheet.AddLine(kItalic, false, false, {});
   WriteAbilityLine(r.Abilities, sheet);
 
