@@ -2,7 +2,9 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -58,6 +60,56 @@ void AppendSigned(Out& out, std::int16_t value) {
   if (value > 0) out += std::string_view("+");
   AppendNumber(out, value);
 }
+
+// The pieces of a line gathered on the stack and handed on in few appends: an append to a text
+// or a sheet costs far more than the copy of a few bytes. Both keep the first bytes that fit,
+// so two pieces appended together leave what they leave one after the other.
+template <typename Out>
+class TGathered {
+ public:
+  explicit TGathered(Out& out) : out_(out) {}
+  ~TGathered() { Flush(); }
+  TGathered(const TGathered&) = delete;
+  TGathered& operator=(const TGathered&) = delete;
+
+  void Put(std::string_view text) {
+    if (text.size() > sizeof buf_ - size_) {
+      Flush();
+      if (text.size() > sizeof buf_) {
+        out_ += text;
+        return;
+      }
+    }
+    std::memcpy(buf_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Put(char c) {
+    if (size_ == sizeof buf_) Flush();
+    buf_[size_++] = c;
+  }
+  // A number of 8 bits (a score, a saving throw): -128 to 127.
+  void PutScore(std::int8_t value) {
+    if (sizeof buf_ - size_ < 4) Flush();
+    int v = value;
+    if (v < 0) {
+      buf_[size_++] = '-';
+      v = -v;
+    }
+    if (v >= 100) buf_[size_++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) buf_[size_++] = static_cast<char>('0' + v / 10 % 10);
+    buf_[size_++] = static_cast<char>('0' + v % 10);
+  }
+  void Flush() {
+    if (size_ == 0) return;
+    out_ += std::string_view(buf_, size_);
+    size_ = 0;
+  }
+
+ private:
+  Out& out_;
+  char buf_[256];
+  std::size_t size_ = 0;
+};
 
 // Decimal texts: shortest form, "-" for negatives.
 Text ByteToText(std::uint8_t value);

@@ -80,11 +80,20 @@ Text StrengthPercentText(std::int8_t percent) {
 }
 
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
+  TAbilitiesRecord r;
+  DescribeAbilities(set, a, r);
+  return r;
+}
+
+void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
   TRow rows[8];
   for (int k = 0; k < 8; ++k)
     rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
   auto figure = [&](int k, int field) { return rows[k].Int(field); };
-  TAbilitiesRecord r;
+  for (auto& score : r.Scores) {
+    score.Score = 0;
+    score.Adjustment.clear();
+  }
   for (int k = 1; k < 8; ++k) r.Scores[k].Score = a[k];
   r.StrPercent = a.StrPercent;
   // The figures are a few characters each, far from the 255 of a text: written in place.
@@ -130,27 +139,27 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
     s += "%/";
     AppendNumber(s, cq);
   }
-  return r;
 }
 
 namespace {
 
 // The ability line into a Text or straight into a sheet (TSheetText), cut alike.
 template <typename Out>
-void AppendAbilityLine(const TAbilitiesRecord& a, Out& t) {
+void AppendAbilityLine(const TAbilitiesRecord& a, Out& out) {
   static constexpr std::string_view kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
                                                   ", Dex ", ", Con ", ", Chr ", ", Cms "};
+  TGathered<Out> t(out);
   for (int k = 1; k < 8; ++k) {
-    t += kLabels[k];
-    AppendNumber(t, a.Scores[k].Score);
+    t.Put(kLabels[k]);
+    t.PutScore(a.Scores[k].Score);
     if (k == 1 && a.StrPercent != 0) {
-      t += '/';
-      t += StrengthPercentText(a.StrPercent).view();
+      t.Put('/');
+      t.Put(StrengthPercentText(a.StrPercent).view());
     }
     if (!a.Scores[k].Adjustment.empty()) {
-      t += std::string_view(" (");
-      t += std::string_view(a.Scores[k].Adjustment);
-      t += ')';
+      t.Put(std::string_view(" ("));
+      t.Put(std::string_view(a.Scores[k].Adjustment));
+      t.Put(')');
     }
   }
 }

@@ -34,6 +34,8 @@ void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& 
 
 // The scores and the adjustment figures that the ability line shows beside them.
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& abilities);
+// The same into a record, keeping the room of its texts.
+void DescribeAbilities(const TTableSet& set, const TAbilities& abilities, TAbilitiesRecord& into);
 
 // The ability line, e.g. "Str 18/07 (+1/+3), Int 12, Wis 15 (+1), Dex 16 (+1/+2), Con 15, ...".
 Text AbilityLineText(const TAbilitiesRecord& abilities);

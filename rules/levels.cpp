@@ -102,14 +102,37 @@ void AddLevelTitles(const TTableSet& set, TList<TClassRecord>& classes) {
   }
 }
 
-Text ClassLevelText(const TList<TClassRecord>& classes) {
-  Text t;
+namespace {
+
+// The class-and-level text into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename Out>
+void AppendClassLevel(const TList<TClassRecord>& classes, Out& t) {
   for (std::size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) t += '/';
-    t += classes[i].Abbrev;
-    t += ByteToText(classes[i].Level);
+    t += std::string_view(classes[i].Abbrev);
+    AppendNumber(t, classes[i].Level);
   }
+}
+
+template <typename Out>
+void AppendLevelTitles(const TList<TClassRecord>& classes, Out& t) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    if (i > 0) t += '/';
+    t += std::string_view(classes[i].Title);
+  }
+}
+
+}  // namespace
+
+Text ClassLevelText(const TList<TClassRecord>& classes) {
+  Text t;
+  AppendClassLevel(classes, t);
   return t;
+}
+
+void WriteClassLevel(const TList<TClassRecord>& classes, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendClassLevel(classes, t);
 }
 
 Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
@@ -118,11 +141,13 @@ Text ClassLevelText(const TTableSet& set, const TClassLevels& classes) {
 
 Text LevelTitlesText(const TList<TClassRecord>& classes) {
   Text t;
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    if (i > 0) t += '/';
-    t += classes[i].Title;
-  }
+  AppendLevelTitles(classes, t);
   return t;
+}
+
+void WriteLevelTitles(const TList<TClassRecord>& classes, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendLevelTitles(classes, t);
 }
 
 Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes) {

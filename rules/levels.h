@@ -43,9 +43,13 @@ void DescribeClasses(const TTableSet& set, const TClassLevels& classes,
 void AddLevelTitles(const TTableSet& set, TList<TClassRecord>& classes);
 // Abbreviations and levels for the header line, e.g. "Ft5/Th6".
 Text ClassLevelText(const TList<TClassRecord>& classes);
+// The same straight onto the last run of a sheet, cut as the text is.
+void WriteClassLevel(const TList<TClassRecord>& classes, TSheet& sheet);
 Text ClassLevelText(const TTableSet& set, const TClassLevels& classes);
 // The level titles joined by "/".
 Text LevelTitlesText(const TList<TClassRecord>& classes);
+// The same straight onto the last run of a sheet, cut as the text is.
+void WriteLevelTitles(const TList<TClassRecord>& classes, TSheet& sheet);
 Text LevelTitlesText(const TTableSet& set, const TClassLevels& classes);
 
 }  // namespace vellicor

@@ -82,17 +82,18 @@ namespace {
 
 // Each line into a Text or straight into a sheet (TSheetText), cut alike.
 template <typename Out>
-void AppendSavingThrows(const TSavesRecord& saves, Out& t) {
-  t += std::string_view("Poison ");
-  AppendNumber(t, saves[kPoison]);
-  t += std::string_view(", Petrification ");
-  AppendNumber(t, saves[kPetrification]);
-  t += std::string_view(", Wands ");
-  AppendNumber(t, saves[kWands]);
-  t += std::string_view(", Breath ");
-  AppendNumber(t, saves[kBreath]);
-  t += std::string_view(", Spells ");
-  AppendNumber(t, saves[kSpells]);
+void AppendSavingThrows(const TSavesRecord& saves, Out& out) {
+  TGathered<Out> t(out);
+  t.Put(std::string_view("Poison "));
+  t.PutScore(saves[kPoison]);
+  t.Put(std::string_view(", Petrification "));
+  t.PutScore(saves[kPetrification]);
+  t.Put(std::string_view(", Wands "));
+  t.PutScore(saves[kWands]);
+  t.Put(std::string_view(", Breath "));
+  t.PutScore(saves[kBreath]);
+  t.Put(std::string_view(", Spells "));
+  t.PutScore(saves[kSpells]);
 }
 
 // Built in place: the list cut at 255 after the heading is the heading and list cut there.

@@ -88,21 +88,21 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   sheet.AddRun(kBold, true, false, r.Name);
   sheet.AddRun(kPlain, true, false);
   sheet.AddRun(kItalic, true, false, " (");
-  sheet.Append(ClassLevelText(r.Classes));
+  WriteClassLevel(r.Classes, sheet);
   sheet.Append("; AC");
-  sheet.Append(ShortToText(e.ArmourClass));
+  AppendNumber(sheet, e.ArmourClass);
   sheet.Append("(");
-  sheet.Append(ShortToText(e.ArmourClassNoShield));
+  AppendNumber(sheet, e.ArmourClassNoShield);
   sheet.Append(") type ");
-  sheet.Append(ShortToText(e.ArmourType));
+  AppendNumber(sheet, e.ArmourType);
   sheet.Append(", MV ");
-  sheet.Append(ByteToText(e.Movement));
+  AppendNumber(sheet, e.Movement);
   sheet.Append("\", THACO ");
-  sheet.Append(ShortToText(r.Thac0));
+  AppendNumber(sheet, r.Thac0);
   sheet.Append(", hp ");
-  sheet.Append(LongToText(r.HitPoints));
+  AppendNumber(sheet, r.HitPoints);
 
-  r.Abilities = DescribeAbilities(set, a);
+  DescribeAbilities(set, a, r.Abilities);
   sheet.AddLine(kItalic, false, false, {});
   WriteAbilityLine(r.Abilities, sheet);
 
@@ -125,7 +125,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   }
   sheet.Append(r.Race.Name);
   sheet.Append(' ');
-  sheet.Append(LevelTitlesText(r.Classes));
+  WriteLevelTitles(r.Classes, sheet);
   sheet.Append('.');
 
   r.Appearance = (r.Sex == TSex::kNone ? DescribeAppearance(set, a.Cms)
