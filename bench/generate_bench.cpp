@@ -139,7 +139,9 @@ void RegisterDocuments() {
       {"json", TDocumentFormat::kJson},         {"jsonl", TDocumentFormat::kJsonLines},
       {"markdown", TDocumentFormat::kMarkdown}, {"csv", TDocumentFormat::kCsv},
   };
-  for (const auto& [name, format] : formats) {
+  for (const auto& entry : formats) {
+    const char* const name = entry.first;
+    const TDocumentFormat format = entry.second;
     for (const int position : {1, 10, 30}) {
       benchmark::RegisterBenchmark(
           ("Document/" + std::string(name) + "/" + std::to_string(position)).c_str(),

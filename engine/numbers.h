@@ -87,8 +87,9 @@ class TGathered {
     if (size_ == sizeof buf_) Flush();
     buf_[size_++] = c;
   }
-  // A number of 8 bits (a score, a saving throw): -128 to 127.
-  void PutScore(std::int8_t value) {
+  // A number of 8 bits (a score, a saving throw), -128 to 127, as an int: the room it takes is
+  // reserved for at most four characters.
+  void PutScore(int value) {
     if (sizeof buf_ - size_ < 4) Flush();
     int v = value;
     if (v < 0) {

@@ -144,7 +144,8 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
   for (auto it = picks.begin(); it != end; ++it) {
     const std::string_view text = TableLineView(set.SpellsFile, table, *it);
     const std::uint16_t r = Random(6);
-    const auto i = static_cast<std::size_t>(header + *it);
+    const std::size_t i =
+        header >= 0 ? static_cast<std::size_t>(header) + static_cast<std::size_t>(*it) : 0;
     if (header >= 0 && i < set.SpellFields.size() && set.SpellFields[i].Found) {
       const TSpellLineFields& f = set.SpellFields[i];
       const std::string_view reversed = text.substr(f.ReversedBegin, f.ReversedSize);

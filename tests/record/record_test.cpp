@@ -301,8 +301,9 @@ std::vector<SheetCharacter> ReadSheet(const std::string& rtf) {
 TEST(RecordFormats, TheJsonAgreesWithTheRtf) {
   TempDir dir;
   int compared = 0, items = 0;
-  for (const auto& [seed, level] :
-       {std::pair{"3", "1"}, std::pair{"11", "10"}, std::pair{"29", "30"}}) {
+  for (const auto& choice : {std::pair{"3", "1"}, std::pair{"11", "10"}, std::pair{"29", "30"}}) {
+    const char* const seed = choice.first;
+    const char* const level = choice.second;
     SCOPED_TRACE(std::string("seed ") + seed + " level " + level);
     auto run = [&](const std::string& format) {
       const std::string file = dir.File(std::string("run.") + format);

@@ -362,9 +362,10 @@ TEST(BookRules, DemiHumanLevelsKeepToTheirAbilityLimits) {
         if (c.ClassNo != l.class_no || race.find(l.race) == std::string_view::npos) continue;
         if (std::string_view(l.race) == "elf" && race == "half-elf") continue;
         const auto& s = r.Abilities.Scores;
-        const int score = l.class_no == 1   ? s[1].Score
-                          : l.class_no == 8 ? s[2].Score
-                                            : std::min(s[2].Score, s[4].Score);
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): the scores are numbers of 8 bits
+        const int score = static_cast<int>(l.class_no == 1   ? s[1].Score
+                                           : l.class_no == 8 ? s[2].Score
+                                                             : std::min(s[2].Score, s[4].Score));
         const int most = score >= 18 ? l.at18 : score == 17 ? l.at17 : l.below;
         EXPECT_LE(c.Level, most) << r.Name << " (" << race << ") class " << int{c.ClassNo};
         held += c.Level == most ? 1 : 0;
