@@ -22,7 +22,13 @@ class TJsonOut {
  public:
   // indent < 0: all on one line. Each line after the first begins with margin more blanks.
   TJsonOut(std::string& out, int indent, int margin = 0);
+  // Writes from byte at of out on, using the bytes of out beyond as room, and leaves out as
+  // long as it is when destroyed (Used tells where the JSON ends): a buffer kept for the next
+  // character then needs no fresh room, which costs a fill of its every byte.
+  TJsonOut(std::string& out, std::size_t at, int indent, int margin);
   ~TJsonOut();
+  // The length of out up to the cursor.
+  std::size_t Used() const { return static_cast<std::size_t>(p_ - out_.data()); }
   TJsonOut(const TJsonOut&) = delete;
   TJsonOut& operator=(const TJsonOut&) = delete;
 
@@ -39,9 +45,18 @@ class TJsonOut {
   }
 
   // The key of the next value of an object: a name that needs no escape.
+  // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
-  TJsonOut& Key(const char (&key)[N]) {
-    return Key(key, N - 1);
+  __attribute__((always_inline)) TJsonOut& Key(const char (&key)[N]) {
+    Room(kMaxSeparator + 1 + N + 3);
+    Separate();
+    *p_++ = '"';
+    std::memcpy(p_, key, N - 1);
+    p_ += N - 1;
+    std::memcpy(p_, "\": ", 3);
+    p_ += indent_ < 0 ? 2 : 3;
+    after_key_ = true;
+    return *this;
   }
   TJsonOut& Key(std::string_view key) { return Key(key.data(), key.size()); }
 
@@ -164,7 +179,8 @@ class TJsonOut {
   std::uint64_t arrays_ = 0;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
-  bool in_line_ = false;  // a string of LinePiece is open
+  bool in_line_ = false;    // a string of LinePiece is open
+  bool keep_size_ = false;  // out_ stays as long as its room
 };
 
 }  // namespace vellicor
