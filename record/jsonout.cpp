@@ -153,8 +153,7 @@ std::size_t TJsonOut::PutEscaped(std::string_view plain) {
 }
 
 void TJsonOut::Text(std::string_view sheet_text) {
-  Room(kMaxSeparator + 2);
-  Separate();
+  Begin(1);
   *p_++ = '"';
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
@@ -168,8 +167,7 @@ void TJsonOut::Text(std::string_view sheet_text) {
 }
 
 void TJsonOut::Ascii(std::string_view text) {
-  Room(kMaxSeparator + 2);
-  Separate();
+  Begin(1);
   *p_++ = '"';
   PutEscaped<false>(text);
   Room(1);

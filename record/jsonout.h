@@ -48,7 +48,7 @@ class TJsonOut {
   // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
   __attribute__((always_inline)) TJsonOut& Key(const char (&key)[N]) {
-    Room(kMaxSeparator + 1 + N + 3);
+    Room(kMaxSeparator + 1 + N + 3 + kMaxScalar);
     Separate();
     *p_++ = '"';
     std::memcpy(p_, key, N - 1);
@@ -63,8 +63,7 @@ class TJsonOut {
   void Null() { Put("null"); }
   void Bool(bool b) { b ? Put("true") : Put("false"); }
   void Number(std::int64_t n) {
-    Room(kMaxSeparator + 1 + 24);
-    Separate();
+    Begin(24);
     p_ = std::to_chars(p_, p_ + 24, n).ptr;
   }
   // A number that a front may not know: null for 0.
@@ -91,6 +90,8 @@ class TJsonOut {
  private:
   // The longest separator put in one piece: a comma, a line end and blanks.
   static constexpr std::size_t kMaxSeparator = 32;
+  // The longest value a key makes room for: a number, or the start of a string or container.
+  static constexpr std::size_t kMaxScalar = 24;
 
   // Room for n more bytes at the cursor.
   void Room(std::size_t n) {
@@ -100,13 +101,12 @@ class TJsonOut {
 
   template <std::size_t N>
   void Put(const char (&text)[N]) {
-    Room(kMaxSeparator + 1 + N);
-    Separate();
+    Begin(N);
     std::memcpy(p_, text, N - 1);
     p_ += N - 1;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
-    Room(kMaxSeparator + 1 + size + 4);
+    Room(kMaxSeparator + 1 + size + 3 + kMaxScalar);
     Separate();
     *p_++ = '"';
     std::memcpy(p_, key, size);
@@ -117,21 +117,25 @@ class TJsonOut {
     return *this;
   }
   void Open(char bracket, bool array) {
-    Room(kMaxSeparator + 2);
-    Separate();
+    Begin(1);
     *p_++ = bracket;
     arrays_ = (arrays_ & ~(std::uint64_t{1} << depth_)) | (std::uint64_t{array} << depth_);
     ++depth_;
     blanks_ += indent_;
     empty_ = true;
   }
-  // Before a value: the comma after the one before and its line, but right after a key. Needs
-  // room for kMaxSeparator + 1 bytes.
-  void Separate() {
+  // Before a value of at most n bytes (n <= kMaxScalar), its room and its separator; right
+  // after a key neither, as the key made room for it.
+  void Begin(std::size_t n) {
     if (after_key_) {
       after_key_ = false;
       return;
     }
+    Room(kMaxSeparator + 1 + n);
+    Separate();
+  }
+  // The comma after the value before and its line. Needs room for kMaxSeparator + 1 bytes.
+  void Separate() {
     if (depth_ == 0) return;
     if (!empty_) *p_++ = ',';
     empty_ = false;
@@ -152,8 +156,7 @@ class TJsonOut {
   void LongNewLine(std::size_t blanks);
   void OpenLine() {
     if (in_line_) return;
-    Room(kMaxSeparator + 2);
-    Separate();
+    Begin(1);
     *p_++ = '"';
     in_line_ = true;
   }
