@@ -64,6 +64,18 @@ class TJsonOut {
   void Bool(bool b) { b ? Put("true") : Put("false"); }
   void Number(std::int64_t n) {
     Begin(24);
+    // Most numbers of a character have one or two digits.
+    if (n >= 0 && n < 100) {
+      const auto u = static_cast<unsigned>(n);
+      if (u < 10) {
+        *p_++ = static_cast<char>('0' + u);
+      } else {
+        p_[0] = static_cast<char>('0' + u / 10);
+        p_[1] = static_cast<char>('0' + u % 10);
+        p_ += 2;
+      }
+      return;
+    }
     p_ = std::to_chars(p_, p_ + 24, n).ptr;
   }
   // A number that a front may not know: null for 0.
