@@ -28,18 +28,28 @@ TRecordWriter::~TRecordWriter() {
 
 void TRecordWriter::Add(const TCharacterRecord& record) {
   if (finished_) return;
-  buffer_.clear();
+  // JSON keeps the room of buffer_ from one character to the next and writes what it used.
   switch (format_) {
-    case TRecordFormat::kJson:
+    case TRecordFormat::kJson: {
       // Indented two levels below the document.
-      buffer_ += count_ > 0 ? ",\n    " : "\n    ";
-      AppendCharacterJson(buffer_, record, 2, 4);
-      break;
-    case TRecordFormat::kJsonLines:
-      AppendCharacterJson(buffer_, record);
-      buffer_ += '\n';
-      break;
+      const std::string_view lead = count_ > 0 ? ",\n    " : "\n    ";
+      if (buffer_.size() < lead.size()) buffer_.resize(lead.size());
+      buffer_.replace(0, lead.size(), lead);
+      const std::size_t end = PutCharacterJson(buffer_, lead.size(), record, 2, 4);
+      out_.Write(std::string_view(buffer_).substr(0, end));
+      ++count_;
+      return;
+    }
+    case TRecordFormat::kJsonLines: {
+      std::size_t end = PutCharacterJson(buffer_, 0, record);
+      if (end == buffer_.size()) buffer_.push_back('\n');
+      buffer_[end++] = '\n';
+      out_.Write(std::string_view(buffer_).substr(0, end));
+      ++count_;
+      return;
+    }
     case TRecordFormat::kMarkdown:
+      buffer_.clear();
       AppendCharacterMarkdown(buffer_, record);
       break;
     case TRecordFormat::kCsv:

@@ -42,6 +42,11 @@ std::string CharacterJson(const TCharacterRecord& record, int indent = -1);
 // (the place of the object in the document).
 void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent = -1,
                          int margin = 0);
+// AppendCharacterJson written from byte at of room on, the bytes of room beyond taken as
+// scratch; returns where the JSON ends. room keeps its length (at least that end), so that a
+// buffer used again needs no fresh room.
+std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacterRecord& record,
+                             int indent = -1, int margin = 0);
 // One character as a Markdown section, ending in an empty line.
 std::string CharacterMarkdown(const TCharacterRecord& record);
 // SeedText as a small line of its own, after the character's section.

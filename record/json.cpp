@@ -240,6 +240,13 @@ void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int i
   Character(j, record);
 }
 
+std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacterRecord& record,
+                             int indent, int margin) {
+  TJsonOut j(room, at, indent, margin);
+  Character(j, record);
+  return j.Used();
+}
+
 std::string CharacterJson(const TCharacterRecord& record, int indent) {
   std::string out;
   AppendCharacterJson(out, record, indent);

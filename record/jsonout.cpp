@@ -63,10 +63,20 @@ TJsonOut::TJsonOut(std::string& out, int indent, int margin)
   end_ = out_.data() + out_.size();
 }
 
-TJsonOut::~TJsonOut() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+TJsonOut::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
+    : out_(out), indent_(indent), blanks_(margin), keep_size_(true) {
+  const std::size_t room = indent < 0 ? kCompactRoom : kIndentedRoom;
+  if (out_.size() < at + room) out_.resize(at + room);
+  p_ = out_.data() + at;
+  end_ = out_.data() + out_.size();
+}
+
+TJsonOut::~TJsonOut() {
+  if (!keep_size_) out_.resize(Used());
+}
 
 void TJsonOut::Grow(std::size_t n) {
-  const auto used = static_cast<std::size_t>(p_ - out_.data());
+  const auto used = Used();
   out_.resize(std::max(out_.size() * 2, used + n));
   p_ = out_.data() + used;
   end_ = out_.data() + out_.size();
@@ -143,8 +153,7 @@ std::size_t TJsonOut::PutEscaped(std::string_view plain) {
 }
 
 void TJsonOut::Text(std::string_view sheet_text) {
-  Room(kMaxSeparator + 2);
-  Separate();
+  Begin(1);
   *p_++ = '"';
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
@@ -158,8 +167,7 @@ void TJsonOut::Text(std::string_view sheet_text) {
 }
 
 void TJsonOut::Ascii(std::string_view text) {
-  Room(kMaxSeparator + 2);
-  Separate();
+  Begin(1);
   *p_++ = '"';
   PutEscaped<false>(text);
   Room(1);

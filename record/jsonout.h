@@ -22,7 +22,13 @@ class TJsonOut {
  public:
   // indent < 0: all on one line. Each line after the first begins with margin more blanks.
   TJsonOut(std::string& out, int indent, int margin = 0);
+  // Writes from byte at of out on, using the bytes of out beyond as room, and leaves out as
+  // long as it is when destroyed (Used tells where the JSON ends): a buffer kept for the next
+  // character then needs no fresh room, which costs a fill of its every byte.
+  TJsonOut(std::string& out, std::size_t at, int indent, int margin);
   ~TJsonOut();
+  // The length of out up to the cursor.
+  std::size_t Used() const { return static_cast<std::size_t>(p_ - out_.data()); }
   TJsonOut(const TJsonOut&) = delete;
   TJsonOut& operator=(const TJsonOut&) = delete;
 
@@ -39,17 +45,37 @@ class TJsonOut {
   }
 
   // The key of the next value of an object: a name that needs no escape.
+  // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
-  TJsonOut& Key(const char (&key)[N]) {
-    return Key(key, N - 1);
+  __attribute__((always_inline)) TJsonOut& Key(const char (&key)[N]) {
+    Room(kMaxSeparator + 1 + N + 3 + kMaxScalar);
+    Separate();
+    *p_++ = '"';
+    std::memcpy(p_, key, N - 1);
+    p_ += N - 1;
+    std::memcpy(p_, "\": ", 3);
+    p_ += indent_ < 0 ? 2 : 3;
+    after_key_ = true;
+    return *this;
   }
   TJsonOut& Key(std::string_view key) { return Key(key.data(), key.size()); }
 
   void Null() { Put("null"); }
   void Bool(bool b) { b ? Put("true") : Put("false"); }
   void Number(std::int64_t n) {
-    Room(kMaxSeparator + 1 + 24);
-    Separate();
+    Begin(24);
+    // Most numbers of a character have one or two digits.
+    if (n >= 0 && n < 100) {
+      const auto u = static_cast<unsigned>(n);
+      if (u < 10) {
+        *p_++ = static_cast<char>('0' + u);
+      } else {
+        p_[0] = static_cast<char>('0' + u / 10);
+        p_[1] = static_cast<char>('0' + u % 10);
+        p_ += 2;
+      }
+      return;
+    }
     p_ = std::to_chars(p_, p_ + 24, n).ptr;
   }
   // A number that a front may not know: null for 0.
@@ -76,6 +102,8 @@ class TJsonOut {
  private:
   // The longest separator put in one piece: a comma, a line end and blanks.
   static constexpr std::size_t kMaxSeparator = 32;
+  // The longest value a key makes room for: a number, or the start of a string or container.
+  static constexpr std::size_t kMaxScalar = 24;
 
   // Room for n more bytes at the cursor.
   void Room(std::size_t n) {
@@ -85,13 +113,12 @@ class TJsonOut {
 
   template <std::size_t N>
   void Put(const char (&text)[N]) {
-    Room(kMaxSeparator + 1 + N);
-    Separate();
+    Begin(N);
     std::memcpy(p_, text, N - 1);
     p_ += N - 1;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
-    Room(kMaxSeparator + 1 + size + 4);
+    Room(kMaxSeparator + 1 + size + 3 + kMaxScalar);
     Separate();
     *p_++ = '"';
     std::memcpy(p_, key, size);
@@ -102,21 +129,25 @@ class TJsonOut {
     return *this;
   }
   void Open(char bracket, bool array) {
-    Room(kMaxSeparator + 2);
-    Separate();
+    Begin(1);
     *p_++ = bracket;
     arrays_ = (arrays_ & ~(std::uint64_t{1} << depth_)) | (std::uint64_t{array} << depth_);
     ++depth_;
     blanks_ += indent_;
     empty_ = true;
   }
-  // Before a value: the comma after the one before and its line, but right after a key. Needs
-  // room for kMaxSeparator + 1 bytes.
-  void Separate() {
+  // Before a value of at most n bytes (n <= kMaxScalar), its room and its separator; right
+  // after a key neither, as the key made room for it.
+  void Begin(std::size_t n) {
     if (after_key_) {
       after_key_ = false;
       return;
     }
+    Room(kMaxSeparator + 1 + n);
+    Separate();
+  }
+  // The comma after the value before and its line. Needs room for kMaxSeparator + 1 bytes.
+  void Separate() {
     if (depth_ == 0) return;
     if (!empty_) *p_++ = ',';
     empty_ = false;
@@ -137,8 +168,7 @@ class TJsonOut {
   void LongNewLine(std::size_t blanks);
   void OpenLine() {
     if (in_line_) return;
-    Room(kMaxSeparator + 2);
-    Separate();
+    Begin(1);
     *p_++ = '"';
     in_line_ = true;
   }
@@ -164,7 +194,8 @@ class TJsonOut {
   std::uint64_t arrays_ = 0;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
-  bool in_line_ = false;  // a string of LinePiece is open
+  bool in_line_ = false;    // a string of LinePiece is open
+  bool keep_size_ = false;  // out_ stays as long as its room
 };
 
 }  // namespace vellicor
