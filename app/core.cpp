@@ -20,13 +20,6 @@ std::string FindTables(const std::string& given, const std::string& installed_he
 void SeedFromClock() { Randomize(); }
 void SetSeed(std::uint32_t seed) { SetRandomSeed(seed); }
 
-namespace {
-TRules rules_rolled = TRules::kClassic;
-}  // namespace
-
-void SetRules(TRules rules) { rules_rolled = rules; }
-TRules Rules() { return rules_rolled; }
-
 std::string BookRulesRefusal(const TTableSet& set) {
   try {
     CheckBookTables(set);

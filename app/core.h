@@ -68,9 +68,6 @@ void SetSeed(std::uint32_t seed);
 std::uint32_t Seed();
 
 using vellicor::TRules;
-// The rules Generate rolls under (Options > Book Rules); classic until set.
-void SetRules(TRules rules);
-TRules Rules();
 // Why book rules cannot run on the tables (what they lack), or empty when they can.
 std::string BookRulesRefusal(const TTableSet& set);
 

@@ -194,7 +194,7 @@ std::optional<core::TRollOptions> TMainWindow::RollOptions() {
   core::TRollOptions options;
   options.Sex = sex_;
   options.Alignments = alignments_;
-  options.Rules = core::Rules();
+  options.Rules = rules_;
   // Tables without the name lists by race and sex cannot give a sex: said before any draw.
   if (sex_ != core::TSexChoice::kNone) {
     if (const std::string missing = core::NameListsMissingText(tables_); !missing.empty()) {
@@ -346,7 +346,7 @@ void TMainWindow::SetUpBookRules() {
   const bool wanted = framework::ReadSetting(kBookRulesKey).toBool();
   const bool book = wanted && core::BookRulesRefusal(tables_).empty();
   item->setChecked(book);
-  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  rules_ = book ? core::TRules::kBook : core::TRules::kClassic;
   BindCommand(kCmBookRules, [this] { BookRules(); });
 }
 
@@ -361,7 +361,7 @@ void TMainWindow::BookRules() {
       item->setChecked(false);
     }
   }
-  core::SetRules(book ? core::TRules::kBook : core::TRules::kClassic);
+  rules_ = book ? core::TRules::kBook : core::TRules::kClassic;
   framework::WriteSetting(kBookRulesKey, book);
 }
 

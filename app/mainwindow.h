@@ -25,6 +25,8 @@ class TMainWindow final : public framework::TWindow {
 
   // The characters of the open document (or of the last one, after Close).
   [[nodiscard]] TDocumentView& View() const { return *view_; }
+  // The rules the characters are rolled under (Options > Book Rules).
+  [[nodiscard]] core::TRules Rules() const { return rules_; }
 
  protected:
   // The Generate Character dialog shown or moved: the view keeps the newest character clear of
@@ -88,6 +90,8 @@ class TMainWindow final : public framework::TWindow {
   // The Generate Character dialog while it runs.
   QPointer<framework::TDialog> dialog_;
   core::TSexChoice sex_ = core::TSexChoice::kNone;
+  // Options > Book Rules.
+  core::TRules rules_ = core::TRules::kClassic;
   // Options > Alignment.
   core::TAlignments alignments_;
 };

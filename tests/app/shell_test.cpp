@@ -639,10 +639,10 @@ class ShellTest : public QObject {
       QAction* item = Item(*app_, vellicor::app::kCmBookRules);
       QVERIFY(item->isCheckable());
       QVERIFY(!item->isChecked());
-      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      QCOMPARE(app_->Window()->Rules(), vellicor::TRules::kClassic);
       Trigger(vellicor::app::kCmBookRules);
       QVERIFY(item->isChecked());
-      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      QCOMPARE(app_->Window()->Rules(), vellicor::TRules::kBook);
       QVERIFY(FreshScript().TakeMessageBoxes().empty());
       Trigger(vellicor::app::kCmExit);
       QCOMPARE(app_->Run(), 0);
@@ -650,9 +650,9 @@ class ShellTest : public QObject {
     {
       Start();
       QVERIFY(Item(*app_, vellicor::app::kCmBookRules)->isChecked());
-      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kBook);
+      QCOMPARE(app_->Window()->Rules(), vellicor::TRules::kBook);
       Trigger(vellicor::app::kCmBookRules);
-      QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+      QCOMPARE(app_->Window()->Rules(), vellicor::TRules::kClassic);
       Trigger(vellicor::app::kCmExit);
       QCOMPARE(app_->Run(), 0);
     }
@@ -664,7 +664,7 @@ class ShellTest : public QObject {
     script.AnswerMessageBox(fw::kAnswerOk);
     Trigger(vellicor::app::kCmBookRules);
     QVERIFY(!Item(*app_, vellicor::app::kCmBookRules)->isChecked());
-    QCOMPARE(vellicor::app::core::Rules(), vellicor::TRules::kClassic);
+    QCOMPARE(app_->Window()->Rules(), vellicor::TRules::kClassic);
     const auto shown = script.TakeMessageBoxes();
     QCOMPARE(shown.size(), std::size_t{1});
     QVERIFY(shown[0].Text.contains(QStringLiteral("book rules need table 113")));
