@@ -51,7 +51,6 @@ TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uin
   const std::uint32_t seed = Seed();
   TCharacterRecord record;
   try {
-    if (options.Rules == TRules::kBook) CheckBookTables(set);
     record = RollCharacter(set, race, classes, options);
   } catch (const TableDataError&) {
     document.LostCharacter();

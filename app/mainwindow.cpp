@@ -194,6 +194,8 @@ std::optional<core::TRollOptions> TMainWindow::RollOptions() {
   core::TRollOptions options;
   options.Sex = sex_;
   options.Alignments = alignments_;
+  // Book rules are only ever chosen for tables that have the book tables (SetUpBookRules,
+  // BookRules), so they need no check here.
   options.Rules = rules_;
   // Tables without the name lists by race and sex cannot give a sex: said before any draw.
   if (sex_ != core::TSexChoice::kNone) {
