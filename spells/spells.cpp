@@ -121,6 +121,13 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
 
 namespace {
 
+// The form a picked spell takes: the reversed one when the roll reverses it, it has one, and its
+// reversal is not a harm the caster spares.
+std::string_view PickedForm(std::string_view name, std::string_view reversed, bool reverse,
+                            bool harms, bool spare_harm) {
+  return reverse && !reversed.empty() && !(spare_harm && harms) ? reversed : name;
+}
+
 // Calls add(name) for each spell picked.
 template <typename Add>
 void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
@@ -148,16 +155,14 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
         header >= 0 ? static_cast<std::size_t>(header) + static_cast<std::size_t>(*it) : 0;
     if (header >= 0 && i < set.SpellFields.size() && set.SpellFields[i].Found) {
       const TSpellLineFields& f = set.SpellFields[i];
-      const std::string_view reversed = text.substr(f.ReversedBegin, f.ReversedSize);
-      const bool harms = spare_harm && f.ReversalHarms;
-      add(chance > r && !reversed.empty() && !harms ? reversed
-                                                    : text.substr(f.NameBegin, f.NameSize));
+      add(PickedForm(text.substr(f.NameBegin, f.NameSize),
+                     text.substr(f.ReversedBegin, f.ReversedSize), chance > r, f.ReversalHarms,
+                     spare_harm));
       continue;
     }
     const TFields line(text);
-    const std::string_view reversed = line[fields::spell::kReversed];
-    const bool harms = spare_harm && line[fields::spell::kReversalHarms] == "1";
-    add(chance > r && !reversed.empty() && !harms ? reversed : line[fields::spell::kName]);
+    add(PickedForm(line[fields::spell::kName], line[fields::spell::kReversed], chance > r,
+                   line[fields::spell::kReversalHarms] == "1", spare_harm));
   }
 }
 
