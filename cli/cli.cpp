@@ -322,8 +322,7 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   // One record for all the characters, refilled: its strings and vectors keep their room.
   TCharacterRecord record;
   // What each choice decides, worked out for its first character.
-  TChoiceCache choice_figures;
-  roll.Cache = &choice_figures;
+  roll.Cache = &session.ChoiceFigures();
   for (int i = 0; i < total; ++i) {
     const TChoice choice = party ? party->Next() : random_choices->Next();
     RollCharacter(set, choice.Race, choice.Classes, record, roll);
