@@ -50,8 +50,10 @@ TStyledBlock Generate(TDocumentSession& document, const TTableSet& set, std::uin
                       const TRollOptions& options) {
   const std::uint32_t seed = Seed();
   TCharacterRecord record;
+  TRollOptions roll = options;
+  roll.Cache = &document.ChoiceFigures();
   try {
-    record = RollCharacter(set, race, classes, options);
+    record = RollCharacter(set, race, classes, roll);
   } catch (const TableDataError&) {
     document.LostCharacter();
     throw;

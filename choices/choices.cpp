@@ -86,6 +86,20 @@ void ForEachChoice(const TTableSet& set, const std::vector<int>& positions,
   }
 }
 
+TChoiceLevels::TChoiceLevels(const TTableSet& set, std::uint8_t position)
+    : set_(set),
+      position_(position),
+      lines_(set.Combinations.size()),
+      levels_((kRaceCount + 1) * (lines_ + 1)) {}
+
+TClassLevels TChoiceLevels::Of(std::uint8_t race, int line) {
+  if (race < 1 || race > kRaceCount || line < 1 || static_cast<std::size_t>(line) > lines_)
+    return LevelsFor(set_, race, line, position_);
+  auto& levels = levels_[race * (lines_ + 1) + static_cast<std::size_t>(line)];
+  if (!levels) levels = LevelsFor(set_, race, line, position_);
+  return *levels;
+}
+
 int TPickSource::Pick(int n) {
   state_ += 0x9E3779B97F4A7C15ull;
   std::uint64_t z = state_;
@@ -111,11 +125,18 @@ std::string LinesText(const std::vector<TWeighted>& lines) {
   return t;
 }
 
-// One entry, each in proportion to its weight.
-int PickWeighted(TPickSource& picks, const std::vector<TWeighted>& entries) {
+int TotalWeight(const std::vector<TWeighted>& entries) {
   int total = 0;
   for (const auto& e : entries) total += e.Weight;
+  return total;
+}
+
+// One entry, each in proportion to its weight; total is the sum of the weights.
+int PickWeighted(TPickSource& picks, const std::vector<TWeighted>& entries, int total) {
   int v = picks.Pick(total);
+  // Weights of 1 alone (the sum is the count): the pick is the index.
+  if (static_cast<std::size_t>(total) == entries.size())
+    return entries[static_cast<std::size_t>(v)].Number;
   for (const auto& e : entries) {
     if (v < e.Weight) return e.Number;
     v -= e.Weight;
@@ -148,11 +169,17 @@ TRandomChoices::TRandomChoices(const TTableSet& set, std::vector<TWeighted> race
       line_list_(std::move(lines)),
       position_(position),
       alignments_(alignments),
-      picks_(seed) {
+      picks_(seed),
+      levels_(set, position) {
   CheckWeights(race_list_);
   CheckWeights(line_list_);
-  for (int r = 1; r <= kRaceCount; ++r) lines_of_[static_cast<std::size_t>(r)] = LinesToPick(r);
+  for (int r = 1; r <= kRaceCount; ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    lines_of_[at] = LinesToPick(r);
+    lines_weight_[at] = TotalWeight(lines_of_[at]);
+  }
   races_ = RacesToPick();
+  races_weight_ = TotalWeight(races_);
 }
 
 std::vector<TWeighted> TRandomChoices::LinesToPick(int race) const {
@@ -193,10 +220,6 @@ std::vector<TWeighted> TRandomChoices::RacesToPick() const {
   return races;
 }
 
-int TRandomChoices::PickFrom(const std::vector<TWeighted>& entries) {
-  return PickWeighted(picks_, entries);
-}
-
 TChoice TRandomChoices::Next() {
   int race = 0;
   if (race_list_.size() == 1) {
@@ -209,7 +232,7 @@ TChoice TRandomChoices::Next() {
                                ? "no race may take line " + LinesText(line_list_)
                                : "no race may take any of lines " + LinesText(line_list_));
     }
-    race = PickFrom(races_);
+    race = PickWeighted(picks_, races_, races_weight_);
   }
   int line = 0;
   if (line_list_.size() == 1) {
@@ -222,13 +245,11 @@ TChoice TRandomChoices::Next() {
               (line_list_.empty() ? std::string(" may take no line")
                                   : " may take none of lines " + LinesText(line_list_)));
     }
-    line = PickFrom(lines_of_[static_cast<std::size_t>(race)]);
+    const auto at = static_cast<std::size_t>(race);
+    line = PickWeighted(picks_, lines_of_[at], lines_weight_[at]);
   }
   const auto r = static_cast<std::uint8_t>(race);
-  auto it = levels_.find({race, line});
-  if (it == levels_.end())
-    it = levels_.emplace(std::pair{race, line}, LevelsFor(set_, r, line, position_)).first;
-  return {r, line, position_, it->second};
+  return {r, line, position_, levels_.Of(r, line)};
 }
 
 std::string OrList(const std::vector<std::string>& names) {
@@ -321,7 +342,7 @@ std::string MixProblem(const TTableSet& set, const std::vector<TWeighted>& races
 
 TMixChoices::TMixChoices(const TTableSet& set, const std::vector<TWeighted>& races,
                          std::vector<TMixEntry> mix, std::uint8_t position, std::uint64_t seed)
-    : set_(set), mix_(std::move(mix)), position_(position), picks_(seed) {
+    : set_(set), mix_(std::move(mix)), position_(position), picks_(seed), levels_(set, position) {
   CheckWeights(races);
   if (mix_.empty()) throw std::invalid_argument("a party's mix has no entry");
   if (const std::string problem = MixProblem(set, races, mix_); !problem.empty())
@@ -341,7 +362,7 @@ TMixChoices::TMixChoices(const TTableSet& set, const std::vector<TWeighted>& rac
 int TMixChoices::PickFrom(const std::vector<TWeighted>& entries) {
   // One race that may take the line is that race: nothing is drawn.
   if (entries.size() == 1) return entries[0].Number;
-  return PickWeighted(picks_, entries);
+  return PickWeighted(picks_, entries, TotalWeight(entries));
 }
 
 TChoice TMixChoices::Next() {
@@ -353,10 +374,7 @@ TChoice TMixChoices::Next() {
     entry_ = (entry_ + 1) % mix_.size();
   }
   const auto r = static_cast<std::uint8_t>(race);
-  auto it = levels_.find({race, line});
-  if (it == levels_.end())
-    it = levels_.emplace(std::pair{race, line}, LevelsFor(set_, r, line, position_)).first;
-  return {r, line, position_, it->second};
+  return {r, line, position_, levels_.Of(r, line)};
 }
 
 bool NamesMatch(std::string_view typed, std::string_view name) {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +52,21 @@ TClassLevels LevelsFor(const TTableSet& set, std::uint8_t race, int line, std::u
 void ForEachChoice(const TTableSet& set, const std::vector<int>& positions,
                    const std::function<void(const TChoice&)>& visit);
 
+// The levels of each race and line of table 503 at one level position (LevelsFor), worked out
+// the first time they are asked for: the random choices ask for them once a character.
+class TChoiceLevels {
+ public:
+  TChoiceLevels(const TTableSet& set, std::uint8_t position);
+  // A race or line outside the table's is worked out each time, as LevelsFor refuses it.
+  TClassLevels Of(std::uint8_t race, int line);
+
+ private:
+  const TTableSet& set_;
+  std::uint8_t position_;
+  std::size_t lines_;                                // of table 503
+  std::vector<std::optional<TClassLevels>> levels_;  // at race x (lines + 1) + line
+};
+
 // The second generator: the random picks of race and combination come from it, apart from the
 // character's random source, so that they never shift the character's draws.
 class TPickSource {
@@ -93,7 +108,6 @@ class TRandomChoices {
   // The entries of a list (all when it is empty) that may take something of the other.
   std::vector<TWeighted> RacesToPick() const;
   std::vector<TWeighted> LinesToPick(int race) const;
-  int PickFrom(const std::vector<TWeighted>& entries);
 
   const TTableSet& set_;
   std::vector<TWeighted> race_list_;
@@ -103,7 +117,9 @@ class TRandomChoices {
   TPickSource picks_;
   std::vector<TWeighted> races_;                                 // the races to pick from
   std::array<std::vector<TWeighted>, kRaceCount + 1> lines_of_;  // the lines each race may take
-  std::map<std::pair<int, int>, TClassLevels> levels_;           // (race, line): worked out once
+  int races_weight_ = 0;                                         // their weights' sums
+  std::array<int, kRaceCount + 1> lines_weight_{};
+  TChoiceLevels levels_;
 };
 
 // One entry of a party's mix: a line of table 503 and how many characters of it.
@@ -144,9 +160,9 @@ class TMixChoices {
   std::uint8_t position_;
   TPickSource picks_;
   int party_size_ = 0;
-  std::size_t entry_ = 0;                               // the entry of the next character
-  int done_ = 0;                                        // and how many of it came before
-  std::map<std::pair<int, int>, TClassLevels> levels_;  // (race, line): worked out once
+  std::size_t entry_ = 0;  // the entry of the next character
+  int done_ = 0;           // and how many of it came before
+  TChoiceLevels levels_;
 };
 
 // The names of a set of alignments, in their order: "Lawful good, Neutral good or Neutral".

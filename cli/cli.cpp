@@ -321,6 +321,8 @@ int Generate(const GenerateOptions& o, const TRunContext& context, std::ostream&
   Progress progress(err, total, context.ErrIsTerminal && !o.quiet);
   // One record for all the characters, refilled: its strings and vectors keep their room.
   TCharacterRecord record;
+  // What each choice decides, worked out for its first character.
+  roll.Cache = &session.ChoiceFigures();
   for (int i = 0; i < total; ++i) {
     const TChoice choice = party ? party->Next() : random_choices->Next();
     RollCharacter(set, choice.Race, choice.Classes, record, roll);

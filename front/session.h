@@ -26,6 +26,7 @@
 #include "document/sink.h"
 #include "record/export.h"
 #include "record/record.h"
+#include "rules/choicecache.h"
 
 namespace vellicor {
 
@@ -171,6 +172,10 @@ class TDocumentSession {
   // which takes its name only when it is whole. Raises RunError naming the file.
   void Export(const std::string& path, TRecordFormat format) const;
 
+  // What each choice decides, kept for the characters a front rolls into its documents
+  // (TRollOptions::Cache). It follows the table set a character is rolled from.
+  [[nodiscard]] TChoiceCache& ChoiceFigures() { return choice_figures_; }
+
  private:
   enum class TState {
     kIdle,     // no document
@@ -215,6 +220,7 @@ class TDocumentSession {
   void ThrowIfDeleted();
   int watch_ = -1;      // the file as it was made, to see whether it is deleted; -1: not watched
   bool ended_ = false;  // the file ends with the document's end, written after the last character
+  TChoiceCache choice_figures_;
 };
 
 }  // namespace vellicor

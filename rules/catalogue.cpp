@@ -39,6 +39,7 @@ void ReadCombinations(TTableSet& set) {
     lines.push_back(c);
   }
   set.Combinations = std::move(lines);
+  set.CombinationsLoad = file.LoadSerial();
 }
 
 TClassInfo ReadClassInfo(const TRow& t) {

@@ -19,6 +19,17 @@ std::uint8_t EffectiveLevel(const TClassLevels& c) {
 
 int CombinationLine(const TTableSet& set, const TClassLevels& classes) {
   const TTableFile& file = set.MultiClsFile;
+  // The lines as read at load hold the class numbers the file does; the search below finds a
+  // line past them, or says that none has the classes.
+  if (set.CombinationsLoad != 0 && set.CombinationsLoad == file.LoadSerial()) {
+    for (const TCombination& c : set.Combinations) {
+      if (c.Classes[0].ClassNo == classes[0].ClassNo &&
+          c.Classes[1].ClassNo == classes[1].ClassNo &&
+          c.Classes[2].ClassNo == classes[2].ClassNo) {
+        return c.Line;
+      }
+    }
+  }
   const int header = file.FindHeader(503);
   if (header < 0) throw TableDataError(file.Name(), 0, 503, "the table is missing");
   for (int j = 1; header + j < file.LineCount(); ++j) {

@@ -1,7 +1,6 @@
 #include "rules/saves.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/numbers.h"
 #include "rules/bookrules.h"
@@ -17,9 +16,8 @@ void Lower(std::int8_t& save, int by) { save = Wrap8(save - by); }
 
 }  // namespace
 
-TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                          std::int8_t con, bool by_full_steps) {
-  std::int8_t saves[5] = {20, 20, 20, 20, 20};
+TSavesRecord ClassSavingThrows(const TTableSet& set, const TClassLevels& classes) {
+  TSavesRecord saves = {20, 20, 20, 20, 20};
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& info = ClassInfoOf(set.ClassInfos, classes[i].ClassNo);
     const TRow row = LookupRow(set.AbilityFile, static_cast<std::int16_t>(120 + info.SaveGroup),
@@ -39,7 +37,11 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
     Lower(saves[kBreath], 2);
     Lower(saves[kSpells], classes[0].Level / 4);
   }
+  return saves;
+}
 
+TSavesRecord AddRacialSaves(TSavesRecord saves, std::uint8_t race, std::int8_t con,
+                            bool by_full_steps) {
   const int truncated = 2 * con / 7;      // con / 3.5, the fraction dropped
   const int rounded = (2 * con + 3) / 7;  // con / 3.5, to the nearest whole number
   switch (race) {
@@ -73,9 +75,12 @@ TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassL
   for (auto& s : saves) {
     if (s < 2) s = 2;
   }
-  TSavesRecord record{};
-  std::copy(std::begin(saves), std::end(saves), record.begin());
-  return record;
+  return saves;
+}
+
+TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                          std::int8_t con, bool by_full_steps) {
+  return AddRacialSaves(ClassSavingThrows(set, classes), race, con, by_full_steps);
 }
 
 namespace {
@@ -204,15 +209,17 @@ TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
   return listed;
 }
 
-void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                 std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book) {
-  std::int16_t skills[8];
-  for (auto& s : skills) s = -1000;
+TThiefSkillSums ClassThiefSkills(const TTableSet& set, const TClassLevels& classes,
+                                 bool held_to_the_book) {
+  TThiefSkillSums sums;
+  sums.Skills.fill(-1000);
   TRow book;
   std::int16_t last_level = 255;
   if (held_to_the_book) {
     book = LookupRow(set.AbilityFile, kThiefSkillsBook, 1);
     last_level = book.Int(fields::thief_book::kLastLevel);
+    sums.Held = true;
+    for (int k = 0; k < 8; ++k) sums.Ceilings[k] = book.Int(fields::thief_book::Ceiling(k));
   }
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
@@ -220,29 +227,45 @@ void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& cl
                                std::min<std::int16_t>(pair.Level, last_level));
     for (int k = 0; k < fields::class_level::kThiefSkills; ++k) {
       const int field = fields::class_level::ThiefSkill(k);
-      if (!row.Field(field).empty() && row.Int(field) > skills[k]) skills[k] = row.Int(field);
+      if (!row.Field(field).empty() && row.Int(field) > sums.Skills[k])
+        sums.Skills[k] = row.Int(field);
     }
   }
+  return sums;
+}
+
+void AddDexterityToThiefSkills(const TTableSet& set, std::int8_t dex, TThiefSkillSums& sums) {
   const TRow dex_row = LookupRow(set.AbilityFile, 104, dex);
   for (int k = 0; k < fields::dexterity::kThiefSkills; ++k) {
-    skills[k] = Wrap16(skills[k] + dex_row.Int(fields::dexterity::ThiefSkill(k)));
+    sums.Skills[k] = Wrap16(sums.Skills[k] + dex_row.Int(fields::dexterity::ThiefSkill(k)));
   }
+}
+
+void AddRaceToThiefSkills(const TTableSet& set, std::uint8_t race, TThiefSkillSums& sums) {
   const TRow race_row = LookupRow(set.AbilityFile, 111, race);
   for (int k = 0; k < fields::race::kThiefSkills; ++k) {
-    skills[k] = Wrap16(skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
+    sums.Skills[k] = Wrap16(sums.Skills[k] + race_row.Int(fields::race::ThiefSkill(k)));
   }
-  if (held_to_the_book) {
-    for (int k = 0; k < 8; ++k)
-      skills[k] = std::min(skills[k], book.Int(fields::thief_book::Ceiling(k)));
-  }
+}
 
+void ListThiefSkills(const TThiefSkillSums& sums, TList<TThiefSkillRecord>& listed) {
   listed.clear();
   for (int k = 0; k < 8; ++k) {
-    if (skills[k] <= 0) continue;
+    const std::int16_t percent =
+        sums.Held ? std::min(sums.Skills[k], sums.Ceilings[k]) : sums.Skills[k];
+    if (percent <= 0) continue;
     TThiefSkillRecord& skill = listed.Next();
     skill.Skill = ThiefSkillLabels[k];
-    skill.Percent = skills[k];
+    skill.Percent = percent;
   }
+}
+
+void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                 std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book) {
+  TThiefSkillSums sums = ClassThiefSkills(set, classes, held_to_the_book);
+  AddDexterityToThiefSkills(set, dex, sums);
+  AddRaceToThiefSkills(set, race, sums);
+  ListThiefSkills(sums, listed);
 }
 
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of) {

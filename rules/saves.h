@@ -2,6 +2,7 @@
 // combine the figures of the character's classes with its race and scores.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ namespace vellicor {
 // per full 3.5 points of constitution, as against wands, not con / 3.5 rounded.
 TSavesRecord SavingThrows(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                           std::int8_t con, bool by_full_steps = false);
+// Its two steps: the classes' part, which the classes and levels alone decide, and the race's
+// bonuses on it, by constitution.
+TSavesRecord ClassSavingThrows(const TTableSet& set, const TClassLevels& classes);
+TSavesRecord AddRacialSaves(TSavesRecord saves, std::uint8_t race, std::int8_t con,
+                            bool by_full_steps = false);
 // "Poison 13, Petrification 12, Wands 14, Breath 16, Spells 15".
 Text SavingThrowsText(const TSavesRecord& saves);
 Text SavingThrowsText(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
@@ -48,6 +54,22 @@ TList<TThiefSkillRecord> ThiefSkills(const TTableSet& set, std::uint8_t race,
 // ceiling there.
 void ThiefSkills(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                  std::int8_t dex, TList<TThiefSkillRecord>& listed, bool held_to_the_book = false);
+// ThiefSkills step by step, so that the part of the classes and the race can be kept: each
+// skill's best class figure (below any real one, -1000, for a skill no class has) with the
+// adjustments added so far, and when held to the book the ceilings that hold it at the end.
+struct TThiefSkillSums {
+  std::array<std::int16_t, 8> Skills{};
+  bool Held = false;
+  std::array<std::int16_t, 8> Ceilings{};
+};
+TThiefSkillSums ClassThiefSkills(const TTableSet& set, const TClassLevels& classes,
+                                 bool held_to_the_book = false);
+// The adjustments of ABILITY.TBL table 104 and table 111; the sums wrap at 16 bits, so the
+// order they are added in does not matter.
+void AddDexterityToThiefSkills(const TTableSet& set, std::int8_t dex, TThiefSkillSums& sums);
+void AddRaceToThiefSkills(const TTableSet& set, std::uint8_t race, TThiefSkillSums& sums);
+// The skills above 0, held to their ceilings.
+void ListThiefSkills(const TThiefSkillSums& sums, TList<TThiefSkillRecord>& listed);
 // "Thief Skills: PP 35%, OL 29%."; empty text when there is none. With the armour they work
 // only out of (book rules): "Thief Skills (only out of chain mail): PP 35%, OL 29%.".
 Text ThiefSkillsText(const TList<TThiefSkillRecord>& skills, std::string_view only_out_of = {});

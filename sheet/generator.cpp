@@ -61,10 +61,19 @@ TSex SexOf(TSexChoice choice, std::uint32_t state) {
   return TSex::kNone;
 }
 
+// Sets a list from one kept elsewhere, keeping the room of its elements.
+template <typename T>
+void CopyInto(TList<T>& to, const TList<T>& from) {
+  to.clear();
+  for (const T& item : from) to.Next() = item;
+}
+
 // Rolls what the block shows beyond the values of the character, in the order the block shows
-// it, and sets the record's fields and lines.
+// it, and sets the record's fields and lines. With the figures of the choice (f) their lines
+// are copied rather than worked out.
 // The character is used up: the items' scrolls move into the record.
-void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCharacterRecord& r) {
+void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TChoiceFigures* f,
+               TCharacterRecord& r) {
   TEquipment& e = c.Equip;
   const TAbilities& a = c.Abilities;
   using enum TRunStyle;
@@ -76,19 +85,27 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
 
   // With a sex, the name's draws take the place of the one draw from table 501.
   r.Name = (r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex)).view();
-  DescribeClasses(set, c.Classes, r.Classes);
+  if (f != nullptr) {
+    CopyInto(r.Classes, f->Classes);
+  } else {
+    DescribeClasses(set, c.Classes, r.Classes);
+  }
   r.ArmourClass = e.ArmourClass;
   r.ArmourClassNoShield = e.ArmourClassNoShield;
   r.ArmourType = e.ArmourType;
   r.Movement = e.Movement;
-  r.Thac0 = BestThac0(set, c.Classes);
+  r.Thac0 = f != nullptr ? f->Thac0 : BestThac0(set, c.Classes);
   r.HitPoints = RollHitPoints(set, c.Classes, a.Con);
   // The name in bold after the tab, then the italic stretch that the saves line ends.
   sheet.AddLine(kPlain, false, true, {});
   sheet.AddRun(kBold, true, false, r.Name);
   sheet.AddRun(kPlain, true, false);
   sheet.AddRun(kItalic, true, false, " (");
-  WriteClassLevel(r.Classes, sheet);
+  if (f != nullptr) {
+    sheet.Append(f->ClassLevel.view());
+  } else {
+    WriteClassLevel(r.Classes, sheet);
+  }
   sheet.Append("; AC");
   AppendNumber(sheet, e.ArmourClass);
   sheet.Append("(");
@@ -106,9 +123,15 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   sheet.AddLine(kItalic, false, false, {});
   WriteAbilityLine(r.Abilities, sheet);
 
-  r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con, book.RacialSavesByFullSteps);
   sheet.AddLine(kItalic, false, false, {});
-  WriteSavingThrows(r.Saves, sheet);
+  if (f != nullptr) {
+    const TSavesLine& saves = f->SavesAt(a.Con);
+    r.Saves = saves.Saves;
+    sheet.Append(saves.Line);
+  } else {
+    r.Saves = SavingThrows(set, c.Race, c.Classes, a.Con, book.RacialSavesByFullSteps);
+    WriteSavingThrows(r.Saves, sheet);
+  }
   sheet.Append(")");
   sheet.AddRun(kPlain, true, false);
 
@@ -116,7 +139,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   r.Alignment.Name = AlignmentNames[c.Alignment];
   r.Race.Number = c.Race;
   r.Race.Name = set.RaceNames[c.Race].view();
-  AddLevelTitles(set, r.Classes);
+  if (f == nullptr) AddLevelTitles(set, r.Classes);
   sheet.AddLine(kPlain, false, false, r.Alignment.Name);
   sheet.Append(' ');
   if (r.Sex != TSex::kNone) {
@@ -125,7 +148,11 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   }
   sheet.Append(r.Race.Name);
   sheet.Append(' ');
-  WriteLevelTitles(r.Classes, sheet);
+  if (f != nullptr) {
+    sheet.Append(f->LevelTitles.view());
+  } else {
+    WriteLevelTitles(r.Classes, sheet);
+  }
   sheet.Append('.');
 
   r.Appearance = (r.Sex == TSex::kNone ? DescribeAppearance(set, a.Cms)
@@ -174,17 +201,32 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
 
   r.Psionics = RollPsionics(set, c.Race, c.Classes, a);
   if (r.Psionics) WritePsionics(*r.Psionics, sheet);
-  ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills, book.ThiefSkillsHeldToTheBook);
+  const TThiefSkillsLine* thief = f != nullptr ? &f->ThiefSkillsAt(set, a.Dex) : nullptr;
+  if (thief != nullptr) {
+    CopyInto(r.ThiefSkills, thief->Skills);
+  } else {
+    ThiefSkills(set, c.Race, c.Classes, a.Dex, r.ThiefSkills, book.ThiefSkillsHeldToTheBook);
+  }
   r.ThiefSkillsOnlyOutOf.clear();
   if (book.ThievesKeepToTheirArmour && !r.ThiefSkills.empty())
     r.ThiefSkillsOnlyOutOf = ThiefSkillsOnlyOutOf(set, c.Classes, e);
-  WriteThiefSkills(r.ThiefSkills, r.ThiefSkillsOnlyOutOf, sheet);
+  // The kept line names no armour.
+  if (thief != nullptr && r.ThiefSkillsOnlyOutOf.empty()) {
+    if (!thief->Line.empty()) sheet.AddLine(kPlain, false, false, thief->Line);
+  } else {
+    WriteThiefSkills(r.ThiefSkills, r.ThiefSkillsOnlyOutOf, sheet);
+  }
   if (book.MonksByTheMonkTable) {
     if (const Text t = OpenHandText(set, c.Classes); !t.empty())
       sheet.AddLine(kPlain, false, false, t);
   }
-  TurningUndead(set, c.Classes, r.Turning);
-  WriteTurningUndead(r.Turning, sheet);
+  if (f != nullptr) {
+    CopyInto(r.Turning, f->Turning);
+    if (!f->TurningLine.empty()) sheet.AddLine(kPlain, false, false, f->TurningLine.view());
+  } else {
+    TurningUndead(set, c.Classes, r.Turning);
+    WriteTurningUndead(r.Turning, sheet);
+  }
   RollSpellLists(set, c.Classes, a.Int, a.Wis, c.Alignment, r.Spells, book.SpellsAsTheBookGives);
   WriteSpellLists(r.Spells, sheet);
   // The block's last line ends in the sheet's own bytes, so that it goes out in one write as
@@ -215,7 +257,10 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment, c.Race, book);
   if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
   if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
-  RollBlock(set, c, book, into);
+  // Looked up once the levels are final: book rules may have held them to the abilities.
+  TChoiceFigures* figures =
+      options.Cache != nullptr ? options.Cache->Find(set, c.Race, c.Classes, book) : nullptr;
+  RollBlock(set, c, book, figures, into);
 }
 
 TCharacterRecord RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes,

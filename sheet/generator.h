@@ -7,6 +7,7 @@
 #include "record/record.h"
 #include "rules/abilities.h"
 #include "rules/catalogue.h"
+#include "rules/choicecache.h"
 #include "rules/hitpoints.h"
 #include "sheet/equipment.h"
 #include "tableset/tableset.h"
@@ -45,6 +46,9 @@ struct TRollOptions {
   // and no appearance word barred for the race or the sex is drawn. A front checks first that
   // the set has the lists (NameListsMissingText).
   TSexChoice Sex = TSexChoice::kNone;
+  // What the choice alone decides, kept from the characters before when a caller that rolls
+  // many keeps a cache; none: worked out for this character. The record is the same.
+  TChoiceCache* Cache = nullptr;
 };
 
 // Rolls one character of the race with the classes and levels given, as data: every figure

@@ -47,6 +47,9 @@ struct TTableSet {
   std::array<ShortString<24>, kRaceCount + 1> RaceNames;
   TClassInfos ClassInfos;
   std::vector<TCombination> Combinations;
+  // The load of MULTICLS.TBL they were read from (ReadCombinations); 0 for a set filled
+  // otherwise. CombinationLine reads the file itself for any other.
+  std::uint64_t CombinationsLoad = 0;
   // SpellCounts[type][level]: the number of spells in SPELLS.TBL table 100 x type + level
   // (levels 1 to 7, and 8 and 9 for magical spells; the other entries are 0) (LoadSpells).
   std::array<std::array<std::uint8_t, 10>, 5> SpellCounts{};

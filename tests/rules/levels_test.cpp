@@ -1,7 +1,11 @@
 #include "rules/levels.h"
 
+#include <string>
+
 #include "engine/errors.h"
+#include "sheet/loadtables.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 namespace {
@@ -79,6 +83,31 @@ TEST_F(Levels, ASelectionWithNoLineIsReported) {
   TClassLevels c = Classes(kPaladin, 0, kDruid, 0);
   EXPECT_THROW_MSG(ChooseLevels(tables, 18, c, 1), TableDataError,
                    "MULTICLS.TBL:10: table 503: no line has the classes 2, 4, 0");
+}
+
+// A whole set answers from the lines it read at load, as the file itself would; once the file
+// is loaded again they are not used.
+TEST(CombinationLines, TheLinesReadAtLoadAnswerAsTheFile) {
+  const std::string dir = std::string(VELLICOR_SOURCE_DIR) + "/data";
+  TTableSet set = LoadTableSet(dir);
+  TTableSet file_only = set;
+  file_only.CombinationsLoad = 0;
+  for (const TCombination& c : set.Combinations) {
+    EXPECT_EQ(CombinationLine(set, c.Classes), c.Line) << c.Name.view();
+    EXPECT_EQ(CombinationLine(file_only, c.Classes), c.Line) << c.Name.view();
+  }
+  const TClassLevels none = MakeClasses(kPaladin, 0, kDruid, 0);
+  EXPECT_THROW_MSG(CombinationLine(set, none), TableDataError,
+                   "MULTICLS.TBL:52: table 503: no line has the classes 2, 4, 0");
+
+  // Line 1 made a second paladin line, ahead of line 2.
+  std::string bytes = ReadFile(dir + "/MULTICLS.TBL");
+  const auto at = bytes.find("\n1\t0\t0\tFighter\t");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 1] = '2';
+  set.MultiClsFile.LoadFromBytes("MULTICLS.TBL", bytes);
+  EXPECT_EQ(CombinationLine(set, MakeClasses(kPaladin, 0)), 1);
+  EXPECT_THROW(CombinationLine(set, MakeClasses(kFighter, 0)), TableDataError);
 }
 
 TEST_F(Levels, LevelTexts) {
