@@ -191,10 +191,16 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry, TList<std::string>& entries) {
-  e.Equipment += entry;
-  e.Equipment += ", ";
-  entries.Next() = entry;
+// The entry goes into a string kept from the character before, so that it keeps its room.
+void Append(std::string_view entry, TList<std::string>& entries) { entries.Next().assign(entry); }
+
+// The entries into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename TOut>
+void AppendEquipment(const TList<std::string>& entries, TOut& out) {
+  for (const std::string& entry : entries) {
+    out += entry;
+    out += ", ";
+  }
 }
 
 bool IsThiefClass(std::uint8_t class_no) {
@@ -379,6 +385,18 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
 }
 
+Text EquipmentText(const TList<std::string>& entries) {
+  Text t;
+  AppendEquipment(entries, t);
+  return t;
+}
+
+void WriteEquipment(const TList<std::string>& entries, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendEquipment(entries, t);
+  t.drop_back(2);
+}
+
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                    TEquipment& e) {
   TList<std::string> entries;
@@ -398,17 +416,16 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (g.Armour > 2) {
     const int name = Random(2);
     e.ArmourName = static_cast<std::uint8_t>(name);
-    Append(e, armour.Field(fields::gear::kArmourName + name), entries);
+    Append(armour.Field(fields::gear::kArmourName + name), entries);
     if (name == 1 && !armour.Field(fields::gear::kOtherMovement).empty())
       movement = fields::gear::kOtherMovement;
   }
   e.Movement = LowByte(armour.Int(movement));
-  if (g.Shields > 0) Append(e, "shield", entries);
+  if (g.Shields > 0) Append("shield", entries);
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e,
-           DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
+    Append(DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
                .Field(fields::gear::kWeaponName),
            entries);
   }
@@ -425,11 +442,11 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
     } else if (key <= kLastSlingKey) {
       e.HasSling = true;
     }
-    Append(e, row.Field(fields::gear::kWeaponName), entries);
+    Append(row.Field(fields::gear::kWeaponName), entries);
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
+    Append(LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
   };
   // A launcher drawn among the keys first + 1 to first + count, drawn again while it is too
   // big for the character; after many draws the last one stands.
@@ -457,10 +474,9 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   }
 
   const bool silver = g.Missile > 2;
-  if (e.HasBow) Append(e, silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
-  if (e.HasCrossbow)
-    Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
-  if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
+  if (e.HasBow) Append(silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
+  if (e.HasCrossbow) Append(silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
+  if (e.HasSling) Append(silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
 }
 
 namespace {

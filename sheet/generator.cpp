@@ -133,11 +133,9 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
                      .view();
   sheet.AddLine(kPlain, false, false, r.Appearance);
 
-  if (!e.Equipment.empty()) {
-    Text list = e.Equipment;
-    list.drop_back(2);
+  if (!r.Equipment.empty()) {
     sheet.AddLine(kPlain, false, false, "Equipment: ");
-    sheet.Append(list);
+    WriteEquipment(r.Equipment, sheet);
     sheet.Append('.');
   }
 
