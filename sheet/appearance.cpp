@@ -54,8 +54,10 @@ class TWords {
   TSex sex_ = TSex::kNone;
 };
 
-Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
-  Text s = words.Rolled(701);
+// The sentence into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename TOut>
+void AppendSentence(const TTableSet& set, std::int8_t cms, const TWords& words, TOut& s) {
+  s += words.Rolled(701);
   s += ", ";
   s += LookupRow(set.AbilityFile, 107, cms).Field(fields::comeliness::kLooks);
   s += ", ";
@@ -67,6 +69,11 @@ Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
   s += ", ";
   s += words.Rolled(704);
   s += ".";
+}
+
+Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
+  Text s;
+  AppendSentence(set, cms, words, s);
   return s;
 }
 
@@ -78,6 +85,14 @@ Text DescribeAppearance(const TTableSet& set, std::int8_t cms) {
 
 Text DescribeAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex) {
   return Sentence(set, cms, TWords(set, race, sex));
+}
+
+void WriteAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex,
+                     TSheet& sheet) {
+  // Without a sex nothing is barred: the words are those of the roll for everyone.
+  const TWords words(set, race, sex);
+  TSheetText t(sheet);
+  AppendSentence(set, cms, words, t);
 }
 
 std::optional<TBarred> ReadBarred(std::string_view text) {

@@ -19,6 +19,10 @@ Text DescribeAppearance(const TTableSet& set, std::int8_t cms);
 // The same for a character with a sex: a word barred for its race or its sex (field 2 of the
 // row, ReadBarred) is rolled again until one comes that is not; each roll is a draw.
 Text DescribeAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex);
+// The same straight into the last run of the sheet, with the draws of the one or the other
+// (sex kNone: every row alike).
+void WriteAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex,
+                     TSheet& sheet);
 
 // Whom an appearance word is not drawn for: races (bit r for race r) and sexes.
 struct TBarred {

@@ -75,7 +75,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   sheet.Reserve(1000, 32);
 
   // With a sex, the name's draws take the place of the one draw from table 501.
-  r.Name = (r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex)).view();
+  r.Name = r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex);
   DescribeClasses(set, c.Classes, r.Classes);
   r.ArmourClass = e.ArmourClass;
   r.ArmourClassNoShield = e.ArmourClassNoShield;
@@ -128,10 +128,9 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCha
   WriteLevelTitles(r.Classes, sheet);
   sheet.Append('.');
 
-  r.Appearance = (r.Sex == TSex::kNone ? DescribeAppearance(set, a.Cms)
-                                       : DescribeAppearance(set, a.Cms, c.Race, r.Sex))
-                     .view();
-  sheet.AddLine(kPlain, false, false, r.Appearance);
+  sheet.AddLine(kPlain, false, false, {});
+  WriteAppearance(set, a.Cms, c.Race, r.Sex, sheet);
+  r.Appearance = sheet.TextOf(sheet.Runs().back());
 
   if (!r.Equipment.empty()) {
     sheet.AddLine(kPlain, false, false, "Equipment: ");
