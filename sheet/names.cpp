@@ -43,7 +43,7 @@ TRow PeoplesRow(const TTableSet& set, std::uint8_t race, int& peoples) {
 // One of `count` lines of a list, every line alike. The count is a signed 16-bit number: in a
 // list of more than 32767 names a draw past the 32767th asks for a line below the table's
 // header, which is said for what it is.
-Text DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count) {
+std::string_view DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count) {
   const int drawn = Random(static_cast<std::uint16_t>(count)) + 1;
   constexpr int kMostNames = std::numeric_limits<std::int16_t>::max();
   if (drawn > kMostNames) {
@@ -56,7 +56,7 @@ Text DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count
                              std::to_string(drawn) + " was drawn; keep at most " +
                              std::to_string(kMostNames) + " names");
   }
-  return TableLine(file, table, static_cast<std::int16_t>(drawn));
+  return TableLineView(file, table, static_cast<std::int16_t>(drawn));
 }
 
 std::string Missing(const TTableSet& set, int table, const std::string& what) {
@@ -94,7 +94,9 @@ std::string NameListsMissingText(const TTableSet& set) {
   return {};
 }
 
-Text DrawName(const TTableSet& set) { return DrawFromList(set.NamesFile, 501, set.NameCount); }
+std::string_view DrawName(const TTableSet& set) {
+  return DrawFromList(set.NamesFile, 501, set.NameCount);
+}
 
 std::int16_t NameListFor(const TTableSet& set, std::uint8_t race, TSex sex, int roll) {
   int peoples = 0;
@@ -104,7 +106,7 @@ std::int16_t NameListFor(const TTableSet& set, std::uint8_t race, TSex sex, int 
   return ListOf(row, k, sex);
 }
 
-Text DrawName(const TTableSet& set, std::uint8_t race, TSex sex) {
+std::string_view DrawName(const TTableSet& set, std::uint8_t race, TSex sex) {
   int peoples = 0;
   PeoplesRow(set, race, peoples);
   const int roll = peoples > 1 ? Random(100) + 1 : 100;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/text.h"
 #include "record/record.h"
@@ -19,11 +20,12 @@ inline constexpr std::int16_t kNameListsTable = 510;
 // asks before any draw, so that a set without the lists is refused whole.
 std::string NameListsMissingText(const TTableSet& set);
 
-// A name drawn from table 501, every line alike: one draw.
-Text DrawName(const TTableSet& set);
+// A name drawn from table 501, every line alike: one draw. The name is the line in place, valid
+// while the set stays loaded.
+std::string_view DrawName(const TTableSet& set);
 // A name of the race's people for the sex (kFemale or kMale) from the list table 510 gives:
 // a d% for the people when the race's row names more than one, then one draw in the list.
-Text DrawName(const TTableSet& set, std::uint8_t race, TSex sex);
+std::string_view DrawName(const TTableSet& set, std::uint8_t race, TSex sex);
 
 // The list that table 510 gives for the race and sex with a given d% roll (1 to 100) of the
 // people: the first people whose bound reaches the roll, else the last one the row names.
