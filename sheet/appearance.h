@@ -41,6 +41,10 @@ struct TBarred {
 // of that form (the checker reports it; the roll takes such a word for everyone).
 std::optional<TBarred> ReadBarred(std::string_view text);
 
+// Reads GEAR.TBL tables 701 to 704 into the set's appearance tables, tied to the file's load
+// (LoadSheetTables); a set without them rolls on the file, to the same words.
+void ReadAppearanceTables(TTableSet& set);
+
 // The most rolls of one table for one word before a set in which every word is barred for the
 // character is said for what it is.
 inline constexpr int kMostAppearanceRolls = 1000;

@@ -1,11 +1,14 @@
 #include "sheet/sheettables.h"
 
+#include "sheet/appearance.h"
+
 namespace vellicor {
 
 void LoadSheetTables(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kGearTbl, dir);
   LoadSetFile(set, kNamesTbl, dir);
   set.NameCount = CountTableRows(set.NamesFile, 501);
+  ReadAppearanceTables(set);
 }
 
 }  // namespace vellicor

@@ -58,6 +58,10 @@ struct TTableSet {
   // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
   std::vector<TSpellLineFields> SpellFields;
   std::uint64_t SpellFieldsLoad = 0;
+  // GEAR.TBL tables 701 to 704 by roll, and the load of the file they were read from
+  // (LoadSheetTables). For a file loaded otherwise since, the tables are rolled on the file.
+  std::array<TAppearanceTable, 4> AppearanceTables;
+  std::uint64_t AppearanceTablesLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
