@@ -12,8 +12,14 @@
 
 namespace vellicor {
 
+// The table of the names drawn without a sex.
+inline constexpr std::int16_t kNamesTable = 501;
 // The table of the name lists of each race and sex.
 inline constexpr std::int16_t kNameListsTable = 510;
+
+// Reads the names of table 501 into the set, tied to the file's load (LoadSheetTables), after
+// the set's NameCount is set; a set without them draws the same names from the file.
+void ReadNames(TTableSet& set);
 
 // Why the set cannot draw names by sex: "NAMES.TBL has no table 510 (the name lists of each race
 // and sex)", or names a list table 510 gives that the file lacks; empty when it can. A front

@@ -104,6 +104,13 @@ struct TAppearanceTable {
   std::string Words;
 };
 
+// The lines of a list of names back to back, read once at load: line k (from 1) ends where
+// Ends[k - 1] says, and begins where the line before it ends.
+struct TNameList {
+  std::string Text;
+  std::vector<std::uint32_t> Ends;
+};
+
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
 struct TCombination {
   int Line = 0;                              // 1 to 27

@@ -64,6 +64,10 @@ struct TTableSet {
   std::uint64_t AppearanceTablesLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
+  // Those names, and the load of the file they were read from (LoadSheetTables). For a file
+  // loaded otherwise since, a name is read from the file.
+  TNameList Names;
+  std::uint64_t NamesLoad = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
   // an RTF escape (LoadTableSet). False, the safe answer, for a set filled otherwise.
   bool Ascii = false;
