@@ -203,6 +203,15 @@ void AppendEquipment(const TList<std::string>& entries, TOut& out) {
   }
 }
 
+// What the gear values, the armour limits and the armour class read of keyed tables.
+constexpr std::array<int, fields::gear::kValues> kGearValueFields = {
+    fields::gear::Value(0), fields::gear::Value(1), fields::gear::Value(2), fields::gear::Value(3)};
+constexpr std::array<int, 1> kRaceArmourFields = {fields::race::kArmour};
+constexpr std::array<int, 3> kArmourLimitFields = {fields::class_limits::kLowestArmour,
+                                                   fields::class_limits::kHighestArmour,
+                                                   fields::class_limits::kMostShields};
+constexpr std::array<int, 1> kDexterityFields = {fields::dexterity::kArmourClass};
+
 bool IsThiefClass(std::uint8_t class_no) {
   return class_no == kThief || class_no == kAssassin || class_no == 13 || class_no == kLastThief;
 }
@@ -253,16 +262,23 @@ bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
   return row.Field(fields::gear::Permits(class_no)) == "1";
 }
 
+void ReadGearFigures(TTableSet& set) {
+  ReadKeyedNumbers(set.GearFile, 601, 0, kGearValueFields, set.GearValuesByLevel);
+  ReadKeyedNumbers(set.AbilityFile, 111, 0, kRaceArmourFields, set.RaceArmour);
+  ReadKeyedNumbers(set.AbilityFile, 112, 0, kArmourLimitFields, set.ArmourLimitsByClass);
+  ReadKeyedNumbers(set.AbilityFile, 104, 0, kDexterityFields, set.DexterityArmourClass);
+}
+
 TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
                            const TBookRules& book) {
-  namespace f = fields::class_limits;
   TArmourLimits limits;
   const int n = ClassCount(classes);
   for (int i = 0; i < n; ++i) {
-    const TRow row = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
-    limits.Lowest = std::min(limits.Lowest, LowByte(row.Int(f::kLowestArmour)));
-    limits.Highest = std::max(limits.Highest, LowByte(row.Int(f::kHighestArmour)));
-    limits.Shields = std::max(limits.Shields, LowByte(row.Int(f::kMostShields)));
+    const std::array<std::int16_t, 3> own = KeyedNumbers(
+        set.ArmourLimitsByClass, set.AbilityFile, 112, classes[i].ClassNo, kArmourLimitFields);
+    limits.Lowest = std::min(limits.Lowest, LowByte(own[0]));
+    limits.Highest = std::max(limits.Highest, LowByte(own[1]));
+    limits.Shields = std::max(limits.Shields, LowByte(own[2]));
   }
   if (classes[n - 1].ClassNo == kLastThief && !book.ThievesKeepToTheirArmour) {
     limits.Highest = 3;
@@ -298,10 +314,11 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   up += x;
   down += x;
 
-  const TRow row = LookupRow(set.GearFile, 601, EffectiveLevel(classes));
+  const std::array<std::int16_t, fields::gear::kValues> start = KeyedNumbers(
+      set.GearValuesByLevel, set.GearFile, 601, EffectiveLevel(classes), kGearValueFields);
   std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
   for (int k = 0; k < fields::gear::kValues; ++k) {
-    *values[k] = LowSignedByte(row.Int(fields::gear::Value(k)));
+    *values[k] = LowSignedByte(start[static_cast<std::size_t>(k)]);
   }
   for (int i = 0; i < up; ++i) {
     std::int8_t& v = *values[Random(4)];
@@ -313,8 +330,8 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour =
-      Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(fields::race::kArmour));
+  gear.Armour = Wrap8(
+      gear.Armour + KeyedNumbers(set.RaceArmour, set.AbilityFile, 111, race, kRaceArmourFields)[0]);
 
   const TArmourLimits limits = ArmourLimits(set, classes, book);
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
@@ -370,8 +387,8 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& e) {
-  e.DexAdjust =
-      LowSignedByte(LookupRow(set.AbilityFile, 104, dex).Int(fields::dexterity::kArmourClass));
+  e.DexAdjust = LowSignedByte(
+      KeyedNumbers(set.DexterityArmourClass, set.AbilityFile, 104, dex, kDexterityFields)[0]);
   if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
   const TGearValues& g = e.Gear;
   e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);

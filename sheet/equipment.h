@@ -77,6 +77,11 @@ struct TEquipment {
   std::uint8_t Movement = 0;
 };
 
+// Reads what the gear values, the armour limits and the armour class look up for every
+// character (GEAR.TBL table 601, ABILITY.TBL tables 104, 111 and 112) into the set, tied to the
+// files' loads.
+void ReadGearFigures(TTableSet& set);
+
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                     TGearValues& gear, const TBookRules& book = {});

@@ -1,6 +1,8 @@
 #include "sheet/sheettables.h"
 
+#include "rules/hitpoints.h"
 #include "sheet/appearance.h"
+#include "sheet/equipment.h"
 #include "sheet/names.h"
 
 namespace vellicor {
@@ -11,6 +13,10 @@ void LoadSheetTables(TTableSet& set, const std::string& dir) {
   set.NameCount = CountTableRows(set.NamesFile, 501);
   ReadNames(set);
   ReadAppearanceTables(set);
+  // ABILITY.TBL and CLASSES.TBL come before (LoadTableSet); figures of a file loaded since are
+  // not taken.
+  ReadGearFigures(set);
+  ReadHitPointFigures(set);
 }
 
 }  // namespace vellicor
