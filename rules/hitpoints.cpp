@@ -1,5 +1,7 @@
 #include "rules/hitpoints.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/dice.h"
@@ -11,13 +13,41 @@ namespace vellicor {
 
 namespace {
 
-TRow ClassRow(const TTableSet& set, const TClassLevel& pair) {
-  return LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
+namespace cl = fields::class_level;
+
+// What the hit points and the attack value read of a class's level and of the constitution.
+constexpr std::array<int, 4> kClassLevelFields = {cl::kHitDice, cl::kHitDie, cl::kFixedHitPoints,
+                                                  cl::kThac0};
+constexpr std::array<int, 2> kConstitutionFields = {fields::constitution::kHitPoints,
+                                                    fields::constitution::kWarriorHitPoints};
+
+std::int16_t ClassTable(const TClassLevel& pair) {
+  return static_cast<std::int16_t>(300 + pair.ClassNo);
+}
+
+// The hit dice, the die, the fixed points and the attack value of a class at its level.
+std::array<std::int16_t, 4> ClassLevelNumbers(const TTableSet& set, const TClassLevel& pair) {
+  const TKeyedNumbers& read =
+      set.ClassLevelFigures[std::min<std::size_t>(pair.ClassNo, kClassCount)];
+  // A class number past the last reads the file (the numbers read are not its own).
+  if (pair.ClassNo > kClassCount)
+    return KeyedNumbers(TKeyedNumbers(), set.ClassesFile, ClassTable(pair), pair.Level,
+                        kClassLevelFields);
+  return KeyedNumbers(read, set.ClassesFile, ClassTable(pair), pair.Level, kClassLevelFields);
 }
 
 constexpr int kAlignmentDraws = 1000;
 
 }  // namespace
+
+void ReadHitPointFigures(TTableSet& set) {
+  ReadKeyedNumbers(set.AbilityFile, 105, 0, kConstitutionFields, set.ConstitutionHitPoints);
+  for (int c = 1; c <= kClassCount; ++c) {
+    const TClassLevel pair{static_cast<std::uint8_t>(c), 0};
+    ReadKeyedNumbers(set.ClassesFile, ClassTable(pair), 0, kClassLevelFields,
+                     set.ClassLevelFigures[static_cast<std::size_t>(c)]);
+  }
+}
 
 std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
   std::int32_t q = total / divisor;
@@ -28,10 +58,9 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
 
 std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con) {
   const int n = ClassCount(classes);
-  const TRow con_row = LookupRow(set.AbilityFile, 105, con);
-  std::int8_t adj = LowSignedByte(con_row.Int(HasWarriorClass(classes, 3)
-                                                  ? fields::constitution::kWarriorHitPoints
-                                                  : fields::constitution::kHitPoints));
+  const std::array<std::int16_t, 2> con_adj =
+      KeyedNumbers(set.ConstitutionHitPoints, set.AbilityFile, 105, con, kConstitutionFields);
+  std::int8_t adj = LowSignedByte(con_adj[HasWarriorClass(classes, 3) ? 1 : 0]);
   if (classes[0].ClassNo == kBarbarian) {
     const int own = 2 * (con - 14);
     adj = Wrap8(own < 0 ? 0 : own);
@@ -43,11 +72,11 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
   std::uint8_t fixed = 0;
   std::uint16_t rolled = 0;
   for (int i = 0; i < n; ++i) {
-    const TRow row = ClassRow(set, classes[i]);
-    const std::uint8_t own_dice = LowByte(row.Int(fields::class_level::kHitDice));
-    const auto sides = static_cast<std::uint16_t>(row.Int(fields::class_level::kHitDie));
+    const std::array<std::int16_t, 4> level = ClassLevelNumbers(set, classes[i]);
+    const std::uint8_t own_dice = LowByte(level[0]);
+    const auto sides = static_cast<std::uint16_t>(level[1]);
     dice = LowByte(dice + own_dice);
-    fixed = LowByte(fixed + row.Int(fields::class_level::kFixedHitPoints));
+    fixed = LowByte(fixed + level[2]);
     for (int die = 0; die < own_dice; ++die) {
       rolled = static_cast<std::uint16_t>(rolled + Random(sides) + 1);
     }
@@ -66,7 +95,7 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {
   std::int8_t best = 21;
   for (int i = 0; i < ClassCount(classes); ++i) {
-    const std::int8_t v = LowSignedByte(ClassRow(set, classes[i]).Int(fields::class_level::kThac0));
+    const std::int8_t v = LowSignedByte(ClassLevelNumbers(set, classes[i])[3]);
     if (v < best) best = v;
   }
   return best;

@@ -33,6 +33,10 @@ TAlignments AllowedAlignments(const TTableSet& set, const TClassLevels& classes)
 std::uint8_t RollAlignment(const TTableSet& set, const TClassLevels& classes,
                            const TAlignments& wanted = kAnyAlignment);
 
+// Reads what the hit points and the attack value look up for every character (ABILITY.TBL
+// table 105, CLASSES.TBL tables 301 to 314) into the set, tied to the files' loads.
+void ReadHitPointFigures(TTableSet& set);
+
 // Division by 1, 2 or 3 rounded to the nearest whole number, an exact half to the even one.
 std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor);
 

@@ -1,8 +1,11 @@
 #include "sheet/appearance.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
 #include <string_view>
 
+#include "engine/dice.h"
 #include "engine/errors.h"
 #include "engine/tables.h"
 #include "tableset/fields.h"
@@ -22,18 +25,51 @@ int RaceNumber(std::string_view text) {
   return n <= kRaceCount ? n : 0;
 }
 
+constexpr std::int16_t kFirstAppearanceTable = 701;
+// The most rolls of a table read at load; a roll above them is looked up in the file.
+constexpr int kMostAppearanceRollsRead = 4096;
+
+// Whom the words of field 2 are barred for, as the bits of TAppearanceRoll::Barred.
+std::uint32_t BarredBits(std::string_view text) {
+  const std::optional<TBarred> barred = ReadBarred(text);
+  if (!barred) return 0;  // such a word is taken for everyone
+  std::uint32_t bits = 0;
+  for (int r = 1; r <= kRaceCount; ++r) {
+    if (barred->Races[static_cast<std::size_t>(r)]) bits |= 1u << r;
+  }
+  if (barred->Female) bits |= TAppearanceRoll::kFemale;
+  if (barred->Male) bits |= TAppearanceRoll::kMale;
+  return bits;
+}
+
+// The bits of TAppearanceRoll::Barred that bar a word for the character; none without a sex.
+std::uint32_t BarringBits(std::uint8_t race, TSex sex) {
+  if (sex == TSex::kNone) return 0;
+  const std::uint32_t by_race = race >= 1 && race <= kRaceCount ? 1u << race : 0u;
+  return by_race | (sex == TSex::kFemale ? TAppearanceRoll::kFemale : TAppearanceRoll::kMale);
+}
+
 // The appearance rolls of one sentence: every row alike, or only those not barred for a race
 // and sex.
 class TWords {
  public:
-  explicit TWords(const TTableSet& set) : set_(set) {}
-  TWords(const TTableSet& set, std::uint8_t race, TSex sex) : set_(set), race_(race), sex_(sex) {}
+  TWords(const TTableSet& set, std::uint8_t race, TSex sex)
+      : set_(set),
+        race_(race),
+        sex_(sex),
+        barring_(BarringBits(race, sex)),
+        tables_(set.AppearanceTablesLoad != 0 &&
+                        set.AppearanceTablesLoad == set.GearFile.LoadSerial()
+                    ? set.AppearanceTables.data()
+                    : nullptr) {}
 
-  // The words in place, in the loaded file: no copy until the sentence takes them.
+  // The words in place, in the loaded file or the set's tables: no copy until the sentence
+  // takes them.
   [[nodiscard]] std::string_view Rolled(std::int16_t table) const {
     for (int roll = 1;; ++roll) {
-      const TRow row = RollRow(set_.GearFile, table);
-      if (sex_ == TSex::kNone || !Barred(row)) return row.Field(fields::gear::kWords);
+      bool barred = false;
+      const std::string_view words = Draw(table, barred);
+      if (!barred) return words;
       if (roll == kMostAppearanceRolls) {
         throw TableDataError(set_.GearFile.Name(), 0, table,
                              "after " + std::to_string(kMostAppearanceRolls) +
@@ -44,18 +80,40 @@ class TWords {
   }
 
  private:
-  [[nodiscard]] bool Barred(const TRow& row) const {
-    const std::optional<TBarred> barred = ReadBarred(row.Field(fields::gear::kBarred));
-    return barred && barred->Bars(race_, sex_);
+  // One roll of the table: its words, and whether they are barred for the character. A roll
+  // the set's tables do not answer is looked up in the file, as a roll without them is.
+  [[nodiscard]] std::string_view Draw(std::int16_t table, bool& barred) const {
+    const TAppearanceTable* t =
+        tables_ == nullptr ? nullptr : &tables_[table - kFirstAppearanceTable];
+    TRow row;
+    if (t == nullptr || !t->Found) {
+      row = RollRow(set_.GearFile, table);
+    } else {
+      const std::int16_t v = EvalDice(t->Roll);
+      if (v >= 1 && static_cast<std::size_t>(v) <= t->Rolls.size()) {
+        const TAppearanceRoll& r = t->Rolls[static_cast<std::size_t>(v - 1)];
+        if (r.Found) {
+          barred = (r.Barred & barring_) != 0;
+          return std::string_view(t->Words).substr(r.Begin, r.Size);
+        }
+      }
+      row = RollRowFor(set_.GearFile, table, v);
+    }
+    barred = sex_ != TSex::kNone && (BarredBits(row.Field(fields::gear::kBarred)) & barring_) != 0;
+    return row.Field(fields::gear::kWords);
   }
 
   const TTableSet& set_;
   std::uint8_t race_ = 0;
   TSex sex_ = TSex::kNone;
+  std::uint32_t barring_ = 0;
+  const TAppearanceTable* tables_ = nullptr;  // 701 to 704, when read from this load
 };
 
-Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
-  Text s = words.Rolled(701);
+// The sentence into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename TOut>
+void AppendSentence(const TTableSet& set, std::int8_t cms, const TWords& words, TOut& s) {
+  s += words.Rolled(701);
   s += ", ";
   s += LookupRow(set.AbilityFile, 107, cms).Field(fields::comeliness::kLooks);
   s += ", ";
@@ -67,17 +125,78 @@ Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
   s += ", ";
   s += words.Rolled(704);
   s += ".";
+}
+
+Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
+  Text s;
+  AppendSentence(set, cms, words, s);
   return s;
 }
 
 }  // namespace
 
 Text DescribeAppearance(const TTableSet& set, std::int8_t cms) {
-  return Sentence(set, cms, TWords(set));
+  return Sentence(set, cms, TWords(set, 0, TSex::kNone));
 }
 
 Text DescribeAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex) {
   return Sentence(set, cms, TWords(set, race, sex));
+}
+
+void ReadAppearanceTables(TTableSet& set) {
+  const TTableFile& file = set.GearFile;
+  for (int k = 0; k < static_cast<int>(set.AppearanceTables.size()); ++k) {
+    TAppearanceTable& t = set.AppearanceTables[static_cast<std::size_t>(k)];
+    t = {};
+    const auto table = static_cast<std::int16_t>(kFirstAppearanceTable + k);
+    const int header = file.FindHeader(table);
+    if (header < 0 || header + 1 >= file.LineCount()) continue;
+    // The roll line as a lookup rolls it; dice it cannot hold would read the file each time.
+    t.Roll = CompileDice(file.LineField(header + 1, 1));
+    if (!t.Roll.Compiled) continue;
+    // The rows' thresholds bound the rolls read here; any other roll is looked up when drawn.
+    int most = 0;
+    for (int i = header + 2; i < file.LineCount(); ++i) {
+      const TTableFile::RowInfo info = file.Row(i);
+      if (info.IsEnd || !info.IsRow) break;
+      most = std::max<int>(most, info.Threshold);
+    }
+    t.Rolls.resize(static_cast<std::size_t>(std::min(most, kMostAppearanceRollsRead)));
+    int last_line = -1;
+    TAppearanceRoll last;
+    for (std::size_t v = 1; v <= t.Rolls.size(); ++v) {
+      TRow row;
+      try {
+        row = RollRowFor(file, table, static_cast<std::int16_t>(v));
+      } catch (const std::exception&) {
+        continue;  // raised again if the roll comes
+      }
+      TAppearanceRoll& r = t.Rolls[v - 1];
+      if (row.LineIndex() == last_line) {
+        r = last;  // the rolls of one row share its words
+        continue;
+      }
+      const std::string_view words = row.Field(fields::gear::kWords);
+      if (t.Words.size() + words.size() > 0xFFFF) continue;
+      r.Found = true;
+      r.Begin = static_cast<std::uint16_t>(t.Words.size());
+      r.Size = static_cast<std::uint8_t>(words.size());
+      r.Barred = BarredBits(row.Field(fields::gear::kBarred));
+      t.Words += words;
+      last_line = row.LineIndex();
+      last = r;
+    }
+    t.Found = true;
+  }
+  set.AppearanceTablesLoad = file.LoadSerial();
+}
+
+void WriteAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex,
+                     TSheet& sheet) {
+  // Without a sex nothing is barred: the words are those of the roll for everyone.
+  const TWords words(set, race, sex);
+  TSheetText t(sheet);
+  AppendSentence(set, cms, words, t);
 }
 
 std::optional<TBarred> ReadBarred(std::string_view text) {

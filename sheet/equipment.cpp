@@ -191,11 +191,26 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(kMaxRefusedDraws) + " draws");
 }
 
-void Append(TEquipment& e, std::string_view entry, TList<std::string>& entries) {
-  e.Equipment += entry;
-  e.Equipment += ", ";
-  entries.Next() = entry;
+// The entry goes into a string kept from the character before, so that it keeps its room.
+void Append(std::string_view entry, TList<std::string>& entries) { entries.Next().assign(entry); }
+
+// The entries into a Text or straight into a sheet (TSheetText), cut alike.
+template <typename TOut>
+void AppendEquipment(const TList<std::string>& entries, TOut& out) {
+  for (const std::string& entry : entries) {
+    out += entry;
+    out += ", ";
+  }
 }
+
+// What the gear values, the armour limits and the armour class read of keyed tables.
+constexpr std::array<int, fields::gear::kValues> kGearValueFields = {
+    fields::gear::Value(0), fields::gear::Value(1), fields::gear::Value(2), fields::gear::Value(3)};
+constexpr std::array<int, 1> kRaceArmourFields = {fields::race::kArmour};
+constexpr std::array<int, 3> kArmourLimitFields = {fields::class_limits::kLowestArmour,
+                                                   fields::class_limits::kHighestArmour,
+                                                   fields::class_limits::kMostShields};
+constexpr std::array<int, 1> kDexterityFields = {fields::dexterity::kArmourClass};
 
 bool IsThiefClass(std::uint8_t class_no) {
   return class_no == kThief || class_no == kAssassin || class_no == 13 || class_no == kLastThief;
@@ -247,16 +262,23 @@ bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
   return row.Field(fields::gear::Permits(class_no)) == "1";
 }
 
+void ReadGearFigures(TTableSet& set) {
+  ReadKeyedNumbers(set.GearFile, 601, 0, kGearValueFields, set.GearValuesByLevel);
+  ReadKeyedNumbers(set.AbilityFile, 111, 0, kRaceArmourFields, set.RaceArmour);
+  ReadKeyedNumbers(set.AbilityFile, 112, 0, kArmourLimitFields, set.ArmourLimitsByClass);
+  ReadKeyedNumbers(set.AbilityFile, 104, 0, kDexterityFields, set.DexterityArmourClass);
+}
+
 TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
                            const TBookRules& book) {
-  namespace f = fields::class_limits;
   TArmourLimits limits;
   const int n = ClassCount(classes);
   for (int i = 0; i < n; ++i) {
-    const TRow row = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
-    limits.Lowest = std::min(limits.Lowest, LowByte(row.Int(f::kLowestArmour)));
-    limits.Highest = std::max(limits.Highest, LowByte(row.Int(f::kHighestArmour)));
-    limits.Shields = std::max(limits.Shields, LowByte(row.Int(f::kMostShields)));
+    const std::array<std::int16_t, 3> own = KeyedNumbers(
+        set.ArmourLimitsByClass, set.AbilityFile, 112, classes[i].ClassNo, kArmourLimitFields);
+    limits.Lowest = std::min(limits.Lowest, LowByte(own[0]));
+    limits.Highest = std::max(limits.Highest, LowByte(own[1]));
+    limits.Shields = std::max(limits.Shields, LowByte(own[2]));
   }
   if (classes[n - 1].ClassNo == kLastThief && !book.ThievesKeepToTheirArmour) {
     limits.Highest = 3;
@@ -292,10 +314,11 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   up += x;
   down += x;
 
-  const TRow row = LookupRow(set.GearFile, 601, EffectiveLevel(classes));
+  const std::array<std::int16_t, fields::gear::kValues> start = KeyedNumbers(
+      set.GearValuesByLevel, set.GearFile, 601, EffectiveLevel(classes), kGearValueFields);
   std::int8_t* values[4] = {&gear.Armour, &gear.Shields, &gear.Weapons, &gear.Missile};
   for (int k = 0; k < fields::gear::kValues; ++k) {
-    *values[k] = LowSignedByte(row.Int(fields::gear::Value(k)));
+    *values[k] = LowSignedByte(start[static_cast<std::size_t>(k)]);
   }
   for (int i = 0; i < up; ++i) {
     std::int8_t& v = *values[Random(4)];
@@ -307,8 +330,8 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour =
-      Wrap8(gear.Armour + LookupRow(set.AbilityFile, 111, race).Int(fields::race::kArmour));
+  gear.Armour = Wrap8(
+      gear.Armour + KeyedNumbers(set.RaceArmour, set.AbilityFile, 111, race, kRaceArmourFields)[0]);
 
   const TArmourLimits limits = ArmourLimits(set, classes, book);
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
@@ -364,8 +387,8 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& e) {
-  e.DexAdjust =
-      LowSignedByte(LookupRow(set.AbilityFile, 104, dex).Int(fields::dexterity::kArmourClass));
+  e.DexAdjust = LowSignedByte(
+      KeyedNumbers(set.DexterityArmourClass, set.AbilityFile, 104, dex, kDexterityFields)[0]);
   if (classes[0].ClassNo == kBarbarian) e.DexAdjust = Wrap8(std::max(dex - 14, 0));
   const TGearValues& g = e.Gear;
   e.ArmourClass = Wrap8(10 - g.Armour - g.Shields - e.DexAdjust);
@@ -377,6 +400,18 @@ void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::
   }
   e.ArmourType = e.ArmourItem > 0 ? e.Items[e.ArmourItem].ArmourType : Wrap8(10 - g.Armour);
   if (g.Shields > 0 || e.ShieldItem > 0) e.ArmourType = Wrap8(e.ArmourType - 1);
+}
+
+Text EquipmentText(const TList<std::string>& entries) {
+  Text t;
+  AppendEquipment(entries, t);
+  return t;
+}
+
+void WriteEquipment(const TList<std::string>& entries, TSheet& sheet) {
+  TSheetText t(sheet);
+  AppendEquipment(entries, t);
+  t.drop_back(2);
 }
 
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
@@ -398,17 +433,16 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   if (g.Armour > 2) {
     const int name = Random(2);
     e.ArmourName = static_cast<std::uint8_t>(name);
-    Append(e, armour.Field(fields::gear::kArmourName + name), entries);
+    Append(armour.Field(fields::gear::kArmourName + name), entries);
     if (name == 1 && !armour.Field(fields::gear::kOtherMovement).empty())
       movement = fields::gear::kOtherMovement;
   }
   e.Movement = LowByte(armour.Int(movement));
-  if (g.Shields > 0) Append(e, "shield", entries);
+  if (g.Shields > 0) Append("shield", entries);
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(e,
-           DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
+    Append(DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
                .Field(fields::gear::kWeaponName),
            entries);
   }
@@ -425,11 +459,11 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
     } else if (key <= kLastSlingKey) {
       e.HasSling = true;
     }
-    Append(e, row.Field(fields::gear::kWeaponName), entries);
+    Append(row.Field(fields::gear::kWeaponName), entries);
   }
 
   auto launcher = [&](std::int16_t key) {
-    Append(e, LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
+    Append(LookupRow(set.GearFile, 604, key).Field(fields::gear::kWeaponName), entries);
   };
   // A launcher drawn among the keys first + 1 to first + count, drawn again while it is too
   // big for the character; after many draws the last one stands.
@@ -457,10 +491,9 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
   }
 
   const bool silver = g.Missile > 2;
-  if (e.HasBow) Append(e, silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
-  if (e.HasCrossbow)
-    Append(e, silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
-  if (e.HasSling) Append(e, silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
+  if (e.HasBow) Append(silver ? "quiver of 20 silver arrows" : "quiver of 20 arrows", entries);
+  if (e.HasCrossbow) Append(silver ? "quiver of 40 silver bolts" : "quiver of 40 bolts", entries);
+  if (e.HasSling) Append(silver ? "pouch of 25 silver bullets" : "pouch of 25 bullets", entries);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/text.h"
 #include "items/magic.h"
+#include "record/record.h"
 #include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "tableset/tableset.h"
@@ -68,7 +69,6 @@ struct TEquipment {
   bool HasBow = false;
   bool HasCrossbow = false;
   bool HasSling = false;
-  Text Equipment;               // each entry followed by ", "
   std::uint8_t ArmourName = 0;  // the name of the mundane armour drawn: 0 field 1, 1 field 2
   std::int8_t DexAdjust = 0;
   std::int8_t ArmourClass = 0;
@@ -76,6 +76,11 @@ struct TEquipment {
   std::int8_t ArmourType = 0;
   std::uint8_t Movement = 0;
 };
+
+// Reads what the gear values, the armour limits and the armour class look up for every
+// character (GEAR.TBL table 601, ABILITY.TBL tables 104, 111 and 112) into the set, tied to the
+// files' loads.
+void ReadGearFigures(TTableSet& set);
 
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
@@ -92,8 +97,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);
 // The mundane armour, shield, weapons, missile weapon, launchers and ammunition, and the
-// movement rate; returns each piece of equipment in the order added (TEquipment::Equipment
-// holds the same, cut where the sheet's text ends).
+// movement rate; returns each piece of equipment in the order added.
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,
                                    TEquipment& equip);
 // The same into a list kept from before, whose strings keep their room (TList). Under book
@@ -102,6 +106,12 @@ TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& cla
 void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
                      TList<std::string>& entries, std::uint8_t race = 0,
                      const TBookRules& book = {});
+
+// The equipment as the sheet lists it: each entry followed by ", ", cut at 255 characters.
+Text EquipmentText(const TList<std::string>& entries);
+// The same without its last ", ", straight into the last run of the sheet: the text of the
+// equipment line after "Equipment: ".
+void WriteEquipment(const TList<std::string>& entries, TSheet& sheet);
 
 // Book rules: the name of the armour worn (the magic armour's, else the mundane armour's as
 // drawn; a value that draws no name by its first name), and its row of GEAR.TBL table 605, found

@@ -84,7 +84,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   sheet.Reserve(1000, 32);
 
   // With a sex, the name's draws take the place of the one draw from table 501.
-  r.Name = (r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex)).view();
+  r.Name = r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex);
   if (f != nullptr) {
     CopyInto(r.Classes, f->Classes);
   } else {
@@ -155,16 +155,13 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   }
   sheet.Append('.');
 
-  r.Appearance = (r.Sex == TSex::kNone ? DescribeAppearance(set, a.Cms)
-                                       : DescribeAppearance(set, a.Cms, c.Race, r.Sex))
-                     .view();
-  sheet.AddLine(kPlain, false, false, r.Appearance);
+  sheet.AddLine(kPlain, false, false, {});
+  WriteAppearance(set, a.Cms, c.Race, r.Sex, sheet);
+  r.Appearance = sheet.TextOf(sheet.Runs().back());
 
-  if (!e.Equipment.empty()) {
-    Text list = e.Equipment;
-    list.drop_back(2);
+  if (!r.Equipment.empty()) {
     sheet.AddLine(kPlain, false, false, "Equipment: ");
-    sheet.Append(list);
+    WriteEquipment(r.Equipment, sheet);
     sheet.Append('.');
   }
 

@@ -1,5 +1,6 @@
 #include "sheet/names.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/dice.h"
@@ -43,8 +44,10 @@ TRow PeoplesRow(const TTableSet& set, std::uint8_t race, int& peoples) {
 // One of `count` lines of a list, every line alike. The count is a signed 16-bit number: in a
 // list of more than 32767 names a draw past the 32767th asks for a line below the table's
 // header, which is said for what it is.
-Text DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count) {
-  const int drawn = Random(static_cast<std::uint16_t>(count)) + 1;
+// Line `drawn` of a list in the file. The count is a signed 16-bit number: in a list of more
+// than 32767 names a draw past the 32767th asks for a line below the table's header, which is
+// said for what it is.
+std::string_view NameFromFile(const TTableFile& file, std::int16_t table, int drawn) {
   constexpr int kMostNames = std::numeric_limits<std::int16_t>::max();
   if (drawn > kMostNames) {
     const int header = file.FindHeader(table);
@@ -56,7 +59,12 @@ Text DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count
                              std::to_string(drawn) + " was drawn; keep at most " +
                              std::to_string(kMostNames) + " names");
   }
-  return TableLine(file, table, static_cast<std::int16_t>(drawn));
+  return TableLineView(file, table, static_cast<std::int16_t>(drawn));
+}
+
+// One of `count` lines of a list, every line alike.
+std::string_view DrawFromList(const TTableFile& file, std::int16_t table, std::int16_t count) {
+  return NameFromFile(file, table, Random(static_cast<std::uint16_t>(count)) + 1);
 }
 
 std::string Missing(const TTableSet& set, int table, const std::string& what) {
@@ -94,7 +102,32 @@ std::string NameListsMissingText(const TTableSet& set) {
   return {};
 }
 
-Text DrawName(const TTableSet& set) { return DrawFromList(set.NamesFile, 501, set.NameCount); }
+std::string_view DrawName(const TTableSet& set) {
+  const TNameList& names = set.Names;
+  if (set.NamesLoad == 0 || set.NamesLoad != set.NamesFile.LoadSerial())
+    return DrawFromList(set.NamesFile, kNamesTable, set.NameCount);
+  // The draw as DrawFromList draws it; a name the list holds is taken from it.
+  const int drawn = Random(static_cast<std::uint16_t>(set.NameCount)) + 1;
+  if (static_cast<std::size_t>(drawn) > names.Ends.size())
+    return NameFromFile(set.NamesFile, kNamesTable, drawn);
+  const auto k = static_cast<std::size_t>(drawn - 1);
+  const std::uint32_t begin = k == 0 ? 0 : names.Ends[k - 1];
+  return std::string_view(names.Text).substr(begin, names.Ends[k] - begin);
+}
+
+void ReadNames(TTableSet& set) {
+  TNameList& names = set.Names;
+  names.Text.clear();
+  names.Ends.clear();
+  const TTableFile& file = set.NamesFile;
+  const int header = file.FindHeader(kNamesTable);
+  const int count = std::min<int>(set.NameCount, std::numeric_limits<std::int16_t>::max());
+  for (int k = 1; header >= 0 && k <= count && header + k < file.LineCount(); ++k) {
+    names.Text += file.Line(header + k).view();
+    names.Ends.push_back(static_cast<std::uint32_t>(names.Text.size()));
+  }
+  set.NamesLoad = file.LoadSerial();
+}
 
 std::int16_t NameListFor(const TTableSet& set, std::uint8_t race, TSex sex, int roll) {
   int peoples = 0;
@@ -104,7 +137,7 @@ std::int16_t NameListFor(const TTableSet& set, std::uint8_t race, TSex sex, int 
   return ListOf(row, k, sex);
 }
 
-Text DrawName(const TTableSet& set, std::uint8_t race, TSex sex) {
+std::string_view DrawName(const TTableSet& set, std::uint8_t race, TSex sex) {
   int peoples = 0;
   PeoplesRow(set, race, peoples);
   const int roll = peoples > 1 ? Random(100) + 1 : 100;

@@ -8,8 +8,10 @@
 
 namespace vellicor {
 
-// Loads GEAR.TBL and NAMES.TBL from a folder ("." the working directory) into the set and
-// counts the names.
+// Loads GEAR.TBL and NAMES.TBL from a folder ("." the working directory) into the set, counts
+// the names, and reads what every character looks up in them, and in ABILITY.TBL and
+// CLASSES.TBL when those are loaded before: the names, the appearance tables, the gear values,
+// the armour limits and the hit points (each tied to the load of its file).
 void LoadSheetTables(TTableSet& set, const std::string& dir = ".");
 
 }  // namespace vellicor

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/dice.h"
 #include "engine/text.h"
@@ -81,6 +83,32 @@ struct TSpellLineFields {
   std::uint16_t ReversedBegin = 0;
   std::uint16_t ReversedSize = 0;
   bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
+};
+
+// What one roll of an appearance table (GEAR.TBL 701 to 704) reaches, read once at load: the
+// words of its row and whom they are barred for.
+struct TAppearanceRoll {
+  static constexpr std::uint32_t kFemale = 1u << 30;  // bits 1 to 18: the races barred
+  static constexpr std::uint32_t kMale = 1u << 31;
+  bool Found = false;  // false: the roll is looked up in the file (no row, or an error to raise)
+  std::uint8_t Size = 0;
+  std::uint16_t Begin = 0;  // the words: Size bytes of TAppearanceTable::Words from Begin on
+  std::uint32_t Barred = 0;
+};
+
+// An appearance table as its rolls reach its rows: Rolls[v - 1] for a roll v of 1 and more.
+struct TAppearanceTable {
+  bool Found = false;  // false: the table is rolled on the file
+  TDice Roll;
+  std::vector<TAppearanceRoll> Rolls;
+  std::string Words;
+};
+
+// The lines of a list of names back to back, read once at load: line k (from 1) ends where
+// Ends[k - 1] says, and begins where the line before it ends.
+struct TNameList {
+  std::string Text;
+  std::vector<std::uint32_t> Ends;
 };
 
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.

@@ -12,6 +12,7 @@
 
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "tableset/keyed.h"
 #include "tableset/records.h"
 
 namespace vellicor {
@@ -61,8 +62,25 @@ struct TTableSet {
   // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
   std::vector<TSpellLineFields> SpellFields;
   std::uint64_t SpellFieldsLoad = 0;
+  // GEAR.TBL tables 701 to 704 by roll, and the load of the file they were read from
+  // (LoadSheetTables). For a file loaded otherwise since, the tables are rolled on the file.
+  std::array<TAppearanceTable, 4> AppearanceTables;
+  std::uint64_t AppearanceTablesLoad = 0;
+  // Keyed tables that every character reads, by key (LoadSheetTables): GEAR.TBL 601 by
+  // effective level; ABILITY.TBL 111 by race, 112 by class, 104 by dexterity and 105 by
+  // constitution; CLASSES.TBL 300 + class by level (index: the class number).
+  TKeyedNumbers GearValuesByLevel;
+  TKeyedNumbers RaceArmour;
+  TKeyedNumbers ArmourLimitsByClass;
+  TKeyedNumbers DexterityArmourClass;
+  TKeyedNumbers ConstitutionHitPoints;
+  std::array<TKeyedNumbers, kClassCount + 1> ClassLevelFigures;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
+  // Those names, and the load of the file they were read from (LoadSheetTables). For a file
+  // loaded otherwise since, a name is read from the file.
+  TNameList Names;
+  std::uint64_t NamesLoad = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
   // an RTF escape (LoadTableSet). False, the safe answer, for a set filled otherwise.
   bool Ascii = false;

@@ -1,10 +1,14 @@
 #include "rules/hitpoints.h"
 
+#include <array>
 #include <set>
+#include <string>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "tableset/keyed.h"
 #include "tests/rules/rules_fixture.h"
+#include "tests/support/testsupport.h"
 
 namespace vellicor::test {
 namespace {
@@ -183,6 +187,61 @@ TEST_F(HitPoints, ClassesWithoutACommonAlignmentAreReported) {
   EXPECT_THROW_MSG(RollAlignment(tables, Classes(kPaladin, 1, kDruid, 1)), TableDataError,
                    "ABILITY.TBL:51: table 115: the classes 2, 4 (lines 51, 53) share no allowed "
                    "alignment (fields 8 to 16)");
+}
+
+// Numbers read at load by key give what the lookups give, errors included: keys below the first
+// threshold, between thresholds, on a repeated threshold and past the last one.
+TEST(KeyedNumbers, ReadAtLoadAsLookedUp) {
+  TTableFile file;
+  LoadFixture(file, "KEYED.TBL",
+              "keyed\n<7> keyed\nr\t2\t1\t-4\nr\t5\t2\tx\nr\t5\t3\t7\nr\t9\t4\t300\n"
+              "<8> no rows\njust a line\n");
+  const std::array<int, 2> fields = {1, 2};
+  for (const std::int16_t table : {std::int16_t{7}, std::int16_t{8}, std::int16_t{9}}) {
+    TKeyedNumbers read;
+    ReadKeyedNumbers(file, table, -2, fields, read);
+    for (std::int16_t key = -4; key <= 12; ++key) {
+      auto outcome = [&](const TKeyedNumbers& numbers) {
+        try {
+          const auto n = KeyedNumbers(numbers, file, table, key, fields);
+          return std::to_string(n[0]) + " " + std::to_string(n[1]);
+        } catch (const TableDataError& e) {
+          return std::string(e.what());
+        }
+      };
+      EXPECT_EQ(outcome(read), outcome(TKeyedNumbers())) << "table " << table << " key " << key;
+      if (table == 7 && key >= -2 && key <= 9) {
+        EXPECT_NE(read.Of(file, key), nullptr) << key;
+      }
+    }
+    // Read from another load of the file, they are not taken.
+    TTableFile again;
+    LoadFixture(again, "KEYED.TBL", "keyed\n<7> keyed\nr\t9\t5\t5\n");
+    EXPECT_EQ(read.Of(again, 3), nullptr);
+  }
+}
+
+// The hit points and the attack value with the figures read at load are those without them.
+TEST_F(HitPoints, FiguresReadAtLoadRollAsTheFiles) {
+  TTableSet read = tables;
+  ReadHitPointFigures(read);
+  ASSERT_NE(read.ClassLevelFigures[kFighter].Of(read.ClassesFile, 12), nullptr);
+  const TClassLevels choices[] = {
+      Classes(kFighter, 1), Classes(kFighter, 12), Classes(kFighter, 5, kRanger, 6),
+      Classes(kFighter, 3, kRanger, 3, kThief, 4), Classes(kCleric, 9, kThief, 11)};
+  for (const TClassLevels& c : choices) {
+    for (const int con : {3, 10, 15, 17, 18}) {
+      for (std::uint32_t seed = 0; seed < 30; ++seed) {
+        SetRandomSeed(seed);
+        const std::uint16_t hp = RollHitPoints(read, c, static_cast<std::int8_t>(con));
+        const std::uint32_t after = RandSeed;
+        SetRandomSeed(seed);
+        EXPECT_EQ(hp, RollHitPoints(tables, c, static_cast<std::int8_t>(con)));
+        EXPECT_EQ(after, RandSeed);
+      }
+    }
+    EXPECT_EQ(BestThac0(read, c), BestThac0(tables, c));
+  }
 }
 
 }  // namespace

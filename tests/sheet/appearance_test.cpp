@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/errors.h"
+
 #include "tests/sheet/equipment_fixture.h"
 
 namespace vellicor::test {
@@ -77,6 +79,53 @@ TEST_F(Appearance, SentenceIsCutAt255) {
   const std::uint32_t seed = SeedFor({Is(4, 2)});
   SetRandomSeed(seed);
   EXPECT_EQ(DescribeAppearance(tables, 12), full.substr(0, 255));
+}
+
+// The appearance tables read at load (ReadAppearanceTables) give the words, the errors and the
+// draws that rolling on the file gives, for every race and sex, in tables made to be awkward.
+TEST_F(Appearance, TablesReadAtLoadDrawAsTheFile) {
+  const std::string cases[] = {
+      "",  // the fixture's own tables
+      "<701> build\nd4\nr\t1\ttall\t1-3,female\nr\t2\tshort\nr\t4\tstout\tmale\n"
+      "<702> look\n1d3\nr\t1\tpale\t2\nr\t3\trugged\t13,\n"
+      "<704> habit\n2d2\nr\t2\thums\t13-15,male\nr\t3\twhistles\nr\t4\tsings\tfemale\n",
+      // Rolls that reach no row, thresholds out of order.
+      "<701> build\n1d6\nr\t1\ttall\nr\t3\tshort\n"
+      "<704> habit\n1d10\nr\t5\tfive\nr\t3\tthree\nr\t10\tten\n",
+      // Dice with more steps than are kept, and a roll of 0.
+      "<702> look\n1d4+1+1+1+1+1-5\nr\t4\tpale\nr\t9\trugged\n"
+      "<703> manner\n1d2*0\nr\t0\tcalm\nr\t2\tcheerful\n",
+      // Every word barred for a female.
+      "<701> build\n1d2\nr\t1\ta\tfemale\nr\t2\tb\t1-18,female\n",
+  };
+  auto outcome = [](const TTableSet& set, std::uint8_t race, TSex sex, std::uint32_t seed) {
+    SetRandomSeed(seed);
+    std::string what;
+    try {
+      what = DescribeAppearance(set, 12, race, sex).str();
+    } catch (const TableDataError& e) {
+      what = std::string("error: ") + e.what();
+    }
+    return what + " / " + std::to_string(RandSeed);
+  };
+  for (const std::string& gear : cases) {
+    SCOPED_TRACE(gear);
+    if (!gear.empty()) LoadGearWith(gear);
+    TTableSet read = tables;
+    ReadAppearanceTables(read);
+    EXPECT_TRUE(read.AppearanceTables[0].Found);
+    TTableSet file_only = tables;
+    file_only.AppearanceTablesLoad = 0;
+    for (int race = 1; race <= kRaceCount; race += 4) {
+      for (const TSex sex : {TSex::kNone, TSex::kFemale, TSex::kMale}) {
+        for (std::uint32_t seed = 0; seed < 40; ++seed) {
+          const auto r = static_cast<std::uint8_t>(race);
+          ASSERT_EQ(outcome(read, r, sex, seed), outcome(file_only, r, sex, seed))
+              << "race " << race << " " << SexText(sex) << " seed " << seed;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -681,9 +681,8 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
   TEquipment e;
   e.Gear = {4, 1, 2, 1};
   SetRandomSeed(seed);
-  ChooseEquipment(tables, Classes(kFighter, 1), e);
-  EXPECT_EQ(e.Equipment,
-            "scale mail, shield, long sword, dagger, short bow, quiver of 20 arrows, ");
+  const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
+  EXPECT_EQ(listed, "scale mail, shield, long sword, dagger, short bow, quiver of 20 arrows, ");
   EXPECT_EQ(e.Movement, 9);
   EXPECT_TRUE(e.HasBow);
   EXPECT_EQ(RandSeed, SeedAfter(seed, 4));
@@ -768,8 +767,8 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
     TEquipment q;
     q.Gear = c.gear;
     SetRandomSeed(s);
-    ChooseEquipment(tables, c.classes, q);
-    EXPECT_EQ(q.Equipment, c.equipment);
+    const Text case_listed = EquipmentText(ChooseEquipment(tables, c.classes, q));
+    EXPECT_EQ(case_listed, c.equipment);
     EXPECT_EQ(q.Movement, c.movement);
     EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
   }
@@ -801,8 +800,8 @@ TEST_F(Equipment, LaunchersAndAmmunition) {
     e.HasArrows = true;
     e.HasBolts = true;
     SetRandomSeed(seed);
-    ChooseEquipment(tables, Classes(kMagicUser, 1), e);
-    EXPECT_EQ(e.Equipment, bow + ", " + crossbow + ", quiver of 20 arrows, quiver of 40 bolts, ");
+    const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kMagicUser, 1), e));
+    EXPECT_EQ(listed, bow + ", " + crossbow + ", quiver of 20 arrows, quiver of 40 bolts, ");
     EXPECT_TRUE(e.HasBow);
     EXPECT_TRUE(e.HasCrossbow);
     EXPECT_EQ(RandSeed, after);
@@ -838,8 +837,8 @@ TEST_F(Equipment, LaunchersAndAmmunition) {
     e.HasCrossbow = c.crossbow;
     e.HasSling = c.sling;
     SetRandomSeed(31);
-    ChooseEquipment(tables, Classes(kFighter, 1), e);
-    EXPECT_EQ(e.Equipment, c.equipment);
+    const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
+    EXPECT_EQ(listed, c.equipment);
     EXPECT_EQ(RandSeed, 31u) << "no draw";
   }
 }
@@ -878,8 +877,8 @@ TEST_F(Equipment, MissileKeyRanges) {
     e.HasSlingBullets = l.bullets;
     const std::uint32_t seed = SeedFor({l.draw});
     SetRandomSeed(seed);
-    ChooseEquipment(tables, Classes(kFighter, 1), e);
-    EXPECT_EQ(e.Equipment, l.equipment);
+    const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
+    EXPECT_EQ(listed, l.equipment);
   }
 
   // The random missile weapon: its key decides which ammunition comes with it.
@@ -901,8 +900,8 @@ TEST_F(Equipment, MissileKeyRanges) {
     e.Gear = {0, 0, 0, 1};
     const std::uint32_t seed = SeedFor({Is(571, k.draw)});
     SetRandomSeed(seed);
-    ChooseEquipment(tables, Classes(kFighter, 1), e);
-    EXPECT_EQ(e.Equipment, k.equipment) << "key " << k.draw + 1;
+    const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
+    EXPECT_EQ(listed, k.equipment) << "key " << k.draw + 1;
   }
 }
 
@@ -929,11 +928,18 @@ TEST_F(Equipment, EquipmentTextIsCutAt255) {
   LoadGearWith("<603> weapons\nr\t3002\ttwo-handed sword of the northern giants\t1\n");
   TEquipment e;
   e.Gear = {5, 1, 10, 0};
-  ChooseEquipment(tables, Classes(kFighter, 1), e);
-  std::string full = e.Equipment.str().substr(0, e.Equipment.view().find("shield, ") + 8);
+  const TList<std::string> entries = ChooseEquipment(tables, Classes(kFighter, 1), e);
+  const Text listed = EquipmentText(entries);
+  std::string full = listed.str().substr(0, listed.view().find("shield, ") + 8);
   for (int i = 0; i < 10; ++i) full += "two-handed sword of the northern giants, ";
-  EXPECT_EQ(e.Equipment, full.substr(0, 255));
-  EXPECT_EQ(e.Equipment.size(), 255u);
+  EXPECT_EQ(listed, full.substr(0, 255));
+  EXPECT_EQ(listed.size(), 255u);
+
+  // The sheet's line is cut the same way after its label, then loses the last two characters.
+  TSheet sheet;
+  sheet.AddLine(TRunStyle::kPlain, false, false, "Equipment: ");
+  WriteEquipment(entries, sheet);
+  EXPECT_EQ(sheet.Bytes(), std::string(TSheet::kLineEnd) + "Equipment: " + full.substr(0, 253));
 }
 
 TEST_F(Equipment, TheFourStepsDrawInOrder) {
@@ -968,8 +974,8 @@ TEST_F(Equipment, TheFourStepsDrawInOrder) {
     RollGearValues(tables, 17, Classes(kFighter, 1), e.Gear);
     RollCarriedItems(tables, Classes(kFighter, 1), e);
     ComputeArmourClass(tables, Classes(kFighter, 1), 14, e);
-    ChooseEquipment(tables, Classes(kFighter, 1), e);
-    EXPECT_EQ(e.Equipment, text) << "seed " << seed;
+    const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
+    EXPECT_EQ(listed, text) << "seed " << seed;
     EXPECT_EQ(e.Movement, Movement(g.Armour));
     EXPECT_EQ(e.ArmourClass, 10 - g.Armour - g.Shields);
     EXPECT_EQ(e.ArmourType, 10 - g.Armour - (g.Shields > 0 ? 1 : 0));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "sheet/names.h"
 #include "tests/sheet/equipment_fixture.h"
 
 namespace vellicor::test {
@@ -15,6 +16,27 @@ TEST_F(SheetTables, LoadsGearAndNamesAndCountsTheNames) {
   EXPECT_EQ(tables.NameCount, 3);
   EXPECT_EQ(TableLine(tables.NamesFile, 501, 2), "Bera\tthe Bold") << "a name line is taken whole";
   EXPECT_EQ(GetField(LookupTable(tables.GearFile, 602, 7).view(), 1), "plate mail");
+}
+
+// The names read at load (ReadNames) are the lines a draw takes from the file, with the same
+// draws; a count above the lines read, or a file loaded since, draws from the file.
+TEST_F(SheetTables, NamesReadAtLoadDrawAsTheFile) {
+  TTableSet file_only = tables;
+  file_only.NamesLoad = 0;
+  TTableSet counted_past = tables;
+  counted_past.NameCount = 5;  // lines 4 and 5 lie past the [END] of the list
+  TTableSet counted_past_file = counted_past;
+  counted_past_file.NamesLoad = 0;
+  auto drawn = [](const TTableSet& set, std::uint32_t seed) {
+    SetRandomSeed(seed);
+    const std::string name(DrawName(set));
+    return name + " / " + std::to_string(RandSeed);
+  };
+  ASSERT_EQ(tables.Names.Ends.size(), 3u);
+  for (std::uint32_t seed = 0; seed < 60; ++seed) {
+    EXPECT_EQ(drawn(tables, seed), drawn(file_only, seed)) << "seed " << seed;
+    EXPECT_EQ(drawn(counted_past, seed), drawn(counted_past_file, seed)) << "seed " << seed;
+  }
 }
 
 TEST(SheetTableLoading, NameCountsAndMissingFiles) {
