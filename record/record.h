@@ -212,6 +212,25 @@ struct TSheetRun {
   std::uint32_t End = 0;
 };
 
+// Copies n bytes. Most pieces of a line are a few bytes: two fixed-size copies that may overlap
+// cost less than a call of memcpy.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  // A length known where the copy is inlined (a literal) needs no look at it.
+  if (__builtin_constant_p(n)) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The lines of a character's block as runs. Their texts are kept where the RTF block has them,
 // between the switches, tabs and line ends that the runs stand for, so that a block is one
 // string however many runs it has and is built by appending alone.
@@ -315,28 +334,16 @@ class TSheet {
  private:
   friend class TSheetText;
   // The bytes go into room kept from block to block: an append is a copy, with no length
-  // kept by the string itself.
-  void Put(std::string_view text) {
+  // kept by the string itself. Inline, so that a piece of known length is copied as such.
+  [[gnu::always_inline]] void Put(std::string_view text) {
     const std::size_t n = text.size();
     if (n > bytes_.size() - size_) Grow(n);
-    char* to = bytes_.data() + size_;
-    const char* from = text.data();
-    // Most pieces are a few bytes: two fixed-size copies that may overlap cost less than a
-    // call of memcpy.
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-      std::memcpy(to, from, n);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
+    CopyBytes(bytes_.data() + size_, text.data(), n);
     size_ += n;
   }
-  void Grow(std::size_t more) { bytes_.resize(std::max(2 * bytes_.size(), size_ + more)); }
+  [[gnu::noinline]] void Grow(std::size_t more) {
+    bytes_.resize(std::max(2 * bytes_.size(), size_ + more));
+  }
   void EndRun() { runs_.back().End = static_cast<std::uint32_t>(size_); }
 
   std::string bytes_;  // the block's bytes are its first size_; the rest is room
