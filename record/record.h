@@ -101,7 +101,9 @@ struct TClassRecord {
 // One ability score and the adjustment figures the ability line shows in parentheses after it.
 struct TScoreRecord {
   std::int8_t Score = 0;
-  std::string Adjustment;  // e.g. "+1/+3" or "+5%/+10%"; empty when the line shows none
+  // e.g. "+1/+3" or "+5%/+10%"; empty when the line shows none. Two 16-bit figures with their
+  // signs and marks fit in 15 characters.
+  ShortString<15> Adjustment;
 };
 
 // The seven scores in the order of TAbilities: index 1 Str ... 7 Cms (index 0 unused), and
@@ -322,6 +324,17 @@ class TSheet {
   TSheet& operator+=(char c) {
     Append(c);
     return *this;
+  }
+  // Room for n more bytes of the last run's text, to be written in place and kept with Extend:
+  // a line whose length has a known bound is built where it stands, without a copy.
+  [[nodiscard]] char* Room(std::size_t n) {
+    if (n > bytes_.size() - size_) Grow(n);
+    return bytes_.data() + size_;
+  }
+  // Keeps the first n bytes written into the Room.
+  void Extend(std::size_t n) {
+    size_ += n;
+    EndRun();
   }
   // Where the next byte goes (TSheetText).
   [[nodiscard]] std::size_t Size() const { return size_; }

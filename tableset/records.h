@@ -83,6 +83,13 @@ struct TSpellLineFields {
   bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
 };
 
+// What the ability line shows beside one score, read once at load from the row of ABILITY.TBL
+// table 100 + ability that the score reaches: what DescribeAbilities would read each time.
+struct TScoreFigures {
+  bool Found = false;          // false: the lookup of the score fails; it is made again to fail
+  ShortString<15> Adjustment;  // e.g. "+1/+3"; empty when the line shows none
+};
+
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
 struct TCombination {
   int Line = 0;                              // 1 to 27

@@ -58,6 +58,11 @@ struct TTableSet {
   // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
   std::vector<TSpellLineFields> SpellFields;
   std::uint64_t SpellFieldsLoad = 0;
+  // The figures of every score -128 to 127 of the abilities 0 (exceptional strength) to 7, at
+  // 256 x ability + 128 + score, and the load of ABILITY.TBL they were read from
+  // (ReadAbilityFigures). For a file loaded otherwise since, the rows are read each time.
+  std::vector<TScoreFigures> AbilityFigures;
+  std::uint64_t AbilityFiguresLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
