@@ -18,74 +18,6 @@ constexpr std::int8_t TAbilities::*kScores[8] = {
     &TAbilities::StrPercent, &TAbilities::Str, &TAbilities::Int, &TAbilities::Wis,
     &TAbilities::Dex,        &TAbilities::Con, &TAbilities::Chr, &TAbilities::Cms};
 
-// Holds score k of the record within the limits of a row of table 111 or 112: first up to the
-// minimum, then down to the maximum, so the maximum wins when the two conflict.
-void ApplyLimits(TAbilities& a, const TRow& row) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    const std::int16_t lo = row.Int(fields::score_limits::Minimum(k));
-    const std::int16_t hi = row.Int(fields::score_limits::Maximum(k));
-    if (a[k] < lo) a[k] = Wrap8(lo);
-    if (a[k] > hi) a[k] = Wrap8(hi);
-  }
-}
-
-void ApplyAdjustments(TAbilities& a, const TRow& row) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    a[k] = Wrap8(a[k] + row.Int(fields::score_limits::Adjustment(k)));
-  }
-}
-
-}  // namespace
-
-std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
-std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
-
-void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   TAbilities& a) {
-  const int n = ClassCount(classes);
-  TRow class_rows[3];
-  for (int i = 0; i < n; ++i) class_rows[i] = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
-  const TRow race_row = LookupRow(set.AbilityFile, 111, race);
-  const bool warrior = HasWarriorClass(classes, n);
-
-  for (int k = 1; k <= 7; ++k) {
-    int score = Random(6);
-    score += Random(6);
-    score += Random(6);
-    a[k] = Wrap8(score + 3);
-  }
-  // One bonus point per effective level above the first; an effective level of 0 gives none.
-  const int bonus = EffectiveLevel(classes) - 1;
-  for (int b = 0; b < bonus; ++b) {
-    const int k = Random(6) + 1;
-    a[k] = Wrap8(a[k] + 1);
-  }
-  ApplyAdjustments(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyAdjustments(a, class_rows[i]);
-  ApplyLimits(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyLimits(a, class_rows[i]);
-
-  a.StrPercent = 0;
-  if (warrior && a.Str == 18) {
-    int percent = Random(100) + 1;
-    const std::int16_t cap = race_row.Int(fields::race::kStrengthPercentCap);
-    if (percent > cap) percent = cap;
-    a.StrPercent = Wrap8(percent);
-  }
-  a.Cms = Wrap8(a.Cms + race_row.Int(fields::race::kComeliness) +
-                LookupRow(set.AbilityFile, 106, a.Chr).Int(fields::charisma::kComeliness));
-}
-
-Text StrengthPercentText(std::int8_t percent) {
-  if (percent == 100) return "00";
-  Text t;
-  if (percent < 10) t += '0';
-  t += ShortToText(percent);
-  return t;
-}
-
-namespace {
-
 constexpr int kScoreValues = 256;  // an 8-bit score: -128 to 127
 
 std::size_t FigureIndex(int ability, std::int8_t score) {
@@ -127,6 +59,7 @@ TScoreFigures ReadScoreFigures(int ability, const TRow& row) {
       break;
     case 6:
       pair(fields::charisma::kLoyalty, fields::charisma::kReaction, "%/", "%", true);
+      f.Comeliness = row.Int(fields::charisma::kComeliness);
       break;
     case 7:
       pair(fields::comeliness::kReaction, fields::comeliness::kFascination, "%/", "", false);
@@ -147,7 +80,108 @@ bool HasAbilityFigures(const TTableSet& set) {
          set.AbilityFigures.size() == FigureIndex(8, -128);
 }
 
+// The figures of a score as read at load, or read now (failing as the lookup fails).
+const TScoreFigures& FiguresOf(const TTableSet& set, bool loaded, int ability, std::int8_t score,
+                               TScoreFigures& read) {
+  if (loaded) {
+    const TScoreFigures& f = set.AbilityFigures[FigureIndex(ability, score)];
+    if (f.Found) return f;
+  }
+  read = LookUpScoreFigures(set, ability, score);
+  return read;
+}
+
+TScoreLimits ReadScoreLimits(const TRow& row) {
+  namespace f = fields::score_limits;
+  TScoreLimits l;
+  l.Found = true;
+  for (int k = 1; k <= f::kScores; ++k) {
+    l.Adjustment[k] = row.Int(f::Adjustment(k));
+    l.Minimum[k] = row.Int(f::Minimum(k));
+    l.Maximum[k] = row.Int(f::Maximum(k));
+  }
+  l.StrengthPercentCap = row.Int(fields::race::kStrengthPercentCap);
+  l.Comeliness = row.Int(fields::race::kComeliness);
+  return l;
+}
+
+// The limits of a race or a class as read at load, or read now (failing as a lookup fails)
+// where the set has none for the key.
+const TScoreLimits& LimitsOf(const TTableSet& set, std::int16_t table, int key,
+                             TScoreLimits& read) {
+  if (HasAbilityFigures(set)) {
+    const TScoreLimits* l = nullptr;
+    if (table == 111 && key >= 1 && key <= kRaceCount) l = &set.RaceLimits[key];
+    if (table == 112 && key >= 1 && key <= kClassCount) l = &set.ClassLimits[key];
+    if (l != nullptr && l->Found) return *l;
+  }
+  read = ReadScoreLimits(LookupRow(set.AbilityFile, table, static_cast<std::int16_t>(key)));
+  return read;
+}
+
+// Holds score k within the limits: first up to the minimum, then down to the maximum, so the
+// maximum wins when the two conflict.
+void ApplyLimits(TAbilities& a, const TScoreLimits& l) {
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
+    if (a[k] < l.Minimum[k]) a[k] = Wrap8(l.Minimum[k]);
+    if (a[k] > l.Maximum[k]) a[k] = Wrap8(l.Maximum[k]);
+  }
+}
+
+void ApplyAdjustments(TAbilities& a, const TScoreLimits& l) {
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) a[k] = Wrap8(a[k] + l.Adjustment[k]);
+}
+
 }  // namespace
+
+std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
+std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
+
+void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   TAbilities& a) {
+  const int n = ClassCount(classes);
+  TScoreLimits read[4];
+  const TScoreLimits* class_rows[3];
+  for (int i = 0; i < n; ++i) class_rows[i] = &LimitsOf(set, 112, classes[i].ClassNo, read[i]);
+  const TScoreLimits& race_row = LimitsOf(set, 111, race, read[3]);
+  const bool warrior = HasWarriorClass(classes, n);
+
+  for (int k = 1; k <= 7; ++k) {
+    int score = Random(6);
+    score += Random(6);
+    score += Random(6);
+    a[k] = Wrap8(score + 3);
+  }
+  // One bonus point per effective level above the first; an effective level of 0 gives none.
+  const int bonus = EffectiveLevel(classes) - 1;
+  for (int b = 0; b < bonus; ++b) {
+    const int k = Random(6) + 1;
+    a[k] = Wrap8(a[k] + 1);
+  }
+  ApplyAdjustments(a, race_row);
+  for (int i = 0; i < n; ++i) ApplyAdjustments(a, *class_rows[i]);
+  ApplyLimits(a, race_row);
+  for (int i = 0; i < n; ++i) ApplyLimits(a, *class_rows[i]);
+
+  a.StrPercent = 0;
+  if (warrior && a.Str == 18) {
+    int percent = Random(100) + 1;
+    const std::int16_t cap = race_row.StrengthPercentCap;
+    if (percent > cap) percent = cap;
+    a.StrPercent = Wrap8(percent);
+  }
+  TScoreFigures charisma;
+  a.Cms = Wrap8(a.Cms + race_row.Comeliness +
+                FiguresOf(set, HasAbilityFigures(set), 6, a.Chr, charisma).Comeliness);
+}
+
+Text StrengthPercentText(std::int8_t percent) {
+  if (percent == 100) return "00";
+  Text t;
+  if (percent < 10) t += '0';
+  t += ShortToText(percent);
+  return t;
+}
 
 void ReadAbilityFigures(TTableSet& set) {
   set.AbilityFigures.assign(FigureIndex(8, -128), TScoreFigures{});
@@ -164,6 +198,15 @@ void ReadAbilityFigures(TTableSet& set) {
       }
     }
   }
+  auto limits = [&](std::int16_t table, int key) {
+    try {
+      return ReadScoreLimits(LookupRow(set.AbilityFile, table, static_cast<std::int16_t>(key)));
+    } catch (const TableDataError&) {
+      return TScoreLimits{};
+    }
+  };
+  for (int r = 1; r <= kRaceCount; ++r) set.RaceLimits[r] = limits(111, r);
+  for (int c = 1; c <= kClassCount; ++c) set.ClassLimits[c] = limits(112, c);
 }
 
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
@@ -178,13 +221,7 @@ void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesReco
   TScoreFigures read[8];
   const TScoreFigures* figures[8];
   const bool loaded = HasAbilityFigures(set);
-  for (int k = 0; k < 8; ++k) {
-    figures[k] = loaded ? &set.AbilityFigures[FigureIndex(k, a[k])] : nullptr;
-    if (figures[k] == nullptr || !figures[k]->Found) {
-      read[k] = LookUpScoreFigures(set, k, a[k]);
-      figures[k] = &read[k];
-    }
-  }
+  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
   r.Scores[0].Score = 0;
   r.Scores[0].Adjustment.clear();
   for (int k = 1; k < 8; ++k) {

@@ -63,6 +63,9 @@ struct TTableSet {
   // (ReadAbilityFigures). For a file loaded otherwise since, the rows are read each time.
   std::vector<TScoreFigures> AbilityFigures;
   std::uint64_t AbilityFiguresLoad = 0;
+  // Read with them: the rows of table 111 by race (1..18) and of table 112 by class (1..14).
+  std::array<TScoreLimits, kRaceCount + 1> RaceLimits{};
+  std::array<TScoreLimits, kClassCount + 1> ClassLimits{};
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs

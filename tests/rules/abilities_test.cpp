@@ -169,6 +169,31 @@ TEST_F(Abilities, FiguresReadAtLoadAgreeWithTheRows) {
   }
 }
 
+// The race and class rows read at load roll the same scores, with the same draws, as the rows.
+TEST_F(Abilities, LimitsReadAtLoadRollAsTheRows) {
+  TTableSet unread = tables;
+  unread.AbilityFiguresLoad = 0;
+  auto roll = [](const TTableSet& set, std::uint8_t race, const TClassLevels& c,
+                 std::uint32_t seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(set, race, c, a);
+    std::string s;
+    for (int k = 0; k < 8; ++k) s += std::to_string(a[k]) + " ";
+    return s + std::to_string(RandSeed);
+  };
+  const TClassLevels classes[] = {Classes(kFighter, 9), Classes(kThief, 1),
+                                  Classes(kCleric, 12, 0, 0, kCavalier, 2)};
+  for (std::uint8_t race = 1; race <= kRaceCount; ++race) {
+    for (const TClassLevels& c : classes) {
+      for (std::uint32_t seed = 0; seed < 40; ++seed) {
+        ASSERT_EQ(roll(tables, race, c, seed), roll(unread, race, c, seed))
+            << "race " << int{race} << " seed " << seed;
+      }
+    }
+  }
+}
+
 // A score that reaches no row, and a table the line needs but does not show, fail alike with
 // figures read at load and without.
 TEST_F(Abilities, ScoresWithoutARowFail) {
