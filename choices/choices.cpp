@@ -123,6 +123,24 @@ int PickWeighted(TPickSource& picks, const std::vector<TWeighted>& entries) {
   return entries.back().Number;  // not reached: v < total
 }
 
+// Where each entry's share of the total ends, counted from the first entry on.
+std::vector<int> WeightEnds(const std::vector<TWeighted>& entries) {
+  std::vector<int> ends;
+  ends.reserve(entries.size());
+  int total = 0;
+  for (const auto& e : entries) ends.push_back(total += e.Weight);
+  return ends;
+}
+
+// The pick of PickWeighted, with the ends of the entries worked out before: the same draw
+// reaches the same entry, the first whose share ends after it.
+int PickWeighted(TPickSource& picks, const std::vector<TWeighted>& entries,
+                 const std::vector<int>& ends) {
+  const int v = picks.Pick(ends.back());
+  const auto i = std::upper_bound(ends.begin(), ends.end(), v) - ends.begin();
+  return entries[static_cast<std::size_t>(i)].Number;
+}
+
 void CheckWeights(const std::vector<TWeighted>& list) {
   std::int64_t total = 0;
   for (const auto& e : list) {
@@ -151,8 +169,12 @@ TRandomChoices::TRandomChoices(const TTableSet& set, std::vector<TWeighted> race
       picks_(seed) {
   CheckWeights(race_list_);
   CheckWeights(line_list_);
-  for (int r = 1; r <= kRaceCount; ++r) lines_of_[static_cast<std::size_t>(r)] = LinesToPick(r);
+  for (int r = 1; r <= kRaceCount; ++r) {
+    lines_of_[static_cast<std::size_t>(r)] = LinesToPick(r);
+    line_ends_[static_cast<std::size_t>(r)] = WeightEnds(lines_of_[static_cast<std::size_t>(r)]);
+  }
   races_ = RacesToPick();
+  race_ends_ = WeightEnds(races_);
 }
 
 std::vector<TWeighted> TRandomChoices::LinesToPick(int race) const {
@@ -193,10 +215,6 @@ std::vector<TWeighted> TRandomChoices::RacesToPick() const {
   return races;
 }
 
-int TRandomChoices::PickFrom(const std::vector<TWeighted>& entries) {
-  return PickWeighted(picks_, entries);
-}
-
 TChoice TRandomChoices::Next() {
   int race = 0;
   if (race_list_.size() == 1) {
@@ -209,7 +227,7 @@ TChoice TRandomChoices::Next() {
                                ? "no race may take line " + LinesText(line_list_)
                                : "no race may take any of lines " + LinesText(line_list_));
     }
-    race = PickFrom(races_);
+    race = PickWeighted(picks_, races_, race_ends_);
   }
   int line = 0;
   if (line_list_.size() == 1) {
@@ -222,7 +240,8 @@ TChoice TRandomChoices::Next() {
               (line_list_.empty() ? std::string(" may take no line")
                                   : " may take none of lines " + LinesText(line_list_)));
     }
-    line = PickFrom(lines_of_[static_cast<std::size_t>(race)]);
+    line = PickWeighted(picks_, lines_of_[static_cast<std::size_t>(race)],
+                        line_ends_[static_cast<std::size_t>(race)]);
   }
   const auto r = static_cast<std::uint8_t>(race);
   auto it = levels_.find({race, line});

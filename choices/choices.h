@@ -93,7 +93,6 @@ class TRandomChoices {
   // The entries of a list (all when it is empty) that may take something of the other.
   std::vector<TWeighted> RacesToPick() const;
   std::vector<TWeighted> LinesToPick(int race) const;
-  int PickFrom(const std::vector<TWeighted>& entries);
 
   const TTableSet& set_;
   std::vector<TWeighted> race_list_;
@@ -103,7 +102,10 @@ class TRandomChoices {
   TPickSource picks_;
   std::vector<TWeighted> races_;                                 // the races to pick from
   std::array<std::vector<TWeighted>, kRaceCount + 1> lines_of_;  // the lines each race may take
-  std::map<std::pair<int, int>, TClassLevels> levels_;           // (race, line): worked out once
+  // Where the share of each entry of races_ and of lines_of_ ends, for the picks.
+  std::vector<int> race_ends_;
+  std::array<std::vector<int>, kRaceCount + 1> line_ends_;
+  std::map<std::pair<int, int>, TClassLevels> levels_;  // (race, line): worked out once
 };
 
 // One entry of a party's mix: a line of table 503 and how many characters of it.
