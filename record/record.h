@@ -385,7 +385,7 @@ class TSheetText {
 
   TSheetText& operator+=(std::string_view text) {
     const std::size_t room = most_ - size();
-    sheet_.Put(text.size() <= room ? text : text.substr(0, room));
+    sheet_.Put(std::string_view(text.data(), std::min(text.size(), room)));
     return *this;
   }
   TSheetText& operator+=(char c) {
