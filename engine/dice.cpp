@@ -115,7 +115,7 @@ TDice CompileDice(std::string_view s) {
   return dice;
 }
 
-std::int16_t EvalDice(const TDice& dice) {
+std::int16_t EvalDiceSteps(const TDice& dice) {
   if (!dice.Compiled) return EvalDice(dice.Text);
   if (!dice.HasDie) return dice.Count;
   auto total = static_cast<std::int16_t>(RollDice(LowByte(dice.Count), dice.Sides));

@@ -50,7 +50,16 @@ struct TDice {
   std::string_view Text;  // the expression, for one that is not Compiled
 };
 TDice CompileDice(std::string_view text);
-std::int16_t EvalDice(const TDice& dice);
+// EvalDice of an expression that is more than one die alone.
+std::int16_t EvalDiceSteps(const TDice& dice);
+// One die with nothing after it, the roll of most tables, is rolled here without a call: the
+// count (1) and the die added in 8 bits, as RollDice adds them.
+inline std::int16_t EvalDice(const TDice& dice) {
+  if (dice.Compiled && dice.HasDie && dice.Count == 1 && dice.StepCount == 0) {
+    return static_cast<std::uint8_t>(1 + Random(static_cast<std::uint16_t>(dice.Sides)));
+  }
+  return EvalDiceSteps(dice);
+}
 
 // The parts of a dice expression as EvalDice reads them: an optional count, the first "d" (or
 // "D" when there is no "d"), then "%" or the sides, then operator-operand pairs.

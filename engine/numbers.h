@@ -47,12 +47,24 @@ inline std::int8_t Wrap8(std::int32_t v) {
 
 // Appends the decimal text of a value (as LongToText gives it) to any text that takes
 // `out += std::string_view`: a Text, a std::string, a sheet, with no Text in between.
+// A text that offers room to write in place (a sheet: Room and Extend) gets the digits there.
 template <typename Out>
 void AppendNumber(Out& out, std::int64_t value) {
-  char buf[24];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  (void)ec;
-  out += std::string_view(buf, static_cast<std::size_t>(end - buf));
+  constexpr std::size_t kMost = 20;  // "-9223372036854775808"
+  if constexpr (requires {
+                  out.Room(kMost);
+                  out.Extend(kMost);
+                }) {
+    char* to = out.Room(kMost);
+    const auto [end, ec] = std::to_chars(to, to + kMost, value);
+    (void)ec;
+    out.Extend(static_cast<std::size_t>(end - to));
+  } else {
+    char buf[kMost];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    out += std::string_view(buf, static_cast<std::size_t>(end - buf));
+  }
 }
 // The same with "+" in front of values above 0, as SignedToText.
 template <typename Out>

@@ -101,7 +101,9 @@ struct TClassRecord {
 // One ability score and the adjustment figures the ability line shows in parentheses after it.
 struct TScoreRecord {
   std::int8_t Score = 0;
-  std::string Adjustment;  // e.g. "+1/+3" or "+5%/+10%"; empty when the line shows none
+  // e.g. "+1/+3" or "+5%/+10%"; empty when the line shows none. Two 16-bit figures with their
+  // signs and marks fit in 15 characters.
+  ShortString<15> Adjustment;
 };
 
 // The seven scores in the order of TAbilities: index 1 Str ... 7 Cms (index 0 unused), and
@@ -212,6 +214,25 @@ struct TSheetRun {
   std::uint32_t End = 0;
 };
 
+// Copies n bytes. Most pieces of a line are a few bytes: two fixed-size copies that may overlap
+// cost less than a call of memcpy.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  // A length known where the copy is inlined (a literal) needs no look at it.
+  if (__builtin_constant_p(n)) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // The lines of a character's block as runs. Their texts are kept where the RTF block has them,
 // between the switches, tabs and line ends that the runs stand for, so that a block is one
 // string however many runs it has and is built by appending alone.
@@ -304,6 +325,17 @@ class TSheet {
     Append(c);
     return *this;
   }
+  // Room for n more bytes of the last run's text, to be written in place and kept with Extend:
+  // a line whose length has a known bound is built where it stands, without a copy.
+  [[nodiscard]] char* Room(std::size_t n) {
+    if (n > bytes_.size() - size_) Grow(n);
+    return bytes_.data() + size_;
+  }
+  // Keeps the first n bytes written into the Room.
+  void Extend(std::size_t n) {
+    size_ += n;
+    EndRun();
+  }
   // Where the next byte goes (TSheetText).
   [[nodiscard]] std::size_t Size() const { return size_; }
   // Drops the last n bytes of the last run's text; the caller keeps n within it.
@@ -315,28 +347,16 @@ class TSheet {
  private:
   friend class TSheetText;
   // The bytes go into room kept from block to block: an append is a copy, with no length
-  // kept by the string itself.
-  void Put(std::string_view text) {
+  // kept by the string itself. Inline, so that a piece of known length is copied as such.
+  [[gnu::always_inline]] void Put(std::string_view text) {
     const std::size_t n = text.size();
     if (n > bytes_.size() - size_) Grow(n);
-    char* to = bytes_.data() + size_;
-    const char* from = text.data();
-    // Most pieces are a few bytes: two fixed-size copies that may overlap cost less than a
-    // call of memcpy.
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-      std::memcpy(to, from, n);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
+    CopyBytes(bytes_.data() + size_, text.data(), n);
     size_ += n;
   }
-  void Grow(std::size_t more) { bytes_.resize(std::max(2 * bytes_.size(), size_ + more)); }
+  [[gnu::noinline]] void Grow(std::size_t more) {
+    bytes_.resize(std::max(2 * bytes_.size(), size_ + more));
+  }
   void EndRun() { runs_.back().End = static_cast<std::uint32_t>(size_); }
 
   std::string bytes_;  // the block's bytes are its first size_; the rest is room
@@ -365,7 +385,7 @@ class TSheetText {
 
   TSheetText& operator+=(std::string_view text) {
     const std::size_t room = most_ - size();
-    sheet_.Put(text.size() <= room ? text : text.substr(0, room));
+    sheet_.Put(std::string_view(text.data(), std::min(text.size(), room)));
     return *this;
   }
   TSheetText& operator+=(char c) {

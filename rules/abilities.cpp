@@ -1,6 +1,11 @@
 #include "rules/abilities.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
 #include "engine/dice.h"
+#include "engine/errors.h"
 #include "engine/numbers.h"
 #include "rules/levels.h"
 #include "tableset/fields.h"
@@ -13,21 +18,118 @@ constexpr std::int8_t TAbilities::*kScores[8] = {
     &TAbilities::StrPercent, &TAbilities::Str, &TAbilities::Int, &TAbilities::Wis,
     &TAbilities::Dex,        &TAbilities::Con, &TAbilities::Chr, &TAbilities::Cms};
 
-// Holds score k of the record within the limits of a row of table 111 or 112: first up to the
-// minimum, then down to the maximum, so the maximum wins when the two conflict.
-void ApplyLimits(TAbilities& a, const TRow& row) {
+constexpr int kScoreValues = 256;  // an 8-bit score: -128 to 127
+
+std::size_t FigureIndex(int ability, std::int8_t score) {
+  return static_cast<std::size_t>(ability * kScoreValues + 128 + score);
+}
+
+// What the ability line shows beside a score of an ability, from the row the score reaches.
+// Exceptional strength (0) shows the figures of strength.
+TScoreFigures ReadScoreFigures(int ability, const TRow& row) {
+  TScoreFigures f;
+  f.Found = true;
+  ShortString<15>& s = f.Adjustment;
+  // Two figures parted by a slash, or none when both are 0.
+  auto pair = [&](int first, int second, std::string_view between, std::string_view after,
+                  bool second_signed) {
+    const std::int16_t p = row.Int(first);
+    const std::int16_t q = row.Int(second);
+    if (p == 0 && q == 0) return;
+    AppendSigned(s, p);
+    s += between;
+    if (second_signed) {
+      AppendSigned(s, q);
+    } else {
+      AppendNumber(s, q);
+    }
+    s += after;
+  };
+  switch (ability) {
+    case 0:
+    case 1:
+      pair(fields::strength::kHit, fields::strength::kDamage, "/", "", true);
+      break;
+    case 3:
+      if (const std::int16_t w = row.Int(fields::wisdom::kMagicalAttack); w != 0)
+        AppendSigned(s, w);
+      break;
+    case 4:
+      pair(fields::dexterity::kReaction, fields::dexterity::kArmourClass, "/", "", true);
+      break;
+    case 6:
+      pair(fields::charisma::kLoyalty, fields::charisma::kReaction, "%/", "%", true);
+      f.Comeliness = row.Int(fields::charisma::kComeliness);
+      break;
+    case 7:
+      pair(fields::comeliness::kReaction, fields::comeliness::kFascination, "%/", "", false);
+      break;
+    default:
+      break;
+  }
+  return f;
+}
+
+TScoreFigures LookUpScoreFigures(const TTableSet& set, int ability, std::int8_t score) {
+  return ReadScoreFigures(
+      ability, LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + ability), score));
+}
+
+bool HasAbilityFigures(const TTableSet& set) {
+  return set.AbilityFiguresLoad != 0 && set.AbilityFiguresLoad == set.AbilityFile.LoadSerial() &&
+         set.AbilityFigures.size() == FigureIndex(8, -128);
+}
+
+// The figures of a score as read at load, or read now (failing as the lookup fails).
+const TScoreFigures& FiguresOf(const TTableSet& set, bool loaded, int ability, std::int8_t score,
+                               TScoreFigures& read) {
+  if (loaded) {
+    const TScoreFigures& f = set.AbilityFigures[FigureIndex(ability, score)];
+    if (f.Found) return f;
+  }
+  read = LookUpScoreFigures(set, ability, score);
+  return read;
+}
+
+TScoreLimits ReadScoreLimits(const TRow& row) {
+  namespace f = fields::score_limits;
+  TScoreLimits l;
+  l.Found = true;
+  for (int k = 1; k <= f::kScores; ++k) {
+    l.Adjustment[k] = row.Int(f::Adjustment(k));
+    l.Minimum[k] = row.Int(f::Minimum(k));
+    l.Maximum[k] = row.Int(f::Maximum(k));
+  }
+  l.StrengthPercentCap = row.Int(fields::race::kStrengthPercentCap);
+  l.Comeliness = row.Int(fields::race::kComeliness);
+  return l;
+}
+
+// The limits of a race or a class as read at load, or read now (failing as a lookup fails)
+// where the set has none for the key.
+const TScoreLimits& LimitsOf(const TTableSet& set, std::int16_t table, int key,
+                             TScoreLimits& read) {
+  if (HasAbilityFigures(set)) {
+    const TScoreLimits* l = nullptr;
+    if (table == 111 && key >= 1 && key <= kRaceCount) l = &set.RaceLimits[key];
+    if (table == 112 && key >= 1 && key <= kClassCount) l = &set.ClassLimits[key];
+    if (l != nullptr && l->Found) return *l;
+  }
+  read = ReadScoreLimits(LookupRow(set.AbilityFile, table, static_cast<std::int16_t>(key)));
+  return read;
+}
+
+// Holds score k within the limits: first up to the minimum, then down to the maximum, so the
+// maximum wins when the two conflict.
+void ApplyLimits(TAbilities& a, const TScoreLimits& l) {
   for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    const std::int16_t lo = row.Int(fields::score_limits::Minimum(k));
-    const std::int16_t hi = row.Int(fields::score_limits::Maximum(k));
-    if (a[k] < lo) a[k] = Wrap8(lo);
-    if (a[k] > hi) a[k] = Wrap8(hi);
+    if (a[k] < l.Minimum[k]) a[k] = Wrap8(l.Minimum[k]);
+    if (a[k] > l.Maximum[k]) a[k] = Wrap8(l.Maximum[k]);
   }
 }
 
-void ApplyAdjustments(TAbilities& a, const TRow& row) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    a[k] = Wrap8(a[k] + row.Int(fields::score_limits::Adjustment(k)));
-  }
+void ApplyAdjustments(TAbilities& a, const TScoreLimits& l) {
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) a[k] = Wrap8(a[k] + l.Adjustment[k]);
 }
 
 }  // namespace
@@ -38,9 +140,10 @@ std::int8_t TAbilities::operator[](int index) const { return this->*kScores[inde
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& a) {
   const int n = ClassCount(classes);
-  TRow class_rows[3];
-  for (int i = 0; i < n; ++i) class_rows[i] = LookupRow(set.AbilityFile, 112, classes[i].ClassNo);
-  const TRow race_row = LookupRow(set.AbilityFile, 111, race);
+  TScoreLimits read[4];
+  const TScoreLimits* class_rows[3];
+  for (int i = 0; i < n; ++i) class_rows[i] = &LimitsOf(set, 112, classes[i].ClassNo, read[i]);
+  const TScoreLimits& race_row = LimitsOf(set, 111, race, read[3]);
   const bool warrior = HasWarriorClass(classes, n);
 
   for (int k = 1; k <= 7; ++k) {
@@ -56,19 +159,20 @@ void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& 
     a[k] = Wrap8(a[k] + 1);
   }
   ApplyAdjustments(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyAdjustments(a, class_rows[i]);
+  for (int i = 0; i < n; ++i) ApplyAdjustments(a, *class_rows[i]);
   ApplyLimits(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyLimits(a, class_rows[i]);
+  for (int i = 0; i < n; ++i) ApplyLimits(a, *class_rows[i]);
 
   a.StrPercent = 0;
   if (warrior && a.Str == 18) {
     int percent = Random(100) + 1;
-    const std::int16_t cap = race_row.Int(fields::race::kStrengthPercentCap);
+    const std::int16_t cap = race_row.StrengthPercentCap;
     if (percent > cap) percent = cap;
     a.StrPercent = Wrap8(percent);
   }
-  a.Cms = Wrap8(a.Cms + race_row.Int(fields::race::kComeliness) +
-                LookupRow(set.AbilityFile, 106, a.Chr).Int(fields::charisma::kComeliness));
+  TScoreFigures charisma;
+  a.Cms = Wrap8(a.Cms + race_row.Comeliness +
+                FiguresOf(set, HasAbilityFigures(set), 6, a.Chr, charisma).Comeliness);
 }
 
 Text StrengthPercentText(std::int8_t percent) {
@@ -79,6 +183,32 @@ Text StrengthPercentText(std::int8_t percent) {
   return t;
 }
 
+void ReadAbilityFigures(TTableSet& set) {
+  set.AbilityFigures.assign(FigureIndex(8, -128), TScoreFigures{});
+  set.AbilityFiguresLoad = set.AbilityFile.LoadSerial();
+  for (int k = 0; k < 8; ++k) {
+    // A missing table fails every lookup: its scores stay not Found.
+    if (set.AbilityFile.FindHeader(static_cast<std::int16_t>(100 + k)) < 0) continue;
+    for (int score = -128; score < 128; ++score) {
+      const auto s = static_cast<std::int8_t>(score);
+      try {
+        set.AbilityFigures[FigureIndex(k, s)] = LookUpScoreFigures(set, k, s);
+      } catch (const TableDataError&) {
+        // Left not Found: DescribeAbilities looks the score up again and fails as it should.
+      }
+    }
+  }
+  auto limits = [&](std::int16_t table, int key) {
+    try {
+      return ReadScoreLimits(LookupRow(set.AbilityFile, table, static_cast<std::int16_t>(key)));
+    } catch (const TableDataError&) {
+      return TScoreLimits{};
+    }
+  };
+  for (int r = 1; r <= kRaceCount; ++r) set.RaceLimits[r] = limits(111, r);
+  for (int c = 1; c <= kClassCount; ++c) set.ClassLimits[c] = limits(112, c);
+}
+
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
   TAbilitiesRecord r;
   DescribeAbilities(set, a, r);
@@ -86,95 +216,105 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
 }
 
 void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
-  TRow rows[8];
-  for (int k = 0; k < 8; ++k)
-    rows[k] = LookupRow(set.AbilityFile, static_cast<std::int16_t>(100 + k), a[k]);
-  auto figure = [&](int k, int field) { return rows[k].Int(field); };
-  for (auto& score : r.Scores) {
-    score.Score = 0;
-    score.Adjustment.clear();
+  // Every ability's row is looked up, shown or not, so that a table the line needs is missed
+  // alike for every character.
+  TScoreFigures read[8];
+  const TScoreFigures* figures[8];
+  const bool loaded = HasAbilityFigures(set);
+  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
+  r.Scores[0].Score = 0;
+  r.Scores[0].Adjustment.clear();
+  for (int k = 1; k < 8; ++k) {
+    r.Scores[k].Score = a[k];
+    // Strength shows the figures of its exceptional strength when it has one.
+    const int from = k == 1 && a.StrPercent != 0 ? 0 : k;
+    r.Scores[k].Adjustment = figures[from]->Adjustment;
   }
-  for (int k = 1; k < 8; ++k) r.Scores[k].Score = a[k];
   r.StrPercent = a.StrPercent;
-  // The figures are a few characters each, far from the 255 of a text: written in place.
-  auto adjustment = [&](int k) -> std::string& { return r.Scores[k].Adjustment; };
-
-  const int strength_row = a.StrPercent != 0 ? 0 : 1;
-  const std::int16_t hit = figure(strength_row, fields::strength::kHit);
-  const std::int16_t damage = figure(strength_row, fields::strength::kDamage);
-  if (hit != 0 || damage != 0) {
-    std::string& s = adjustment(1);
-    AppendSigned(s, hit);
-    s += '/';
-    AppendSigned(s, damage);
-  }
-
-  if (const std::int16_t w = figure(3, fields::wisdom::kMagicalAttack); w != 0)
-    AppendSigned(adjustment(3), w);
-
-  const std::int16_t x = figure(4, fields::dexterity::kReaction);
-  const std::int16_t y = figure(4, fields::dexterity::kArmourClass);
-  if (x != 0 || y != 0) {
-    std::string& s = adjustment(4);
-    AppendSigned(s, x);
-    s += '/';
-    AppendSigned(s, y);
-  }
-
-  const std::int16_t p = figure(6, fields::charisma::kLoyalty);
-  const std::int16_t q = figure(6, fields::charisma::kReaction);
-  if (p != 0 || q != 0) {
-    std::string& s = adjustment(6);
-    AppendSigned(s, p);
-    s += "%/";
-    AppendSigned(s, q);
-    s += '%';
-  }
-
-  const std::int16_t cp = figure(7, fields::comeliness::kReaction);
-  const std::int16_t cq = figure(7, fields::comeliness::kFascination);
-  if (cp != 0 || cq != 0) {
-    std::string& s = adjustment(7);
-    AppendSigned(s, cp);
-    s += "%/";
-    AppendNumber(s, cq);
-  }
 }
 
 namespace {
 
-// The ability line into a Text or straight into a sheet (TSheetText), cut alike.
-template <typename Out>
-void AppendAbilityLine(const TAbilitiesRecord& a, Out& out) {
-  static constexpr std::string_view kLabels[8] = {"",       "Str ",   ", Int ", ", Wis ",
-                                                  ", Dex ", ", Con ", ", Chr ", ", Cms "};
-  TGathered<Out> t(out);
-  for (int k = 1; k < 8; ++k) {
-    t.Put(kLabels[k]);
-    t.PutScore(a.Scores[k].Score);
-    if (k == 1 && a.StrPercent != 0) {
-      t.Put('/');
-      t.Put(StrengthPercentText(a.StrPercent).view());
+// The decimal text of every 8-bit score, at 128 + score.
+struct TScoreText {
+  char Bytes[4];
+  std::uint8_t Size;
+};
+constexpr auto kScoreTexts = [] {
+  std::array<TScoreText, kScoreValues> texts{};
+  for (int score = -128; score < 128; ++score) {
+    TScoreText& t = texts[static_cast<std::size_t>(128 + score)];
+    int v = score;
+    std::uint8_t n = 0;
+    if (v < 0) {
+      t.Bytes[n++] = '-';
+      v = -v;
     }
-    if (!a.Scores[k].Adjustment.empty()) {
-      t.Put(std::string_view(" ("));
-      t.Put(std::string_view(a.Scores[k].Adjustment));
-      t.Put(')');
+    if (v >= 100) t.Bytes[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) t.Bytes[n++] = static_cast<char>('0' + v / 10 % 10);
+    t.Bytes[n++] = static_cast<char>('0' + v % 10);
+    t.Size = n;
+  }
+  return texts;
+}();
+
+// The most the ability line can hold: "Str " and "/" with a score and an exceptional strength,
+// six labels of six characters with theirs, and seven adjustments of at most 15 characters in
+// " (" and ")". Far from the 255 of a text, so it is never cut.
+constexpr std::size_t kAbilityLineMost = 4 + 4 + 1 + 5 + 6 * (6 + 4) + 7 * (2 + 15 + 1);
+static_assert(kAbilityLineMost <= 255);
+
+// Writes the ability line at `to`, which has room for kAbilityLineMost bytes and four more;
+// returns its length.
+std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
+  static constexpr char kLabels[8][6] = {{},
+                                         {'S', 't', 'r', ' '},
+                                         {',', ' ', 'I', 'n', 't', ' '},
+                                         {',', ' ', 'W', 'i', 's', ' '},
+                                         {',', ' ', 'D', 'e', 'x', ' '},
+                                         {',', ' ', 'C', 'o', 'n', ' '},
+                                         {',', ' ', 'C', 'h', 'r', ' '},
+                                         {',', ' ', 'C', 'm', 's', ' '}};
+  char* p = to;
+  for (int k = 1; k < 8; ++k) {
+    std::memcpy(p, kLabels[k], 6);
+    p += k == 1 ? 4 : 6;
+    // Four bytes copied, the text's own kept: the room holds four more than the line.
+    const TScoreText& score = kScoreTexts[static_cast<std::size_t>(128 + a.Scores[k].Score)];
+    std::memcpy(p, score.Bytes, 4);
+    p += score.Size;
+    if (k == 1 && a.StrPercent != 0) {
+      *p++ = '/';
+      const std::int8_t percent = a.StrPercent;
+      if (percent >= 1 && percent <= 99) {
+        *p++ = static_cast<char>('0' + percent / 10);
+        *p++ = static_cast<char>('0' + percent % 10);
+      } else {
+        const Text t = StrengthPercentText(percent);
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+      }
+    }
+    if (const ShortString<15>& adjustment = a.Scores[k].Adjustment; !adjustment.empty()) {
+      *p++ = ' ';
+      *p++ = '(';
+      CopyBytes(p, adjustment.data(), adjustment.size());
+      p += adjustment.size();
+      *p++ = ')';
     }
   }
+  return static_cast<std::size_t>(p - to);
 }
 
 }  // namespace
 
 Text AbilityLineText(const TAbilitiesRecord& a) {
-  Text t;
-  AppendAbilityLine(a, t);
-  return t;
+  char line[kAbilityLineMost + 4];
+  return Text(std::string_view(line, PutAbilityLine(a, line)));
 }
 
 void WriteAbilityLine(const TAbilitiesRecord& a, TSheet& sheet) {
-  TSheetText t(sheet);
-  AppendAbilityLine(a, t);
+  sheet.Extend(PutAbilityLine(a, sheet.Room(kAbilityLineMost + 4)));
 }
 
 Text AbilityLineText(const TTableSet& set, const TAbilities& a) {

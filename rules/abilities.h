@@ -32,6 +32,10 @@ struct TAbilities {
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& abilities);
 
+// Reads the figures of every score of every ability from ABILITY.TBL into the set, tied to its
+// load (TTableSet::AbilityFigures), for DescribeAbilities.
+void ReadAbilityFigures(TTableSet& set);
+
 // The scores and the adjustment figures that the ability line shows beside them.
 TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& abilities);
 // The same into a record, keeping the room of its texts.

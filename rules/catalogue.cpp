@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "rules/abilities.h"
 #include "tableset/fields.h"
 
 namespace vellicor {
@@ -62,6 +63,7 @@ void LoadCharacterRules(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kAbilityTbl, dir);
   LoadSetFile(set, kClassesTbl, dir);
   LoadSetFile(set, kMultiClsTbl, dir);
+  ReadAbilityFigures(set);
 
   for (int r = 1; r <= kRaceCount; ++r) {
     set.RaceNames[r] =

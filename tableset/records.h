@@ -111,6 +111,25 @@ struct TNameList {
   std::vector<std::uint32_t> Ends;
 };
 
+// What the ability line shows beside one score, read once at load from the row of ABILITY.TBL
+// table 100 + ability that the score reaches: what DescribeAbilities would read each time.
+struct TScoreFigures {
+  bool Found = false;           // false: the lookup of the score fails; it is made again to fail
+  ShortString<15> Adjustment;   // e.g. "+1/+3"; empty when the line shows none
+  std::int16_t Comeliness = 0;  // charisma (ability 6): the adjustment of Cms
+};
+
+// The adjustments and limits of the scores 1 (strength) to 6 (charisma) that a row of ABILITY.TBL
+// table 111 (a race) or 112 (a class) gives, read once at load (ReadAbilityFigures).
+struct TScoreLimits {
+  bool Found = false;  // false: the lookup of the row fails; it is made again to fail
+  std::array<std::int16_t, 7> Adjustment{};  // [1..6]
+  std::array<std::int16_t, 7> Minimum{};
+  std::array<std::int16_t, 7> Maximum{};
+  std::int16_t StrengthPercentCap = 0;  // a race's
+  std::int16_t Comeliness = 0;          // a race's adjustment of Cms
+};
+
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.
 struct TCombination {
   int Line = 0;                              // 1 to 27

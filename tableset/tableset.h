@@ -75,6 +75,14 @@ struct TTableSet {
   TKeyedNumbers DexterityArmourClass;
   TKeyedNumbers ConstitutionHitPoints;
   std::array<TKeyedNumbers, kClassCount + 1> ClassLevelFigures;
+  // The figures of every score -128 to 127 of the abilities 0 (exceptional strength) to 7, at
+  // 256 x ability + 128 + score, and the load of ABILITY.TBL they were read from
+  // (ReadAbilityFigures). For a file loaded otherwise since, the rows are read each time.
+  std::vector<TScoreFigures> AbilityFigures;
+  std::uint64_t AbilityFiguresLoad = 0;
+  // Read with them: the rows of table 111 by race (1..18) and of table 112 by class (1..14).
+  std::array<TScoreLimits, kRaceCount + 1> RaceLimits{};
+  std::array<TScoreLimits, kClassCount + 1> ClassLimits{};
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // Those names, and the load of the file they were read from (LoadSheetTables). For a file

@@ -134,8 +134,8 @@ TEST(EvalDice, SixteenBitArithmetic) {
 }
 
 TEST(EvalDice, CompiledExpressionsDrawAndGiveWhatTheirTextDoes) {
-  // Plain numbers, every operator, d%, the floor, 16-bit wrapping, stray text, and more steps
-  // than a compiled expression holds (evaluated from the text).
+  // Plain numbers, every operator, d%, the floor, 16-bit wrapping, stray text, more steps
+  // than a compiled expression holds (evaluated from the text), and one die alone.
   const char* const cases[] = {
       "7",
       "-3",
@@ -161,6 +161,12 @@ TEST(EvalDice, CompiledExpressionsDrawAndGiveWhatTheirTextDoes) {
       "2d6+1+2+3+4",
       "1d8+1-1+1-1x2",
       "1d3+1+1+1+1+1+1",
+      // One die alone, rolled without a call: in 8 bits, whatever its sides.
+      "d6",
+      "01d20",
+      "1d300",
+      "d0",
+      "d-5",
   };
   for (const char* text : cases) {
     const TDice dice = CompileDice(text);

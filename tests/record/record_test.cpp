@@ -1,3 +1,4 @@
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -298,6 +299,38 @@ std::vector<SheetCharacter> ReadSheet(const std::string& rtf) {
 // A few thousand characters through vellicor-cli on the shipped tables: the JSON shows the
 // names, hit points, saving throws and item names of the RTF document, JSON Lines the same
 // characters as the JSON document, and Markdown a section for each under its name.
+// The sheet's writers copy a piece by its length and write numbers in place: every length a
+// copy tells apart, and numbers to the ends of 64 bits, into a sheet that starts with no room
+// and must grow, give the bytes that appending them to a string gives.
+TEST(Sheet, WritesWhatAnAppendWrites) {
+  const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::int64_t numbers[] = {0,
+                                  7,
+                                  -7,
+                                  10,
+                                  99,
+                                  -100,
+                                  32767,
+                                  -32768,
+                                  4294967295,
+                                  std::numeric_limits<std::int64_t>::min(),
+                                  std::numeric_limits<std::int64_t>::max()};
+  TSheet sheet;
+  std::string expected(TSheet::kLineEnd);
+  sheet.AddLine(TRunStyle::kPlain, false, false, {});
+  for (std::size_t n = 0; n <= source.size(); ++n) {
+    sheet.Append(std::string_view(source).substr(0, n));
+    expected += source.substr(0, n);
+    const std::int64_t number = numbers[n % std::size(numbers)];
+    AppendNumber(sheet, number);
+    expected += std::to_string(number);
+  }
+  sheet.Close();
+  ASSERT_EQ(sheet.Runs().size(), 1u);
+  EXPECT_EQ(sheet.TextOf(sheet.Runs()[0]), expected.substr(TSheet::kLineEnd.size()));
+  EXPECT_EQ(sheet.Block(), expected + std::string(TSheet::kLineEnd));
+}
+
 TEST(RecordFormats, TheJsonAgreesWithTheRtf) {
   TempDir dir;
   int compared = 0, items = 0;

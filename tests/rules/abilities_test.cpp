@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dice.h"
+#include "engine/errors.h"
 #include "tests/rules/rules_fixture.h"
 
 namespace vellicor::test {
@@ -136,6 +137,90 @@ TEST_F(Abilities, AbilityLine) {
   EXPECT_EQ(StrengthPercentText(10), "10");
   EXPECT_EQ(StrengthPercentText(99), "99");
   EXPECT_EQ(StrengthPercentText(100), "00");
+}
+
+// The line and the adjustments of the record, or the failure.
+std::string Described(const TTableSet& set, const TAbilities& a) {
+  try {
+    const TAbilitiesRecord r = DescribeAbilities(set, a);
+    std::string s = AbilityLineText(r).str();
+    for (int k = 1; k <= 7; ++k) s += "|" + r.Scores[k].Adjustment.str();
+    return s;
+  } catch (const TableDataError& e) {
+    return e.what();
+  }
+}
+
+// The figures read at load stand in for the rows: a set without them (filled otherwise) reads
+// the rows, and both give the same record and line for every score of every ability.
+TEST_F(Abilities, FiguresReadAtLoadAgreeWithTheRows) {
+  ASSERT_EQ(tables.AbilityFiguresLoad, tables.AbilityFile.LoadSerial());
+  TTableSet unread = tables;
+  unread.AbilityFiguresLoad = 0;
+  for (const int percent : {0, 1, 50, 99, 100, -3, 120}) {
+    for (int k = 1; k <= 7; ++k) {
+      for (int score = -128; score < 128; ++score) {
+        TAbilities a{static_cast<std::int8_t>(percent), 18, 10, 10, 10, 10, 10, 10};
+        a[k] = static_cast<std::int8_t>(score);
+        ASSERT_EQ(Described(tables, a), Described(unread, a))
+            << "ability " << k << " score " << score << " percent " << percent;
+      }
+    }
+  }
+}
+
+// The race and class rows read at load roll the same scores, with the same draws, as the rows.
+TEST_F(Abilities, LimitsReadAtLoadRollAsTheRows) {
+  TTableSet unread = tables;
+  unread.AbilityFiguresLoad = 0;
+  auto roll = [](const TTableSet& set, std::uint8_t race, const TClassLevels& c,
+                 std::uint32_t seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(set, race, c, a);
+    std::string s;
+    for (int k = 0; k < 8; ++k) s += std::to_string(a[k]) + " ";
+    return s + std::to_string(RandSeed);
+  };
+  const TClassLevels classes[] = {Classes(kFighter, 9), Classes(kThief, 1),
+                                  Classes(kCleric, 12, 0, 0, kCavalier, 2)};
+  for (std::uint8_t race = 1; race <= kRaceCount; ++race) {
+    for (const TClassLevels& c : classes) {
+      for (std::uint32_t seed = 0; seed < 40; ++seed) {
+        ASSERT_EQ(roll(tables, race, c, seed), roll(unread, race, c, seed))
+            << "race " << int{race} << " seed " << seed;
+      }
+    }
+  }
+}
+
+// A score that reaches no row, and a table the line needs but does not show, fail alike with
+// figures read at load and without.
+TEST_F(Abilities, ScoresWithoutARowFail) {
+  const std::string rows =
+      "Abilities without every row\r\n<100> exceptional strength\r\n1\t100\t+1\t+3\r\n"
+      "<101> strength, to 18 only\r\n3\t18\t0\t+1\r\n"
+      "<102>\r\nall\t127\t\r\n<103>\r\nall\t127\t+1\r\n<104>\r\nall\t127\t0\t0\r\n"
+      "<105>\r\nall\t127\t0\r\n<106>\r\nall\t127\t0\t0\t0\t0\r\n";
+  for (const bool with_cms : {true, false}) {
+    TTableSet set;
+    set.AbilityFile.LoadFromBytes("ABILITY.TBL",
+                                  rows + (with_cms ? "<107>\r\nall\t127\t0\t0\r\n" : ""));
+    ReadAbilityFigures(set);
+    TTableSet unread = set;
+    unread.AbilityFiguresLoad = 0;
+    for (const TTableSet* s : {&set, &unread}) {
+      TAbilities a{0, 18, 10, 10, 10, 10, 10, 10};
+      if (with_cms) {
+        EXPECT_EQ(AbilityLineText(DescribeAbilities(*s, a)),
+                  "Str 18 (0/+1), Int 10, Wis 10 (+1), Dex 10, Con 10, Chr 10, Cms 10");
+      } else {
+        EXPECT_THROW(DescribeAbilities(*s, a), TableDataError) << "no table 107";
+      }
+      a.Str = 19;
+      EXPECT_THROW(DescribeAbilities(*s, a), TableDataError) << "no row of table 101 for 19";
+    }
+  }
 }
 
 }  // namespace
