@@ -35,6 +35,8 @@ constexpr std::int32_t ValueCapPerLevel = 3000;
 
 // Loads MAGIC.TBL from a folder ("." the working directory) into the set.
 void LoadMagicTable(TTableSet& set, const std::string& dir = ".");
+// Reads the figures of every line of the set's MAGIC.TBL as loaded (LoadMagicTable does).
+void WorkOutMagicFigures(TTableSet& set);
 
 // What field 12 of an item row says comes after the row.
 struct TItemCode {
