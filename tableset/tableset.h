@@ -58,6 +58,12 @@ struct TTableSet {
   // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
   std::vector<TSpellLineFields> SpellFields;
   std::uint64_t SpellFieldsLoad = 0;
+  // The classes (bit k: class k) that the row of each key of GEAR.TBL tables 603 and 604
+  // permits, by key (entry 0 unused), and the load of the file they were read from
+  // (LoadSheetTables). For a file loaded otherwise since, or a table that could not be read
+  // whole, the rows are read each time.
+  std::array<std::vector<std::uint16_t>, 2> WeaponKeyClasses;
+  std::uint64_t WeaponKeyClassesLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs

@@ -762,16 +762,25 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
        12},
       {"nor with missile value 0", Classes(kFighter, 1), {0, 0, 0, 0}, {}, "", 12},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::uint32_t s = c.draws.empty() ? 99 : SeedFor(c.draws);
-    TEquipment q;
-    q.Gear = c.gear;
-    SetRandomSeed(s);
-    ChooseEquipment(tables, c.classes, q);
-    EXPECT_EQ(q.Equipment, c.equipment);
-    EXPECT_EQ(q.Movement, c.movement);
-    EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
+  // The same with the classes of each weapon key read at load and with the rows read each time.
+  for (const bool at_load : {true, false}) {
+    if (at_load) {
+      ASSERT_EQ(tables.WeaponKeyClassesLoad, tables.GearFile.LoadSerial());
+      EXPECT_EQ(tables.WeaponKeyClasses[1][540], 0) << "the sling no class may use";
+    } else {
+      tables.WeaponKeyClassesLoad = 0;
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (at_load ? "" : ", rows read each time"));
+      const std::uint32_t s = c.draws.empty() ? 99 : SeedFor(c.draws);
+      TEquipment q;
+      q.Gear = c.gear;
+      SetRandomSeed(s);
+      ChooseEquipment(tables, c.classes, q);
+      EXPECT_EQ(q.Equipment, c.equipment);
+      EXPECT_EQ(q.Movement, c.movement);
+      EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
+    }
   }
 }
 
