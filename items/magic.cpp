@@ -1,6 +1,6 @@
 #include "items/magic.h"
 
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "engine/dice.h"
@@ -229,16 +229,17 @@ bool MakeScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& i
   return true;
 }
 
-// The figures of a row: read at load, or read now into `read` when the set has none for its
-// file.
+// The figures of a row: read at load, or read now when the set has none for its file. Those
+// read now go to the heap: a spare copy on the stack would be cleared for every row.
 const TMagicRowFigures& FiguresOf(const TTableSet& set, const TRow& row,
-                                  std::optional<TMagicRowFigures>& read) {
+                                  std::unique_ptr<const TMagicRowFigures>& read) {
   const auto i = static_cast<std::size_t>(row.LineIndex());
   if (set.MagicFiguresLoad == set.MagicFile.LoadSerial() && set.MagicFiguresLoad != 0 &&
       i < set.MagicFigures.size()) {
     return set.MagicFigures[i];
   }
-  return read.emplace(ReadMagicRowFigures(row));
+  read = std::make_unique<const TMagicRowFigures>(ReadMagicRowFigures(row));
+  return *read;
 }
 
 // The dice of a row read at load, or its text where they could not be compiled.
@@ -275,7 +276,7 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     }
     const std::int16_t on = current;
     const TRow row = RollRow(set.MagicFile, on);
-    std::optional<TMagicRowFigures> read;
+    std::unique_ptr<const TMagicRowFigures> read;
     const TMagicRowFigures& m = FiguresOf(set, row, read);
     if (m.NeverGiven) return ClearMagicItem(item);
     if (columns != 0 ? (m.PermittingFields & columns) == 0
