@@ -257,11 +257,20 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   });
 }
 
+TItemLimits ItemLimitsOf(const TTableSet& set, const TClassLevels& classes) {
+  return {EffectiveLevel(classes) * ValueCapPerLevel, PermitColumns(set.ClassInfos, classes)};
+}
+
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item) {
+  RollMagicItem(set, table, classes, ItemLimitsOf(set, classes), item);
+}
+
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   const TItemLimits& limits, TMagicItem& item) {
   std::int16_t charges = 0;
-  const std::int32_t cap = EffectiveLevel(classes) * ValueCapPerLevel;
-  const std::uint64_t columns = PermitColumns(set.ClassInfos, classes);
+  const std::int32_t cap = limits.Cap;
+  const std::uint64_t columns = limits.Columns;
   namespace f = fields::magic_item;
   std::int16_t current = table;
   TRow last;                    // the row whose field 12 led on to the current table

@@ -76,6 +76,17 @@ void CopyMagicItem(const TMagicItem& source, TMagicItem& target);
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item);
 
+// What decides whether a character may be given an item, worked out once for all its items:
+// the value cap, and the magic-item columns of the classes that count.
+struct TItemLimits {
+  std::int32_t Cap = 0;
+  std::uint64_t Columns = 0;  // as bits of TMagicRowFigures::PermittingFields; 0: ask each row
+};
+TItemLimits ItemLimitsOf(const TTableSet& set, const TClassLevels& classes);
+// RollMagicItem with the limits of the classes.
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   const TItemLimits& limits, TMagicItem& item);
+
 // Makes the item a spell scroll of `spells` spells of one of the character's caster types, with
 // the level dice of the row: the type is chosen again until one of the character's comes up.
 // Returns false before any draw, leaving the item as it was, when none of the classes has a

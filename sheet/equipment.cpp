@@ -380,6 +380,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
   const TSizeBars size = SizeBarsOf(set, race, book);
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
+  const TItemLimits limits = ItemLimitsOf(set, classes);
   TRow chance_rows[3];
   for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(set.GearFile, 611, classes[i].ClassNo);
   for (int m = 8; m >= 1; --m) {
@@ -397,7 +398,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
         TMagicItem& item = e.Items[slot];
         ClearMagicItem(item);
         for (int attempt = 0; attempt < 4 && item.Name.empty(); ++attempt) {
-          RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, item);
+          RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, limits, item);
           // A weapon too big for the character is refused as one its classes may not use.
           if (TooBig(set, size, item.Name.view(), true)) ClearMagicItem(item);
         }
