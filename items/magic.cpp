@@ -165,7 +165,7 @@ void WorkOutMagicFigures(TTableSet& set) {
 }
 
 void ClearMagicItem(TMagicItem& item) {
-  // Field by field, so that the scroll's levels keep their room.
+  // Field by field, which costs less than assigning a blank item.
   item.Name.clear();
   item.XpValue = 0;
   item.GpValue = 0;
@@ -175,8 +175,7 @@ void ClearMagicItem(TMagicItem& item) {
   item.Category = 0;
   item.Cursed = false;
   item.Charges = 0;
-  item.Scroll.CasterType = 0;
-  item.Scroll.Levels.clear();
+  item.Scroll.reset();
 }
 
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target) { target = source; }

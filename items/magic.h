@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ struct TMagicItem {
   std::uint8_t Category = 0;  // the category it was rolled for (set by the equipment steps)
   bool Cursed = false;        // marked " *"
   std::int16_t Charges = 0;   // shown after the name when above 0
-  TScrollRecord Scroll;       // the spells of a spell scroll
+  // The spells of a spell scroll; none for any other item. Held apart, so that the items a
+  // character has room for cost little to set up and tear down.
+  std::optional<TScrollRecord> Scroll;
 };
 
 // The gold value an item may have per effective level of the character.
