@@ -168,9 +168,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
 
 // A weapon that GEAR.TBL table 606 bars to a character of the size: a mundane weapon by its
 // whole name, a magic item by its name's start ("Two-Handed Sword +1").
-bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
-            bool magic = false) {
-  if (!size.UnderFiveFeet && !size.Under100Pounds) return false;
+bool BarredBySize(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
+                  bool magic) {
   const TTableFile& file = set.GearFile;
   const int header = file.FindHeader(kSmallFolkWeapons);
   for (int i = header + 1; header >= 0 && i < file.LineCount(); ++i) {
@@ -196,16 +195,24 @@ bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon
   return false;
 }
 
+// Most characters have no size bars: they are ruled out before the table is searched.
+bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
+            bool magic = false) {
+  return (size.UnderFiveFeet || size.Under100Pounds) && BarredBySize(set, size, weapon, magic);
+}
+
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
 TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
                    std::int16_t keys, std::int16_t* key_out = nullptr, const TSizeBars& size = {}) {
   // A key whose classes were read at load is refused without reading its row.
   const std::uint16_t bits = ClassBits(classes);
   const std::vector<std::uint16_t>* by_key = bits != 0 ? KeyClassesOf(set, table) : nullptr;
+  const std::size_t known_keys = by_key != nullptr ? by_key->size() : 0;
+  const std::uint16_t* classes_of_key = by_key != nullptr ? by_key->data() : nullptr;
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
-    const bool known = by_key != nullptr && static_cast<std::size_t>(key) < by_key->size();
-    if (known && ((*by_key)[static_cast<std::size_t>(key)] & bits) == 0) continue;
+    const bool known = static_cast<std::size_t>(key) < known_keys;
+    if (known && (classes_of_key[key] & bits) == 0) continue;
     const TRow row = LookupRow(set.GearFile, table, key);
     if ((known || Permitted(classes, row)) &&
         !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
