@@ -915,6 +915,42 @@ TEST_F(Equipment, MissileKeyRanges) {
   }
 }
 
+TEST_F(Equipment, WeaponKeysReadAtLoadDrawAsTheRowsDo) {
+  // A table whose keys permit different classes, and one whose rows end before its last key:
+  // the draws come out the same, equipment or error, whether the keys' classes were read at
+  // load or not.
+  const char* gears[] = {
+      "<603> weapons\nr\t1000\tclub\t0\t0\t0\t0\t0\t0\t1\n"
+      "r\t2000\tdagger\t1\t0\t0\t0\t0\t0\t0\t0\t0\t1\n"
+      "r\t3002\tstaff\t0\t0\t0\t0\t0\t0\t0\t1\n",
+      "<603> weapons\nr\t2000\tdagger\t1\t0\t0\t0\t0\t0\t0\t1\t0\t1\n",
+  };
+  const TClassLevels characters[] = {Classes(kFighter, 1), Classes(kMagicUser, 1),
+                                     Classes(kThief, 1), Classes(kMagicUser, 1, kThief, 1)};
+  for (const char* gear : gears) {
+    for (const TClassLevels& classes : characters) {
+      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        std::string outcome[2];
+        for (const bool at_load : {false, true}) {
+          LoadGearWith(gear);
+          if (at_load) WorkOutWeaponPermits(tables);
+          TEquipment e;
+          e.Gear = {0, 0, 2, 1};
+          SetRandomSeed(seed);
+          try {
+            ChooseEquipment(tables, classes, e);
+            outcome[at_load] = e.Equipment.str() + " / " + std::to_string(RandSeed);
+          } catch (const TableDataError& error) {
+            outcome[at_load] = error.what();
+          }
+        }
+        EXPECT_EQ(outcome[1], outcome[0])
+            << gear << "class " << int(classes[0].ClassNo) << ", seed " << seed;
+      }
+    }
+  }
+}
+
 TEST_F(Equipment, WeaponTablesWithoutAPermittedRow) {
   LoadGearWith(
       "<603> weapons no magic-user may use\nr\t3002\tclub\t1\n"
