@@ -17,17 +17,18 @@ namespace vellicor {
 
 // One carried magic item. An empty Name means that there is no item.
 struct TMagicItem {
-  Text Name;                   // the item as the sheet shows it
-  std::int16_t XpValue = 0;    // experience value; for a spell scroll the sum of its spell levels
+  Text Name;  // the item as the sheet shows it
+  // The figures follow one another without gaps, so that a new item is set up in few stores.
   std::int32_t GpValue = 0;    // gold value, tested against the level cap
+  std::int16_t XpValue = 0;    // experience value; for a spell scroll the sum of its spell levels
+  std::int16_t Charges = 0;    // for the record: shown after the name when above 0
   std::int8_t AcBonus = 0;     // armour-class bonus of a protective item
   std::int8_t ArmourType = 0;  // the armour type shown for worn armour
   // The protection is a base armour class, as bracers give (MAGIC.TBL field 24).
   bool BaseArmourClass = false;
-  // For the character's record: what the name shows of the item.
+  // For the character's record: what the name shows of the item, with Charges.
   std::uint8_t Category = 0;  // the category it was rolled for (set by the equipment steps)
   bool Cursed = false;        // marked " *"
-  std::int16_t Charges = 0;   // shown after the name when above 0
   // The spells of a spell scroll; none for any other item. Held apart, so that the items a
   // character has room for cost little to set up and tear down.
   std::optional<TScrollRecord> Scroll;
