@@ -1,5 +1,6 @@
 #include "items/magic.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/dice.h"
@@ -55,17 +56,50 @@ TItemCode ReadItemCode(std::string_view code) {
 
 bool NeverGiven(const TRow& row) { return row.Int(fields::magic_item::kNeverGiven) > 0; }
 
-bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
-  return row.Field(info.MagicColumn).empty() || row.Int(info.MagicColumn) > 0;
+namespace {
+
+bool FieldPermitsItem(const TRow& row, int field) {
+  return row.Field(field).empty() || row.Int(field) > 0;
 }
 
-bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row) {
-  if (classes[2].ClassNo == kLastThief)
-    return ClassPermitsItem(ClassInfoOf(infos, kLastThief), row);
+}  // namespace
+
+bool ClassPermitsItem(const TClassInfo& info, const TRow& row) {
+  return FieldPermitsItem(row, info.MagicColumn);
+}
+
+namespace {
+
+// Whether the classes whose permission counts permit: a thief as the third class alone, else
+// any one of the classes.
+template <typename Permits>
+bool AnyCountingClassPermits(const TClassInfos& infos, const TClassLevels& classes,
+                             Permits permits) {
+  if (classes[2].ClassNo == kLastThief) return permits(ClassInfoOf(infos, kLastThief));
   for (int i = 0; i < ClassCount(classes); ++i) {
-    if (ClassPermitsItem(ClassInfoOf(infos, classes[i].ClassNo), row)) return true;
+    if (permits(ClassInfoOf(infos, classes[i].ClassNo))) return true;
   }
   return false;
+}
+
+// The magic-item columns of the classes that count, as bits of
+// TMagicRowFigures::PermittingFields; 0 when one of them lies past those bits.
+std::uint64_t PermitColumns(const TClassInfos& infos, const TClassLevels& classes) {
+  std::uint64_t columns = 0;
+  bool beyond = false;
+  AnyCountingClassPermits(infos, classes, [&](const TClassInfo& info) {
+    if (info.MagicColumn >= TMagicRowFigures::kPermitFields) beyond = true;
+    columns |= std::uint64_t{1} << (info.MagicColumn % TMagicRowFigures::kPermitFields);
+    return false;  // every class that counts
+  });
+  return beyond ? 0 : columns;
+}
+
+}  // namespace
+
+bool ClassesPermitItem(const TClassInfos& infos, const TClassLevels& classes, const TRow& row) {
+  return AnyCountingClassPermits(
+      infos, classes, [&row](const TClassInfo& info) { return ClassPermitsItem(info, row); });
 }
 
 std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled) {
@@ -79,6 +113,10 @@ std::uint8_t ScrollSpellLevel(std::uint8_t type, std::int16_t rolled) {
 TMagicRowFigures ReadMagicRowFigures(const TRow& row) {
   namespace f = fields::magic_item;
   TMagicRowFigures m;
+  m.NeverGiven = NeverGiven(row);
+  for (int k = 0; k < TMagicRowFigures::kPermitFields; ++k) {
+    if (FieldPermitsItem(row, k)) m.PermittingFields |= std::uint64_t{1} << k;
+  }
   if (const std::string_view dice = row.Field(f::kCharges); !dice.empty()) {
     m.HasCharges = true;
     m.Charges = CompileDice(dice);
@@ -113,6 +151,10 @@ TMagicRowFigures ReadMagicRowFigures(const TRow& row) {
 
 void LoadMagicTable(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kMagicTbl, dir);
+  WorkOutMagicFigures(set);
+}
+
+void WorkOutMagicFigures(TTableSet& set) {
   const TTableFile& file = set.MagicFile;
   set.MagicFigures.clear();
   set.MagicFiguresLoad = file.LoadSerial();
@@ -123,8 +165,17 @@ void LoadMagicTable(TTableSet& set, const std::string& dir) {
 }
 
 void ClearMagicItem(TMagicItem& item) {
-  static const TMagicItem kNone{};
-  item = kNone;
+  // Field by field, which costs less than assigning a blank item.
+  item.Name.clear();
+  item.XpValue = 0;
+  item.GpValue = 0;
+  item.AcBonus = 0;
+  item.ArmourType = 0;
+  item.BaseArmourClass = false;
+  item.Category = 0;
+  item.Cursed = false;
+  item.Charges = 0;
+  item.Scroll.reset();
 }
 
 void CopyMagicItem(const TMagicItem& source, TMagicItem& target) { target = source; }
@@ -177,15 +228,17 @@ bool MakeScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& i
   return true;
 }
 
-// The figures of a row: read at load, or read now when the set has none for its file.
-const TMagicRowFigures& FiguresOf(const TTableSet& set, const TRow& row, TMagicRowFigures& read) {
+// The figures of a row: read at load, or read now when the set has none for its file. Those
+// read now go to the heap: a spare copy on the stack would be cleared for every row.
+const TMagicRowFigures& FiguresOf(const TTableSet& set, const TRow& row,
+                                  std::unique_ptr<const TMagicRowFigures>& read) {
   const auto i = static_cast<std::size_t>(row.LineIndex());
   if (set.MagicFiguresLoad == set.MagicFile.LoadSerial() && set.MagicFiguresLoad != 0 &&
       i < set.MagicFigures.size()) {
     return set.MagicFigures[i];
   }
-  read = ReadMagicRowFigures(row);
-  return read;
+  read = std::make_unique<const TMagicRowFigures>(ReadMagicRowFigures(row));
+  return *read;
 }
 
 // The dice of a row read at load, or its text where they could not be compiled.
@@ -203,10 +256,20 @@ bool MakeSpellScroll(const TTableSet& set, const TClassLevels& classes, TMagicIt
   });
 }
 
+TItemLimits ItemLimitsOf(const TTableSet& set, const TClassLevels& classes) {
+  return {EffectiveLevel(classes) * ValueCapPerLevel, PermitColumns(set.ClassInfos, classes)};
+}
+
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item) {
+  RollMagicItem(set, table, classes, ItemLimitsOf(set, classes), item);
+}
+
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   const TItemLimits& limits, TMagicItem& item) {
   std::int16_t charges = 0;
-  const std::int32_t cap = EffectiveLevel(classes) * ValueCapPerLevel;
+  const std::int32_t cap = limits.Cap;
+  const std::uint64_t columns = limits.Columns;
   namespace f = fields::magic_item;
   std::int16_t current = table;
   TRow last;                    // the row whose field 12 led on to the current table
@@ -221,12 +284,15 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     }
     const std::int16_t on = current;
     const TRow row = RollRow(set.MagicFile, on);
-    if (NeverGiven(row)) return ClearMagicItem(item);
-    if (!ClassesPermitItem(set.ClassInfos, classes, row)) return ClearMagicItem(item);
+    std::unique_ptr<const TMagicRowFigures> read;
+    const TMagicRowFigures& m = FiguresOf(set, row, read);
+    if (m.NeverGiven) return ClearMagicItem(item);
+    if (columns != 0 ? (m.PermittingFields & columns) == 0
+                     : !ClassesPermitItem(set.ClassInfos, classes, row)) {
+      return ClearMagicItem(item);
+    }
 
     if (const std::string_view name = row.Field(f::kName); !name.empty()) item.Name = name;
-    TMagicRowFigures read;
-    const TMagicRowFigures& m = FiguresOf(set, row, read);
     if (m.HasCharges) charges = EvalDice(DiceOf(m.Charges, row, f::kCharges));
     if (m.Xp != TMagicRowFigures::kAbsent) {
       item.XpValue = m.Xp == TMagicRowFigures::kCharge ? Wrap16(m.XpValue * charges) : m.XpValue;

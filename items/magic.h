@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,18 +17,21 @@ namespace vellicor {
 
 // One carried magic item. An empty Name means that there is no item.
 struct TMagicItem {
-  Text Name;                   // the item as the sheet shows it
-  std::int16_t XpValue = 0;    // experience value; for a spell scroll the sum of its spell levels
+  Text Name;  // the item as the sheet shows it
+  // The figures follow one another without gaps, so that a new item is set up in few stores.
   std::int32_t GpValue = 0;    // gold value, tested against the level cap
+  std::int16_t XpValue = 0;    // experience value; for a spell scroll the sum of its spell levels
+  std::int16_t Charges = 0;    // for the record: shown after the name when above 0
   std::int8_t AcBonus = 0;     // armour-class bonus of a protective item
   std::int8_t ArmourType = 0;  // the armour type shown for worn armour
   // The protection is a base armour class, as bracers give (MAGIC.TBL field 24).
   bool BaseArmourClass = false;
-  // For the character's record: what the name shows of the item.
+  // For the character's record: what the name shows of the item, with Charges.
   std::uint8_t Category = 0;  // the category it was rolled for (set by the equipment steps)
   bool Cursed = false;        // marked " *"
-  std::int16_t Charges = 0;   // shown after the name when above 0
-  TScrollRecord Scroll;       // the spells of a spell scroll
+  // The spells of a spell scroll; none for any other item. Held apart, so that the items a
+  // character has room for cost little to set up and tear down.
+  std::optional<TScrollRecord> Scroll;
 };
 
 // The gold value an item may have per effective level of the character.
@@ -35,6 +39,8 @@ constexpr std::int32_t ValueCapPerLevel = 3000;
 
 // Loads MAGIC.TBL from a folder ("." the working directory) into the set.
 void LoadMagicTable(TTableSet& set, const std::string& dir = ".");
+// Reads the figures of every line of the set's MAGIC.TBL as loaded (LoadMagicTable does).
+void WorkOutMagicFigures(TTableSet& set);
 
 // What field 12 of an item row says comes after the row.
 struct TItemCode {
@@ -73,6 +79,17 @@ void CopyMagicItem(const TMagicItem& source, TMagicItem& target);
 // without a caster type or spells) leaves the record cleared.
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item);
+
+// What decides whether a character may be given an item, worked out once for all its items:
+// the value cap, and the magic-item columns of the classes that count.
+struct TItemLimits {
+  std::int32_t Cap = 0;
+  std::uint64_t Columns = 0;  // as bits of TMagicRowFigures::PermittingFields; 0: ask each row
+};
+TItemLimits ItemLimitsOf(const TTableSet& set, const TClassLevels& classes);
+// RollMagicItem with the limits of the classes.
+void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
+                   const TItemLimits& limits, TMagicItem& item);
 
 // Makes the item a spell scroll of `spells` spells of one of the character's caster types, with
 // the level dice of the row: the type is chosen again until one of the character's comes up.

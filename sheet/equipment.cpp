@@ -116,6 +116,33 @@ bool Permitted(const TClassLevels& classes, const TRow& row) {
   return false;
 }
 
+// The weapon tables whose keys' permissions are read at load, and their keys.
+constexpr std::int16_t kWeaponTables[] = {603, 604};
+constexpr std::int16_t kWeaponTableKeys[] = {kWeaponKeys, kMissileKeys};
+
+// The classes of the set's GEAR.TBL that each key of the table permits, by key; nullptr when
+// they were not read at load for the file as loaded now.
+const std::vector<std::uint16_t>* KeyClassesOf(const TTableSet& set, std::int16_t table) {
+  if (set.WeaponKeyClassesLoad == 0 || set.WeaponKeyClassesLoad != set.GearFile.LoadSerial())
+    return nullptr;
+  for (std::size_t t = 0; t < std::size(kWeaponTables); ++t) {
+    if (kWeaponTables[t] == table && !set.WeaponKeyClasses[t].empty())
+      return &set.WeaponKeyClasses[t];
+  }
+  return nullptr;
+}
+
+// The classes as bits of TTableSet::WeaponKeyClasses; 0 when one is no class number.
+std::uint16_t ClassBits(const TClassLevels& classes) {
+  std::uint16_t bits = 0;
+  for (int i = 0; i < ClassCount(classes); ++i) {
+    const std::uint8_t c = classes[i].ClassNo;
+    if (c < 1 || c > kClassCount) return 0;
+    bits = static_cast<std::uint16_t>(bits | 1u << c);
+  }
+  return bits;
+}
+
 // What a character's size bars (book rules): GEAR.TBL table 606's fields for its race.
 struct TSizeBars {
   bool UnderFiveFeet = false;
@@ -141,9 +168,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
 
 // A weapon that GEAR.TBL table 606 bars to a character of the size: a mundane weapon by its
 // whole name, a magic item by its name's start ("Two-Handed Sword +1").
-bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
-            bool magic = false) {
-  if (!size.UnderFiveFeet && !size.Under100Pounds) return false;
+bool BarredBySize(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
+                  bool magic) {
   const TTableFile& file = set.GearFile;
   const int header = file.FindHeader(kSmallFolkWeapons);
   for (int i = header + 1; header >= 0 && i < file.LineCount(); ++i) {
@@ -169,13 +195,27 @@ bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon
   return false;
 }
 
+// Most characters have no size bars: they are ruled out before the table is searched.
+bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon,
+            bool magic = false) {
+  return (size.UnderFiveFeet || size.Under100Pounds) && BarredBySize(set, size, weapon, magic);
+}
+
 // Draws rows of a weapon table until one is permitted; returns the row and its key.
 TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
                    std::int16_t keys, std::int16_t* key_out = nullptr, const TSizeBars& size = {}) {
+  // A key whose classes were read at load is refused without reading its row.
+  const std::uint16_t bits = ClassBits(classes);
+  const std::vector<std::uint16_t>* by_key = bits != 0 ? KeyClassesOf(set, table) : nullptr;
+  const std::size_t known_keys = by_key != nullptr ? by_key->size() : 0;
+  const std::uint16_t* classes_of_key = by_key != nullptr ? by_key->data() : nullptr;
   for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
     const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
+    const bool known = static_cast<std::size_t>(key) < known_keys;
+    if (known && (classes_of_key[key] & bits) == 0) continue;
     const TRow row = LookupRow(set.GearFile, table, key);
-    if (Permitted(classes, row) && !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
+    if ((known || Permitted(classes, row)) &&
+        !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
       if (key_out != nullptr) *key_out = key;
       return row;
     }
@@ -269,6 +309,28 @@ void ReadGearFigures(TTableSet& set) {
   ReadKeyedNumbers(set.AbilityFile, 104, 0, kDexterityFields, set.DexterityArmourClass);
 }
 
+void WorkOutWeaponPermits(TTableSet& set) {
+  set.WeaponKeyClassesLoad = set.GearFile.LoadSerial();
+  for (std::size_t t = 0; t < std::size(kWeaponTables); ++t) {
+    std::vector<std::uint16_t>& by_key = set.WeaponKeyClasses[t];
+    by_key.assign(static_cast<std::size_t>(kWeaponTableKeys[t]) + 1, 0);
+    try {
+      for (std::int16_t key = 1; key <= kWeaponTableKeys[t]; ++key) {
+        const TRow row = LookupRow(set.GearFile, kWeaponTables[t], key);
+        for (std::uint8_t c = 1; c <= kClassCount; ++c) {
+          if (WeaponPermits(row, c)) {
+            auto& bits = by_key[static_cast<std::size_t>(key)];
+            bits = static_cast<std::uint16_t>(bits | 1u << c);
+          }
+        }
+      }
+    } catch (const TableDataError&) {
+      // A table that cannot be read whole is read at each draw, which reports it.
+      by_key.clear();
+    }
+  }
+}
+
 TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
                            const TBookRules& book) {
   TArmourLimits limits;
@@ -348,6 +410,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
   const TSizeBars size = SizeBarsOf(set, race, book);
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
+  const TItemLimits limits = ItemLimitsOf(set, classes);
   TRow chance_rows[3];
   for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(set.GearFile, 611, classes[i].ClassNo);
   for (int m = 8; m >= 1; --m) {
@@ -365,7 +428,7 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
         TMagicItem& item = e.Items[slot];
         ClearMagicItem(item);
         for (int attempt = 0; attempt < 4 && item.Name.empty(); ++attempt) {
-          RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, item);
+          RollMagicItem(set, static_cast<std::int16_t>(300 + m), classes, limits, item);
           // A weapon too big for the character is refused as one its classes may not use.
           if (TooBig(set, size, item.Name.view(), true)) ClearMagicItem(item);
         }

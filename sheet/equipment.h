@@ -40,6 +40,9 @@ constexpr std::int16_t kSlingKey = 540;
 
 // A class may use a weapon row of table 603 or 604: its field holds exactly "1".
 bool WeaponPermits(const TRow& row, std::uint8_t class_no);
+// Reads which classes each key of tables 603 and 604 permits from the set's GEAR.TBL as
+// loaded (TTableSet::WeaponKeyClasses; LoadSheetTables does).
+void WorkOutWeaponPermits(TTableSet& set);
 
 // The armour values that the classes of a character allow, and the most shields (ABILITY.TBL
 // table 112): the lowest of the lowest values, the highest of the highest; a thief as the last

@@ -177,7 +177,12 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
     record.Place = place;
     record.Cursed = item.Cursed;
     record.Charges = item.Charges;
-    record.Scroll = std::move(item.Scroll);
+    if (item.Scroll) {
+      record.Scroll = std::move(*item.Scroll);
+    } else {
+      record.Scroll.CasterType = 0;
+      record.Scroll.Levels.clear();
+    }
     sheet.AddLine(kItalic, first, true, {});
     first = false;
     if (sword) {

@@ -9,6 +9,7 @@ namespace vellicor {
 
 void LoadSheetTables(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kGearTbl, dir);
+  WorkOutWeaponPermits(set);
   LoadSetFile(set, kNamesTbl, dir);
   set.NameCount = CountTableRows(set.NamesFile, 501);
   ReadNames(set);

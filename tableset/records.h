@@ -54,6 +54,13 @@ struct TMagicRowFigures {
     kPlain,   // the number itself
     kCharge,  // "*N": N for each charge
   };
+  // Field 2 holds a number above 0: the row is never given.
+  bool NeverGiven = false;
+  // Bit k: field k of the row permits a class whose magic-item column it is (the field is
+  // empty or holds a number above 0), for the fields below kPermitFields. A class whose column
+  // lies past them is asked of the row itself.
+  static constexpr int kPermitFields = 64;
+  std::uint64_t PermittingFields = 0;
   TTimes Xp = kAbsent;
   TTimes Gp = kAbsent;
   std::int16_t XpValue = 0;

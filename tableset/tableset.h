@@ -83,6 +83,12 @@ struct TTableSet {
   // Read with them: the rows of table 111 by race (1..18) and of table 112 by class (1..14).
   std::array<TScoreLimits, kRaceCount + 1> RaceLimits{};
   std::array<TScoreLimits, kClassCount + 1> ClassLimits{};
+  // The classes (bit k: class k) that the row of each key of GEAR.TBL tables 603 and 604
+  // permits, by key (entry 0 unused), and the load of the file they were read from
+  // (LoadSheetTables). For a file loaded otherwise since, or a table that could not be read
+  // whole, the rows are read each time.
+  std::array<std::vector<std::uint16_t>, 2> WeaponKeyClasses;
+  std::uint64_t WeaponKeyClassesLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // Those names, and the load of the file they were read from (LoadSheetTables). For a file

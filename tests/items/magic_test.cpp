@@ -56,10 +56,15 @@ std::string Table(int number, std::string_view roll, const std::vector<std::stri
 // types and magic-item columns), a few spells for scrolls, and each test's MAGIC.TBL.
 TTableSet tables;
 
+// Whether the rows' figures are worked out at load, as LoadMagicTable does, or read from the
+// rows each time, as for a set filled otherwise: every test runs both ways.
+bool figures_at_load = false;
+
 void LoadMagic(const std::vector<std::string>& magic) {
   std::string text = "Magic-item fixture made by the test\n";
   for (const auto& t : magic) text += t;
   LoadFixture(tables.MagicFile, "MAGIC.TBL", text);
+  if (figures_at_load) WorkOutMagicFigures(tables);
 }
 
 TClassLevels Classes(std::uint8_t c1, std::uint8_t l1, std::uint8_t c2 = 0, std::uint8_t l2 = 0,
@@ -82,8 +87,9 @@ void ExpectCleared(const TMagicItem& item) {
   EXPECT_EQ(item.ArmourType, 0);
 }
 
-class MagicItems : public ::testing::Test {
+class MagicItems : public ::testing::TestWithParam<bool> {
  protected:
+  void SetUp() override { figures_at_load = GetParam(); }
   static void SetUpTestSuite() {
     LoadCharacterRules(tables, FixtureDir("rules"));
     LoadSpells(tables, FixtureDir("items"));
@@ -91,7 +97,9 @@ class MagicItems : public ::testing::Test {
   static void TearDownTestSuite() { tables = TTableSet(); }
 };
 
-TEST_F(MagicItems, ARowGivesItsFields) {
+INSTANTIATE_TEST_SUITE_P(FiguresReadEachTimeOrAtLoad, MagicItems, ::testing::Bool());
+
+TEST_P(MagicItems, ARowGivesItsFields) {
   LoadMagic({Table(301, "1",
                    {Row(1, {{kName, "Ring of Warmth"},
                             {kXp, "1000"},
@@ -114,7 +122,7 @@ TEST_F(MagicItems, ARowGivesItsFields) {
   EXPECT_EQ(copy.ArmourType, -1);
 }
 
-TEST_F(MagicItems, FieldTwoAboveZeroRefuses) {
+TEST_P(MagicItems, FieldTwoAboveZeroRefuses) {
   const struct {
     const char* never;
     bool refused;
@@ -127,7 +135,7 @@ TEST_F(MagicItems, FieldTwoAboveZeroRefuses) {
   }
 }
 
-TEST_F(MagicItems, ClassColumnsPermit) {
+TEST_P(MagicItems, ClassColumnsPermit) {
   // A column that is empty or holds a number above 0 permits; anything else forbids.
   const struct {
     const char* column;
@@ -139,6 +147,18 @@ TEST_F(MagicItems, ClassColumnsPermit) {
     EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, v.permits ? "Helm" : "")
         << '"' << v.column << '"';
   }
+
+  // A column far out in the row counts as a near one does.
+  const std::uint8_t near = tables.ClassInfos[kFighter].MagicColumn;
+  tables.ClassInfos[kFighter].MagicColumn = 70;
+  for (const auto& v : values) {
+    LoadMagic({Table(301, "1", {Row(1, {{kName, "Helm"}, {70, v.column}})})});
+    EXPECT_EQ(Roll(301, Classes(kFighter, 1)).Name, v.permits ? "Helm" : "")
+        << "column 70: \"" << v.column << '"';
+    EXPECT_EQ(Roll(301, Classes(kFighter, 1, kMagicUser, 1)).Name, "Helm")
+        << "column 70 and the magic-user's: \"" << v.column << '"';
+  }
+  tables.ClassInfos[kFighter].MagicColumn = near;
 
   // Fighter forbidden, magic-user and class 14 permitted, and the other way round.
   LoadMagic({Table(301, "1", {Row(1, {{kName, "Fighter-free"}, {kFighterColumn, "0"}})}),
@@ -173,7 +193,7 @@ TEST_F(MagicItems, ClassColumnsPermit) {
   }
 }
 
-TEST_F(MagicItems, ValueCapIsThreeThousandPerEffectiveLevel) {
+TEST_P(MagicItems, ValueCapIsThreeThousandPerEffectiveLevel) {
   const struct {
     TClassLevels classes;
     const char* gp;
@@ -197,7 +217,7 @@ TEST_F(MagicItems, ValueCapIsThreeThousandPerEffectiveLevel) {
   }
 }
 
-TEST_F(MagicItems, AChainedRowKeepsWhatItLeavesEmpty) {
+TEST_P(MagicItems, AChainedRowKeepsWhatItLeavesEmpty) {
   LoadMagic({Table(301, "1",
                    {Row(1, {{kName, "Wand of Frost"},
                             {kCode, "350"},
@@ -223,7 +243,7 @@ TEST_F(MagicItems, AChainedRowKeepsWhatItLeavesEmpty) {
   EXPECT_EQ(staff.AcBonus, -2);
 }
 
-TEST_F(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
+TEST_P(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
   const std::map<int, std::string> second_rows[] = {
       {{kNever, "1"}},
       {{kFighterColumn, "0"}},
@@ -251,7 +271,7 @@ TEST_F(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
   ExpectCleared(Roll(301, Classes(kFighter, 1)));
 }
 
-TEST_F(MagicItems, APrefixTableGivesOnlyItsName) {
+TEST_P(MagicItems, APrefixTableGivesOnlyItsName) {
   // The prefix row would refuse, forbid the fighter, exceed the cap and set charges: none of
   // that counts, only its name.
   LoadMagic(
@@ -296,7 +316,7 @@ TEST_F(MagicItems, APrefixTableGivesOnlyItsName) {
   }
 }
 
-TEST_F(MagicItems, MarkChargesAndTheirSuffix) {
+TEST_P(MagicItems, MarkChargesAndTheirSuffix) {
   const struct {
     const char* code;
     const char* charges;
@@ -322,7 +342,7 @@ TEST_F(MagicItems, MarkChargesAndTheirSuffix) {
   }
 }
 
-TEST_F(MagicItems, ValuesPerCharge) {
+TEST_P(MagicItems, ValuesPerCharge) {
   const struct {
     std::vector<std::string> tables;
     std::int16_t xp;
@@ -381,7 +401,7 @@ TEST(ItemCodes, FieldTwelveSaysWhatComesNext) {
   }
 }
 
-TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
+TEST_P(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
   // 64 rows are followed; the 65th is taken for a loop.
   std::vector<std::string> chain;
   for (int t = 1001; t <= 1064; ++t) {
@@ -411,7 +431,7 @@ TEST_F(MagicItems, AChainOfMoreThan64RowsIsATableDataError) {
                    "MAGIC.TBL: table 399: the table is missing (asked for a roll)");
 }
 
-TEST_F(MagicItems, LoadingReadsMagicTblFromTheFolder) {
+TEST_P(MagicItems, LoadingReadsMagicTblFromTheFolder) {
   TempDir dir;
   EXPECT_TRUE(
       FailsWithFileNotFound([&] { LoadMagicTable(tables, dir.Path().string()); }, "MAGIC.TBL"));
@@ -463,7 +483,7 @@ std::string ScrollRow(const char* spells, const char* levels, const char* magica
                  {kMagicalLevels, magical_levels}});
 }
 
-TEST_F(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
+TEST_P(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
   LoadMagic({Table(302, "1d4",
                    {Row(4, {{kName, "Scroll"},
                             {kCode, "**"},
@@ -512,7 +532,7 @@ TEST_F(MagicItems, ScrollDrawsTypeThenLevelsThenSpells) {
   }
 }
 
-TEST_F(MagicItems, ScrollPrefixesAndLevelLimits) {
+TEST_P(MagicItems, ScrollPrefixesAndLevelLimits) {
   // One spell a level for levels 2 to 9 of the scroll tables, so the names are certain.
   const struct {
     std::uint8_t class_no;
@@ -550,7 +570,7 @@ TEST_F(MagicItems, ScrollPrefixesAndLevelLimits) {
   }
 }
 
-TEST_F(MagicItems, ScrollKeepsTheArmourFieldsOfItsRow) {
+TEST_P(MagicItems, ScrollKeepsTheArmourFieldsOfItsRow) {
   // Field 17 is both the armour type and the level dice of a clerical scroll.
   LoadMagic({Table(
       302, "1",
@@ -563,7 +583,7 @@ TEST_F(MagicItems, ScrollKeepsTheArmourFieldsOfItsRow) {
   EXPECT_EQ(item.GpValue, 9);
 }
 
-TEST_F(MagicItems, ScrollTypeIsChosenUntilOneOfTheCharactersComesUp) {
+TEST_P(MagicItems, ScrollTypeIsChosenUntilOneOfTheCharactersComesUp) {
   // A druidical scroll comes up in 7.5% of the choices: find a seed that needs more than a
   // hundred of them.
   std::uint32_t seed = 0;
@@ -581,7 +601,7 @@ TEST_F(MagicItems, ScrollTypeIsChosenUntilOneOfTheCharactersComesUp) {
   EXPECT_EQ(RandSeed, after) << choices << " choices, the level dice (none) and the pick";
 }
 
-TEST_F(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
+TEST_P(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
   // A fighter has no caster type: the item is refused before any choice.
   LoadMagic({Table(302, "1", {ScrollRow("3", "1", "1")})});
   SetRandomSeed(9);
@@ -607,7 +627,7 @@ TEST_F(MagicItems, ScrollWithoutACasterTypeOrSpellsIsRefused) {
   EXPECT_EQ(Roll(302, Classes(kMagicUser, 1)).Name, "Magical scroll of Web");
 }
 
-TEST_F(MagicItems, LongScrollNameIsCutAt255ThenLosesTwoCharacters) {
+TEST_P(MagicItems, LongScrollNameIsCutAt255ThenLosesTwoCharacters) {
   // Twelve 5th-level magical spells of 23 characters: the list alone is cut at 255.
   LoadMagic({Table(302, "1", {ScrollRow("12", "", "5")})});
   const TMagicItem item = Roll(302, Classes(kMagicUser, 1));
@@ -617,7 +637,7 @@ TEST_F(MagicItems, LongScrollNameIsCutAt255ThenLosesTwoCharacters) {
   EXPECT_EQ(item.XpValue, 60);
 }
 
-TEST_F(MagicItems, MakeSpellScrollDirectly) {
+TEST_P(MagicItems, MakeSpellScrollDirectly) {
   TMagicItem item;
   item.Name = "Scroll";
   item.AcBonus = 4;

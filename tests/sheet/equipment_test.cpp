@@ -761,16 +761,25 @@ TEST_F(Equipment, ChooseEquipmentDrawsInOrder) {
        12},
       {"nor with missile value 0", Classes(kFighter, 1), {0, 0, 0, 0}, {}, "", 12},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::uint32_t s = c.draws.empty() ? 99 : SeedFor(c.draws);
-    TEquipment q;
-    q.Gear = c.gear;
-    SetRandomSeed(s);
-    const Text case_listed = EquipmentText(ChooseEquipment(tables, c.classes, q));
-    EXPECT_EQ(case_listed, c.equipment);
-    EXPECT_EQ(q.Movement, c.movement);
-    EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
+  // The same with the classes of each weapon key read at load and with the rows read each time.
+  for (const bool at_load : {true, false}) {
+    if (at_load) {
+      ASSERT_EQ(tables.WeaponKeyClassesLoad, tables.GearFile.LoadSerial());
+      EXPECT_EQ(tables.WeaponKeyClasses[1][540], 0) << "the sling no class may use";
+    } else {
+      tables.WeaponKeyClassesLoad = 0;
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (at_load ? "" : ", rows read each time"));
+      const std::uint32_t s = c.draws.empty() ? 99 : SeedFor(c.draws);
+      TEquipment q;
+      q.Gear = c.gear;
+      SetRandomSeed(s);
+      const Text case_listed = EquipmentText(ChooseEquipment(tables, c.classes, q));
+      EXPECT_EQ(case_listed, c.equipment);
+      EXPECT_EQ(q.Movement, c.movement);
+      EXPECT_EQ(RandSeed, SeedAfter(s, static_cast<int>(c.draws.size())));
+    }
   }
 }
 
@@ -902,6 +911,42 @@ TEST_F(Equipment, MissileKeyRanges) {
     SetRandomSeed(seed);
     const Text listed = EquipmentText(ChooseEquipment(tables, Classes(kFighter, 1), e));
     EXPECT_EQ(listed, k.equipment) << "key " << k.draw + 1;
+  }
+}
+
+TEST_F(Equipment, WeaponKeysReadAtLoadDrawAsTheRowsDo) {
+  // A table whose keys permit different classes, and one whose rows end before its last key:
+  // the draws come out the same, equipment or error, whether the keys' classes were read at
+  // load or not.
+  const char* gears[] = {
+      "<603> weapons\nr\t1000\tclub\t0\t0\t0\t0\t0\t0\t1\n"
+      "r\t2000\tdagger\t1\t0\t0\t0\t0\t0\t0\t0\t0\t1\n"
+      "r\t3002\tstaff\t0\t0\t0\t0\t0\t0\t0\t1\n",
+      "<603> weapons\nr\t2000\tdagger\t1\t0\t0\t0\t0\t0\t0\t1\t0\t1\n",
+  };
+  const TClassLevels characters[] = {Classes(kFighter, 1), Classes(kMagicUser, 1),
+                                     Classes(kThief, 1), Classes(kMagicUser, 1, kThief, 1)};
+  for (const char* gear : gears) {
+    for (const TClassLevels& classes : characters) {
+      for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        std::string outcome[2];
+        for (const bool at_load : {false, true}) {
+          LoadGearWith(gear);
+          if (at_load) WorkOutWeaponPermits(tables);
+          TEquipment e;
+          e.Gear = {0, 0, 2, 1};
+          SetRandomSeed(seed);
+          try {
+            const Text listed = EquipmentText(ChooseEquipment(tables, classes, e));
+            outcome[at_load] = listed.str() + " / " + std::to_string(RandSeed);
+          } catch (const TableDataError& error) {
+            outcome[at_load] = error.what();
+          }
+        }
+        EXPECT_EQ(outcome[1], outcome[0])
+            << gear << "class " << int(classes[0].ClassNo) << ", seed " << seed;
+      }
+    }
   }
 }
 
