@@ -169,20 +169,21 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
 }  // namespace
 
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, TList<std::string>& names) {
+                std::uint8_t chance, TNameList& names) {
   names.clear();
   PickSpellNames(set, type, level, number, chance,
-                 [&](std::string_view name) { names.Next() = name; });
+                 [&](std::string_view name) { names.push_back(name); });
 }
 
 namespace {
 
 // RollSpells of a priest who does not memorise the harmful reversed forms.
 void RollSparingSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                       std::uint8_t number, std::uint8_t chance, TList<std::string>& names) {
+                       std::uint8_t number, std::uint8_t chance, TNameList& names) {
   names.clear();
   PickSpellNames(
-      set, type, level, number, chance, [&](std::string_view name) { names.Next() = name; }, true);
+      set, type, level, number, chance, [&](std::string_view name) { names.push_back(name); },
+      true);
 }
 
 // Paladins and rangers cast by their own spell tables, without the wisdom bonus.
@@ -192,37 +193,29 @@ bool GetsNoWisdomBonus(std::uint8_t class_no) {
 
 }  // namespace
 
-std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                                    std::uint8_t number, std::uint8_t chance) {
-  std::vector<std::string> names;
-  names.reserve(number);
-  PickSpellNames(set, type, level, number, chance,
-                 [&](std::string_view name) { names.emplace_back(name); });
+TNameList RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                     std::uint8_t number, std::uint8_t chance) {
+  TNameList names;
+  RollSpells(set, type, level, number, chance, names);
   return names;
 }
 
 namespace {
 
-// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike.
-template <typename Out, typename List>
-void AppendSpells(const List& names, Out& t) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += std::string_view(", ");
-    t += std::string_view(names[i]);
-  }
-}
-
-template <typename List>
-Text JoinedSpells(const List& names) {
-  Text t;
-  AppendSpells(names, t);
-  return t;
+// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike: the
+// joined names cut at the end are the names cut one by one.
+template <typename Out>
+void AppendSpells(const TNameList& names, Out& t) {
+  t += names.Joined();
 }
 
 }  // namespace
 
-Text SpellsText(const std::vector<std::string>& names) { return JoinedSpells(names); }
-Text SpellsText(const TList<std::string>& names) { return JoinedSpells(names); }
+Text SpellsText(const TNameList& names) {
+  Text t;
+  AppendSpells(names, t);
+  return t;
+}
 
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance) {
