@@ -137,6 +137,12 @@ class TNameList {
     Put(name);
     ends_.push_back(static_cast<std::uint32_t>(size_));
   }
+  // Adds a name given with the ", " that lists it after another before it (", Web"), as names
+  // kept ready to be listed hold it: one copy. The first name of the list goes without it.
+  void AddListed(std::string_view listed) {
+    Put(ends_.empty() ? listed.substr(std::min(listed.size(), kBetween.size())) : listed);
+    ends_.push_back(static_cast<std::uint32_t>(size_));
+  }
 
   friend bool operator==(const TNameList& a, const TNameList& b) {
     return a.Joined() == b.Joined() && a.ends_ == b.ends_;

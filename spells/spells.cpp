@@ -1,7 +1,6 @@
 #include "spells/spells.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "document/rtf.h"
@@ -85,30 +84,9 @@ std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t in
 }
 
 void LoadSpells(TTableSet& set, const std::string& dir) {
+  set.SpellFormsLoad = 0;
   LoadSetFile(set, kSpellsTbl, dir);
   const TTableFile& file = set.SpellsFile;
-  set.SpellFields.clear();
-  set.SpellFields.reserve(static_cast<std::size_t>(file.LineCount()));
-  set.SpellFieldsLoad = file.LoadSerial();
-  for (int i = 0; i < file.LineCount(); ++i) {
-    const std::string_view line = file.Line(i).view();
-    const TFields fields(line);
-    auto at = [&](std::string_view field) {
-      return field.empty() ? std::size_t{0} : static_cast<std::size_t>(field.data() - line.data());
-    };
-    const std::string_view name = fields[fields::spell::kName];
-    const std::string_view reversed = fields[fields::spell::kReversed];
-    TSpellLineFields& f = set.SpellFields.emplace_back();
-    // A line too long for the offsets is read from its text when it is picked.
-    constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-    if (at(name) + name.size() > kMost || at(reversed) + reversed.size() > kMost) continue;
-    f.Found = true;
-    f.NameBegin = static_cast<std::uint16_t>(at(name));
-    f.NameSize = static_cast<std::uint16_t>(name.size());
-    f.ReversedBegin = static_cast<std::uint16_t>(at(reversed));
-    f.ReversedSize = static_cast<std::uint16_t>(reversed.size());
-    f.ReversalHarms = fields[fields::spell::kReversalHarms] == "1";
-  }
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
       set.SpellCounts[type][level] =
@@ -117,62 +95,99 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
               : 0;
     }
   }
+  // Each name kept with the ", " that lists it after another.
+  set.SpellForms.clear();
+  set.SpellNames.clear();
+  auto keep = [&](std::string_view name) {
+    const auto at = static_cast<std::uint32_t>(set.SpellNames.size());
+    set.SpellNames.append(TNameList::kBetween).append(name);
+    return at;
+  };
+  for (std::uint8_t type = 1; type <= 4; ++type) {
+    for (std::uint8_t level = 1; level <= 9; ++level) {
+      set.SpellFirst[type][level] = static_cast<std::uint32_t>(set.SpellForms.size());
+      if (set.SpellCounts[type][level] == 0) continue;
+      const std::int16_t table = SpellTable(type, level);
+      for (std::int16_t k = 1; k <= set.SpellCounts[type][level]; ++k) {
+        const TFields line(TableLineView(file, table, k));
+        const std::string_view name = line[fields::spell::kName];
+        const std::string_view reversed = line[fields::spell::kReversed];
+        TSpellForms& f = set.SpellForms.emplace_back();
+        f.Name = keep(name);
+        f.NameSize = static_cast<std::uint32_t>(TNameList::kBetween.size() + name.size());
+        f.Reversed = keep(reversed);
+        f.ReversedSize = static_cast<std::uint32_t>(TNameList::kBetween.size() + reversed.size());
+        f.ReversalHarms = line[fields::spell::kReversalHarms] == "1";
+      }
+    }
+  }
+  set.SpellFormsLoad = file.LoadSerial();
 }
 
 namespace {
 
-// The form a picked spell takes: the reversed one when the roll reverses it, it has one, and its
+// Whether a picked spell takes its reversed form: the roll reverses it, it has one, and its
 // reversal is not a harm the caster spares.
-std::string_view PickedForm(std::string_view name, std::string_view reversed, bool reverse,
-                            bool harms, bool spare_harm) {
-  return reverse && !reversed.empty() && !(spare_harm && harms) ? reversed : name;
+bool TakesReversed(bool reverse, bool has_reversed, bool harms, bool spare_harm) {
+  return reverse && has_reversed && !(spare_harm && harms);
 }
 
-// Calls add(name) for each spell picked.
-template <typename Add>
-void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                    std::uint8_t number, std::uint8_t chance, Add add, bool spare_harm = false) {
+// Draws `number` spells of a list, 1 to its count, puts them in table order and then rolls
+// for each in turn whether it is reversed (chance/6): take(k, reverse) for each.
+template <typename Take>
+void DrawSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance, Take take) {
   if (number == 0) return;
-  if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
+  const std::uint8_t count = HasSpellList(type, level) ? set.SpellCounts[type][level] : 0;
+  if (count == 0) {
     const std::int16_t table = SpellTable(type, level);
     throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
                          "the list holds no spells to pick " + std::to_string(number) + " from");
   }
-  // At most 255 picks: on the stack.
+  // At most 255 picks, on the stack; each goes into its place as it is drawn.
   std::array<std::int16_t, 255> picks;
-  const auto end = picks.begin() + number;
-  for (auto it = picks.begin(); it != end; ++it)
-    *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
-  std::sort(picks.begin(), end);
-  const std::int16_t table = SpellTable(type, level);
-  // The lines' fields as found at load, when they were found in this load of the file.
-  const bool found = set.SpellFieldsLoad != 0 && set.SpellFieldsLoad == set.SpellsFile.LoadSerial();
-  const int header = found ? set.SpellsFile.FindHeader(table) : -1;
-  for (auto it = picks.begin(); it != end; ++it) {
-    const std::string_view text = TableLineView(set.SpellsFile, table, *it);
-    const std::uint16_t r = Random(6);
-    const std::size_t i =
-        header >= 0 ? static_cast<std::size_t>(header) + static_cast<std::size_t>(*it) : 0;
-    if (header >= 0 && i < set.SpellFields.size() && set.SpellFields[i].Found) {
-      const TSpellLineFields& f = set.SpellFields[i];
-      add(PickedForm(text.substr(f.NameBegin, f.NameSize),
-                     text.substr(f.ReversedBegin, f.ReversedSize), chance > r, f.ReversalHarms,
-                     spare_harm));
-      continue;
-    }
-    const TFields line(text);
-    add(PickedForm(line[fields::spell::kName], line[fields::spell::kReversed], chance > r,
-                   line[fields::spell::kReversalHarms] == "1", spare_harm));
+  for (int n = 0; n < number; ++n) {
+    const auto pick = static_cast<std::int16_t>(Random(count) + 1);
+    int at = n;
+    for (; at > 0 && picks[at - 1] > pick; --at) picks[at] = picks[at - 1];
+    picks[at] = pick;
   }
+  for (int n = 0; n < number; ++n) take(picks[n], chance > Random(6));
+}
+
+// The spells picked into names, each in the form it takes.
+void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                    std::uint8_t number, std::uint8_t chance, TNameList& names,
+                    bool spare_harm = false) {
+  names.clear();
+  if (set.SpellFormsLoad != 0 && set.SpellFormsLoad == set.SpellsFile.LoadSerial()) {
+    const std::string_view kept = set.SpellNames;
+    const TSpellForms* forms = set.SpellForms.data() + set.SpellFirst[type][level];
+    DrawSpells(set, type, level, number, chance, [&](std::int16_t k, bool reverse) {
+      const TSpellForms& f = forms[k - 1];
+      const bool reversed = TakesReversed(reverse, f.ReversedSize > TNameList::kBetween.size(),
+                                          f.ReversalHarms, spare_harm);
+      names.AddListed(reversed ? kept.substr(f.Reversed, f.ReversedSize)
+                               : kept.substr(f.Name, f.NameSize));
+    });
+    return;
+  }
+  const std::int16_t table = SpellTable(type, level);
+  DrawSpells(set, type, level, number, chance, [&](std::int16_t k, bool reverse) {
+    const TFields line(TableLineView(set.SpellsFile, table, k));
+    const std::string_view reversed = line[fields::spell::kReversed];
+    names.push_back(TakesReversed(reverse, !reversed.empty(),
+                                  line[fields::spell::kReversalHarms] == "1", spare_harm)
+                        ? reversed
+                        : line[fields::spell::kName]);
+  });
 }
 
 }  // namespace
 
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance, TNameList& names) {
-  names.clear();
-  PickSpellNames(set, type, level, number, chance,
-                 [&](std::string_view name) { names.push_back(name); });
+  PickSpellNames(set, type, level, number, chance, names);
 }
 
 namespace {
@@ -180,10 +195,7 @@ namespace {
 // RollSpells of a priest who does not memorise the harmful reversed forms.
 void RollSparingSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                        std::uint8_t number, std::uint8_t chance, TNameList& names) {
-  names.clear();
-  PickSpellNames(
-      set, type, level, number, chance, [&](std::string_view name) { names.push_back(name); },
-      true);
+  PickSpellNames(set, type, level, number, chance, names, true);
 }
 
 // Paladins and rangers cast by their own spell tables, without the wisdom bonus.

@@ -72,14 +72,14 @@ struct TMagicRowFigures {
   TDice OtherScrollLevels;
 };
 
-// Where the fields of a line of SPELLS.TBL stand in the line (the name, and the name of the
-// reversed spell), and whether its reversal harms, found once at load.
-struct TSpellLineFields {
-  bool Found = false;  // false: a field lies beyond what the offsets hold; read the line's text
-  std::uint16_t NameBegin = 0;
-  std::uint16_t NameSize = 0;
-  std::uint16_t ReversedBegin = 0;
-  std::uint16_t ReversedSize = 0;
+// The two forms of a spell of SPELLS.TBL, found once at load: each kept in
+// TTableSet::SpellNames with the ", " that lists it after another spell before it, so that a
+// pick is one copy.
+struct TSpellForms {
+  std::uint32_t Name = 0;  // where ", " and the name begin in SpellNames
+  std::uint32_t NameSize = 0;
+  std::uint32_t Reversed = 0;  // and the reversed form; ", " alone when there is none
+  std::uint32_t ReversedSize = 0;
   bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
 };
 

@@ -54,10 +54,14 @@ struct TTableSet {
   // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
   std::vector<TMagicRowFigures> MagicFigures;
   std::uint64_t MagicFiguresLoad = 0;
-  // The fields of each line of SPELLS.TBL, by line index, and the load of the file they were
-  // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
-  std::vector<TSpellLineFields> SpellFields;
-  std::uint64_t SpellFieldsLoad = 0;
+  // The spells of each list of SPELLS.TBL in table order, as picks reach them: those of table
+  // 100 x type + level from SpellForms[SpellFirst[type][level]], SpellCounts[type][level] of
+  // them, with their names in SpellNames; and the load of the file they were read from
+  // (LoadSpells). For a file loaded otherwise since, the lines are read each time.
+  std::array<std::array<std::uint32_t, 10>, 5> SpellFirst{};
+  std::vector<TSpellForms> SpellForms;
+  std::string SpellNames;
+  std::uint64_t SpellFormsLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
