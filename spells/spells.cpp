@@ -302,6 +302,22 @@ TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLeve
   return sections;
 }
 
+namespace {
+
+// What a spell line shows before its spells, in one piece: SpellLevelNames and " level: ".
+constexpr std::array<std::string_view, 10> kLevelLabels = {"",
+                                                           "1st level: ",
+                                                           "2nd level: ",
+                                                           "3rd level: ",
+                                                           "4th level: ",
+                                                           "5th level: ",
+                                                           "6th level: ",
+                                                           "7th level: ",
+                                                           "8th level: ",
+                                                           "9th level: "};
+
+}  // namespace
+
 void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) {
   for (const auto& section : sections) {
     if (section.Clerical) {
@@ -314,8 +330,7 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
       }
       sheet.Append("...");
       for (const auto& level : section.Levels) {
-        sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
-        sheet.Append(" level: ");
+        sheet.AddLine(TRunStyle::kPlain, false, true, kLevelLabels[level.Level]);
         TSheetText list(sheet);
         AppendSpells(level.Spells, list);
       }
@@ -324,11 +339,9 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
                     section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       for (const auto& level : section.Levels) {
         // The magical-side line is cut at 255 characters as a whole, its tab counted.
-        constexpr std::string_view kLevel = " level: ";
-        const std::string_view name = SpellLevelNames[level.Level];
-        sheet.AddLine(TRunStyle::kPlain, false, true, name);
-        sheet.Append(kLevel);
-        TSheetText list(sheet, Text::Capacity - RtfTab.size() - name.size() - kLevel.size());
+        const std::string_view label = kLevelLabels[level.Level];
+        sheet.AddLine(TRunStyle::kPlain, false, true, label);
+        TSheetText list(sheet, Text::Capacity - RtfTab.size() - label.size());
         AppendSpells(level.Spells, list);
       }
     }
