@@ -47,11 +47,24 @@ bool HasMagicalSpells(const TRow& level_row) {
   return LowSignedByte(level_row.Int(fields::class_level::MagicalSpells(1))) > 0;
 }
 
-std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
-                                           std::int8_t wisdom) {
-  std::array<std::uint8_t, 8> spells{};
+namespace {
+
+// The spells of a level row, as read.
+TLevelSpells LevelSpellsOf(const TRow& level_row) {
+  TLevelSpells spells;
   for (int k = 1; k <= 7; ++k) {
-    spells[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
+    spells.Clerical[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
+  }
+  for (int k = 1; k <= 9; ++k) {
+    spells.Magical[k] = LowByte(level_row.Int(fields::class_level::MagicalSpells(k)));
+  }
+  return spells;
+}
+
+std::array<std::uint8_t, 8> ClericalSpellsOf(const TLevelSpells& level_spells,
+                                             const TRow& bonus_row, std::int8_t wisdom) {
+  std::array<std::uint8_t, 8> spells = level_spells.Clerical;
+  for (int k = 1; k <= 7; ++k) {
     if (static_cast<std::int8_t>(spells[k]) > 0) {
       spells[k] = static_cast<std::uint8_t>(spells[k] +
                                             LowByte(bonus_row.Int(fields::wisdom::BonusSpells(k))));
@@ -65,6 +78,21 @@ std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bo
   return spells;
 }
 
+std::array<std::uint8_t, 10> MagicalSpellsOf(const TLevelSpells& level_spells,
+                                             std::int8_t intelligence) {
+  std::array<std::uint8_t, 10> spells{};
+  const int cut = FirstCutLevel(intelligence);
+  for (int k = 1; k < cut && k <= 9; ++k) spells[k] = level_spells.Magical[k];
+  return spells;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
+                                           std::int8_t wisdom) {
+  return ClericalSpellsOf(LevelSpellsOf(level_row), bonus_row, wisdom);
+}
+
 int FirstCutLevel(std::int8_t intelligence) {
   return intelligence < 10   ? 5
          : intelligence < 12 ? 6
@@ -75,13 +103,39 @@ int FirstCutLevel(std::int8_t intelligence) {
 }
 
 std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t intelligence) {
-  std::array<std::uint8_t, 10> spells{};
-  const int cut = FirstCutLevel(intelligence);
-  for (int k = 1; k < cut && k <= 9; ++k) {
-    spells[k] = LowByte(level_row.Int(fields::class_level::MagicalSpells(k)));
-  }
-  return spells;
+  return MagicalSpellsOf(LevelSpellsOf(level_row), intelligence);
 }
+
+namespace {
+
+// Keeps what each class casts by (TTableSet::ClassSpells), when CLASSES.TBL and ABILITY.TBL are
+// loaded: its caster types and the spells of the levels it reaches (table 115's highest level).
+void KeepClassSpells(TTableSet& set) {
+  set.ClassSpellsClassesLoad = set.ClassSpellsAbilityLoad = 0;
+  for (TClassSpells& c : set.ClassSpells) c = TClassSpells();
+  if (set.ClassesFile.LoadSerial() == 0 || set.AbilityFile.LoadSerial() == 0) return;
+  for (std::uint8_t class_no = 1; class_no <= kClassCount; ++class_no) {
+    TClassSpells& c = set.ClassSpells[class_no];
+    c.Levels.resize(1);
+    // A row that cannot be read ends what is kept: a roll past it reads it, and reports it.
+    try {
+      const TRow info = LookupRow(set.AbilityFile, 115, class_no);
+      c.PriestList = LowByte(info.Int(fields::class_info::kPriestList));
+      c.WizardList = LowByte(info.Int(fields::class_info::kWizardList));
+      const int most = LowByte(info.Int(fields::class_info::kMaxLevel));
+      const auto table = static_cast<std::int16_t>(300 + class_no);
+      for (int level = 1; level <= most; ++level) {
+        c.Levels.push_back(
+            LevelSpellsOf(LookupRow(set.ClassesFile, table, static_cast<std::int16_t>(level))));
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  set.ClassSpellsClassesLoad = set.ClassesFile.LoadSerial();
+  set.ClassSpellsAbilityLoad = set.AbilityFile.LoadSerial();
+}
+
+}  // namespace
 
 void LoadSpells(TTableSet& set, const std::string& dir) {
   set.SpellFormsLoad = 0;
@@ -122,6 +176,7 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
     }
   }
   set.SpellFormsLoad = file.LoadSerial();
+  KeepClassSpells(set);
 }
 
 namespace {
@@ -246,16 +301,33 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
     section.FailureChance = 0;
     return section;
   };
+  const bool kept = set.ClassSpellsClassesLoad != 0 &&
+                    set.ClassSpellsClassesLoad == set.ClassesFile.LoadSerial() &&
+                    set.ClassSpellsAbilityLoad == set.AbilityFile.LoadSerial();
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const TRow f =
-        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
+    const TClassSpells* cast = kept && pair.ClassNo >= 1 && pair.ClassNo <= kClassCount &&
+                                       pair.Level < set.ClassSpells[pair.ClassNo].Levels.size()
+                                   ? &set.ClassSpells[pair.ClassNo]
+                                   : nullptr;
+    TLevelSpells read;
+    if (cast == nullptr) {
+      read = LevelSpellsOf(
+          LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level));
+    }
+    const TLevelSpells& f = cast != nullptr ? cast->Levels[pair.Level] : read;
+    // A kept caster type that is none of 1 to 4 is read again, to be reported.
+    auto caster_type = [&](std::uint8_t kept_type, int field) {
+      return cast != nullptr && IsCasterType(kept_type) ? kept_type
+                                                        : CasterTypeOf(set, pair.ClassNo, field);
+    };
+    if (static_cast<std::int8_t>(f.Clerical[1]) > 0 && wisdom >= kLeastClericalWisdom) {
       const bool no_bonus = as_the_book && GetsNoWisdomBonus(pair.ClassNo);
       // An empty row is a bonus of none.
       const auto cleric =
-          ClericalSpells(f, no_bonus ? TRow() : LookupRow(set.AbilityFile, 103, wisdom), wisdom);
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
+          ClericalSpellsOf(f, no_bonus ? TRow() : LookupRow(set.AbilityFile, 103, wisdom), wisdom);
+      const std::uint8_t type =
+          caster_type(cast != nullptr ? cast->PriestList : 0, fields::class_info::kPriestList);
       const bool spare_harm =
           as_the_book && (alignment <= 3 || type == kDruidical || pair.ClassNo == kPaladin);
       TSpellSectionRecord& section = next_section(pair.ClassNo, true, type);
@@ -278,9 +350,10 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
       }
     }
 
-    if (HasMagicalSpells(f)) {
-      const auto magic = MagicalSpells(f, intelligence);
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
+    if (static_cast<std::int8_t>(f.Magical[1]) > 0) {
+      const auto magic = MagicalSpellsOf(f, intelligence);
+      const std::uint8_t type =
+          caster_type(cast != nullptr ? cast->WizardList : 0, fields::class_info::kWizardList);
       TSpellSectionRecord& section = next_section(pair.ClassNo, false, type);
       auto& levels = section.Levels;
       levels.clear();

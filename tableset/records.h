@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/dice.h"
 #include "engine/text.h"
@@ -81,6 +82,22 @@ struct TSpellForms {
   std::uint32_t Reversed = 0;  // and the reversed form; ", " alone when there is none
   std::uint32_t ReversedSize = 0;
   bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
+};
+
+// The spells of one level row of a class in CLASSES.TBL, as read (fields 7 to 22, each in 8
+// bits): clerical side [1..7], magical side [1..9].
+struct TLevelSpells {
+  std::array<std::uint8_t, 8> Clerical{};
+  std::array<std::uint8_t, 10> Magical{};
+};
+
+// What a class casts by, read once: its caster types (ABILITY.TBL table 115, fields 5 and 6, as
+// read: checked when used) and the spells of its levels (index level, 0 unused) up to the last
+// level kept.
+struct TClassSpells {
+  std::uint8_t PriestList = 0;
+  std::uint8_t WizardList = 0;
+  std::vector<TLevelSpells> Levels;
 };
 
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.

@@ -62,6 +62,12 @@ struct TTableSet {
   std::vector<TSpellForms> SpellForms;
   std::string SpellNames;
   std::uint64_t SpellFormsLoad = 0;
+  // The spells of each class by level and its caster types (index 1..14), read by LoadSpells
+  // from the CLASSES.TBL and ABILITY.TBL loaded before it, and the loads of those two files. For
+  // files loaded otherwise since, or a level past those kept, the rows are read each time.
+  std::array<TClassSpells, kClassCount + 1> ClassSpells;
+  std::uint64_t ClassSpellsClassesLoad = 0;
+  std::uint64_t ClassSpellsAbilityLoad = 0;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs

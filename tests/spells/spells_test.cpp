@@ -160,9 +160,10 @@ TEST(SpellLoading, MissingFileOrCountedTable) {
       "SPELLS.TBL: table 407: the table is missing (asked for the number of its lines)");
 }
 
-// What LoadSpells keeps of the lists picks what reading the lines each time picks (a set whose
-// SPELLS.TBL was loaded otherwise): the same names with the same draws, on the shipped tables, for
-// every list and chance, and for priests who spare the harmful forms under book rules.
+// What LoadSpells keeps of the lists and of the classes rolls what reading the lines and rows
+// each time rolls (a set whose files were loaded otherwise): the same names with the same draws,
+// on the shipped tables, for every list and chance, and for every class at low, middle and high
+// levels with the bonus and limits of wisdom and intelligence, under book rules.
 TEST(SpellLoading, KeptFormsPickWhatTheLinesGive) {
   const std::string dir = ShippedTablesDir();
   TTableSet kept, read;
@@ -192,17 +193,25 @@ TEST(SpellLoading, KeptFormsPickWhatTheLinesGive) {
     }
   }
   EXPECT_EQ(lists, 30);
+  // The spells of each class and level, kept at load or read from the rows.
+  const struct { int intelligence, wisdom; } minds[] = {{9, 9}, {12, 13}, {15, 17}, {18, 18}};
   for (std::uint8_t class_no = 1; class_no <= 14; ++class_no) {
-    for (std::uint8_t alignment = 1; alignment <= 9; ++alignment) {
-      same(
-          [&](const TTableSet& set) {
-            TList<TSpellSectionRecord> sections;
-            RollSpellLists(set, MakeClasses(class_no, 18), 18, 18, alignment, sections, true);
-            TSheet sheet;
-            WriteSpellLists(sections, sheet);
-            return SheetBytes(sheet);
-          },
-          class_no * 10u + alignment);
+    for (const std::uint8_t level : {std::uint8_t{1}, std::uint8_t{9}, std::uint8_t{30}}) {
+      for (std::uint8_t alignment = 1; alignment <= 9; alignment = alignment + 4) {
+        for (const auto& m : minds) {
+          same(
+              [&](const TTableSet& set) {
+                TList<TSpellSectionRecord> sections;
+                RollSpellLists(set, MakeClasses(class_no, level),
+                               static_cast<std::int8_t>(m.intelligence),
+                               static_cast<std::int8_t>(m.wisdom), alignment, sections, true);
+                TSheet sheet;
+                WriteSpellLists(sections, sheet);
+                return SheetBytes(sheet);
+              },
+              class_no * 1000u + level * 10u + alignment);
+        }
+      }
     }
   }
 }
