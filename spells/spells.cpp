@@ -216,14 +216,15 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
                     bool spare_harm = false) {
   names.clear();
   if (set.SpellFormsLoad != 0 && set.SpellFormsLoad == set.SpellsFile.LoadSerial()) {
-    const std::string_view kept = set.SpellNames;
+    // The offsets were found in these names at load.
+    const char* kept = set.SpellNames.data();
     const TSpellForms* forms = set.SpellForms.data() + set.SpellFirst[type][level];
     DrawSpells(set, type, level, number, chance, [&](std::int16_t k, bool reverse) {
       const TSpellForms& f = forms[k - 1];
       const bool reversed = TakesReversed(reverse, f.ReversedSize > TNameList::kBetween.size(),
                                           f.ReversalHarms, spare_harm);
-      names.AddListed(reversed ? kept.substr(f.Reversed, f.ReversedSize)
-                               : kept.substr(f.Name, f.NameSize));
+      names.AddListed(reversed ? std::string_view(kept + f.Reversed, f.ReversedSize)
+                               : std::string_view(kept + f.Name, f.NameSize));
     });
     return;
   }
