@@ -135,13 +135,13 @@ class TNameList {
   void push_back(std::string_view name) {
     if (!ends_.empty()) Put(kBetween);
     Put(name);
-    ends_.push_back(static_cast<std::uint32_t>(size_));
+    End();
   }
   // Adds a name given with the ", " that lists it after another before it (", Web"), as names
   // kept ready to be listed hold it: one copy. The first name of the list goes without it.
   void AddListed(std::string_view listed) {
     Put(ends_.empty() ? listed.substr(std::min(listed.size(), kBetween.size())) : listed);
-    ends_.push_back(static_cast<std::uint32_t>(size_));
+    End();
   }
 
   friend bool operator==(const TNameList& a, const TNameList& b) {
@@ -149,14 +149,23 @@ class TNameList {
   }
 
  private:
+  // A new list starts with room for a line of a few names, so that it grows once at most.
+  static constexpr std::size_t kFirstRoom = 128;
+  static constexpr std::size_t kFirstNames = 8;
+
   // The bytes go into room kept from list to list, as a sheet's do.
   void Put(std::string_view text) {
     if (text.empty()) return;
     if (text.size() > bytes_.size() - size_) {
-      bytes_.resize(std::max(2 * bytes_.size(), size_ + text.size()));
+      bytes_.resize(std::max({2 * bytes_.size(), size_ + text.size(), kFirstRoom}));
     }
     std::memcpy(bytes_.data() + size_, text.data(), text.size());
     size_ += text.size();
+  }
+  // Ends the name whose bytes were put last.
+  void End() {
+    if (ends_.capacity() == 0) ends_.reserve(kFirstNames);
+    ends_.push_back(static_cast<std::uint32_t>(size_));
   }
 
   std::string bytes_;  // the joined names are its first size_ bytes; the rest is room
