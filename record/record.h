@@ -149,7 +149,7 @@ class TNameList {
   }
 
  private:
-  // A new list starts with room for a line of a few names, so that it grows once at most.
+  // A new list starts with room for a line of a few names, which most lines stay within.
   static constexpr std::size_t kFirstRoom = 128;
   static constexpr std::size_t kFirstNames = 8;
 
