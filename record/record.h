@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,103 @@ class TList {
   std::size_t size_ = 0;
 };
 
+// Names listed as the sheet lists them: joined by ", " in one string, with where each ends. A
+// list rolled into again keeps its room, and the sheet writes the line of them in one piece.
+class TNameList {
+ public:
+  static constexpr std::string_view kBetween = ", ";
+
+  // Hands out the names as views into the list, which stay valid until it changes.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+    const_iterator() = default;
+    const_iterator(const TNameList* list, std::size_t i) : list_(list), i_(i) {}
+    std::string_view operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++i_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.i_ == b.i_;
+    }
+
+   private:
+    const TNameList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  TNameList() = default;
+  TNameList(std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) push_back(name);
+  }
+
+  [[nodiscard]] std::size_t size() const { return ends_.size(); }
+  [[nodiscard]] bool empty() const { return ends_.empty(); }
+  [[nodiscard]] std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1] + kBetween.size();
+    return {bytes_.data() + begin, ends_[i] - begin};
+  }
+  [[nodiscard]] const_iterator begin() const { return {this, 0}; }
+  [[nodiscard]] const_iterator end() const { return {this, size()}; }
+  // The names joined by ", ": "A, B, B".
+  [[nodiscard]] std::string_view Joined() const { return {bytes_.data(), size_}; }
+
+  // Empties the list, keeping its room.
+  void clear() {
+    size_ = 0;
+    ends_.clear();
+  }
+  void push_back(std::string_view name) {
+    if (!ends_.empty()) Put(kBetween);
+    Put(name);
+    End();
+  }
+  // Adds a name given with the ", " that lists it after another before it (", Web"), as names
+  // kept ready to be listed hold it: one copy. The first name of the list goes without it.
+  void AddListed(std::string_view listed) {
+    Put(ends_.empty() ? listed.substr(std::min(listed.size(), kBetween.size())) : listed);
+    End();
+  }
+
+  friend bool operator==(const TNameList& a, const TNameList& b) {
+    return a.Joined() == b.Joined() && a.ends_ == b.ends_;
+  }
+
+ private:
+  // A new list starts with room for a line of a few names, which most lines stay within.
+  static constexpr std::size_t kFirstRoom = 128;
+  static constexpr std::size_t kFirstNames = 8;
+
+  // The bytes go into room kept from list to list, as a sheet's do.
+  void Put(std::string_view text) {
+    if (text.empty()) return;
+    if (text.size() > bytes_.size() - size_) {
+      bytes_.resize(std::max({2 * bytes_.size(), size_ + text.size(), kFirstRoom}));
+    }
+    std::memcpy(bytes_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  // Ends the name whose bytes were put last.
+  void End() {
+    if (ends_.capacity() == 0) ends_.reserve(kFirstNames);
+    ends_.push_back(static_cast<std::uint32_t>(size_));
+  }
+
+  std::string bytes_;  // the joined names are its first size_ bytes; the rest is room
+  std::size_t size_ = 0;
+  std::vector<std::uint32_t> ends_;  // the end of each name in bytes_
+};
+
 // A number with the name the sheet gives it: a race or an alignment.
 struct TNamedRecord {
   int Number = 0;
@@ -120,7 +218,7 @@ using TSavesRecord = std::array<std::int8_t, 5>;
 // The spells of one spell level.
 struct TSpellLevelRecord {
   std::uint8_t Level = 0;
-  TList<std::string> Spells;  // in the order listed, repeats kept
+  TNameList Spells;  // in the order listed, repeats kept
 };
 
 // The spells of a spell scroll; caster type 0: the item is no scroll.
@@ -167,8 +265,8 @@ struct TPsionicsRecord {
   std::int16_t Strength = 0;  // attack/defense points
   std::string AttackModes;
   std::string DefenseModes;
-  std::vector<std::string> Devotions;  // in the order drawn
-  std::vector<std::string> Sciences;
+  TNameList Devotions;  // in the order drawn
+  TNameList Sciences;
 };
 
 struct TThiefSkillRecord {

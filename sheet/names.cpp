@@ -103,7 +103,7 @@ std::string NameListsMissingText(const TTableSet& set) {
 }
 
 std::string_view DrawName(const TTableSet& set) {
-  const TNameList& names = set.Names;
+  const TNameLines& names = set.Names;
   if (set.NamesLoad == 0 || set.NamesLoad != set.NamesFile.LoadSerial())
     return DrawFromList(set.NamesFile, kNamesTable, set.NameCount);
   // The draw as DrawFromList draws it; a name the list holds is taken from it.
@@ -116,7 +116,7 @@ std::string_view DrawName(const TTableSet& set) {
 }
 
 void ReadNames(TTableSet& set) {
-  TNameList& names = set.Names;
+  TNameLines& names = set.Names;
   names.Text.clear();
   names.Ends.clear();
   const TTableFile& file = set.NamesFile;

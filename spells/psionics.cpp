@@ -25,22 +25,18 @@ std::vector<std::int16_t> DrawDistinct(int count, std::uint16_t n) {
   return drawn;
 }
 
-std::vector<std::string> Names(const TTableSet& set, std::int16_t table,
-                               const std::vector<std::int16_t>& numbers) {
-  std::vector<std::string> names;
-  names.reserve(numbers.size());
+TNameList Names(const TTableSet& set, std::int16_t table,
+                const std::vector<std::int16_t>& numbers) {
+  TNameList names;
   for (const std::int16_t n : numbers) {
-    names.emplace_back(LookupRow(set.AbilityFile, table, n).Field(fields::psionics::kName));
+    names.push_back(LookupRow(set.AbilityFile, table, n).Field(fields::psionics::kName));
   }
   return names;
 }
 
-void AddNames(TSheet& sheet, std::string_view label, const std::vector<std::string>& names) {
+void AddNames(TSheet& sheet, std::string_view label, const TNameList& names) {
   sheet.AddLine(TRunStyle::kPlain, false, true, label);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) sheet.Append(", ");
-    sheet.Append(names[i]);
-  }
+  sheet.Append(names.Joined());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "spells/spells.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "document/rtf.h"
@@ -48,11 +47,24 @@ bool HasMagicalSpells(const TRow& level_row) {
   return LowSignedByte(level_row.Int(fields::class_level::MagicalSpells(1))) > 0;
 }
 
-std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
-                                           std::int8_t wisdom) {
-  std::array<std::uint8_t, 8> spells{};
+namespace {
+
+// The spells of a level row, as read.
+TLevelSpells LevelSpellsOf(const TRow& level_row) {
+  TLevelSpells spells;
   for (int k = 1; k <= 7; ++k) {
-    spells[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
+    spells.Clerical[k] = LowByte(level_row.Int(fields::class_level::ClericalSpells(k)));
+  }
+  for (int k = 1; k <= 9; ++k) {
+    spells.Magical[k] = LowByte(level_row.Int(fields::class_level::MagicalSpells(k)));
+  }
+  return spells;
+}
+
+std::array<std::uint8_t, 8> ClericalSpellsOf(const TLevelSpells& level_spells,
+                                             const TRow& bonus_row, std::int8_t wisdom) {
+  std::array<std::uint8_t, 8> spells = level_spells.Clerical;
+  for (int k = 1; k <= 7; ++k) {
     if (static_cast<std::int8_t>(spells[k]) > 0) {
       spells[k] = static_cast<std::uint8_t>(spells[k] +
                                             LowByte(bonus_row.Int(fields::wisdom::BonusSpells(k))));
@@ -66,6 +78,21 @@ std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bo
   return spells;
 }
 
+std::array<std::uint8_t, 10> MagicalSpellsOf(const TLevelSpells& level_spells,
+                                             std::int8_t intelligence) {
+  std::array<std::uint8_t, 10> spells{};
+  const int cut = FirstCutLevel(intelligence);
+  for (int k = 1; k < cut && k <= 9; ++k) spells[k] = level_spells.Magical[k];
+  return spells;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 8> ClericalSpells(const TRow& level_row, const TRow& bonus_row,
+                                           std::int8_t wisdom) {
+  return ClericalSpellsOf(LevelSpellsOf(level_row), bonus_row, wisdom);
+}
+
 int FirstCutLevel(std::int8_t intelligence) {
   return intelligence < 10   ? 5
          : intelligence < 12 ? 6
@@ -76,39 +103,44 @@ int FirstCutLevel(std::int8_t intelligence) {
 }
 
 std::array<std::uint8_t, 10> MagicalSpells(const TRow& level_row, std::int8_t intelligence) {
-  std::array<std::uint8_t, 10> spells{};
-  const int cut = FirstCutLevel(intelligence);
-  for (int k = 1; k < cut && k <= 9; ++k) {
-    spells[k] = LowByte(level_row.Int(fields::class_level::MagicalSpells(k)));
-  }
-  return spells;
+  return MagicalSpellsOf(LevelSpellsOf(level_row), intelligence);
 }
 
+namespace {
+
+// Keeps what each class casts by (TTableSet::ClassSpells), when CLASSES.TBL and ABILITY.TBL are
+// loaded: its caster types and the spells of the levels it reaches (table 115's highest level).
+void KeepClassSpells(TTableSet& set) {
+  set.ClassSpellsClassesLoad = set.ClassSpellsAbilityLoad = 0;
+  for (TClassSpells& c : set.ClassSpells) c = TClassSpells();
+  if (set.ClassesFile.LoadSerial() == 0 || set.AbilityFile.LoadSerial() == 0) return;
+  for (std::uint8_t class_no = 1; class_no <= kClassCount; ++class_no) {
+    TClassSpells& c = set.ClassSpells[class_no];
+    c.Levels.resize(1);
+    // A row that cannot be read ends what is kept: a roll past it reads it, and reports it.
+    try {
+      const TRow info = LookupRow(set.AbilityFile, 115, class_no);
+      c.PriestList = LowByte(info.Int(fields::class_info::kPriestList));
+      c.WizardList = LowByte(info.Int(fields::class_info::kWizardList));
+      const int most = LowByte(info.Int(fields::class_info::kMaxLevel));
+      const auto table = static_cast<std::int16_t>(300 + class_no);
+      for (int level = 1; level <= most; ++level) {
+        c.Levels.push_back(
+            LevelSpellsOf(LookupRow(set.ClassesFile, table, static_cast<std::int16_t>(level))));
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  set.ClassSpellsClassesLoad = set.ClassesFile.LoadSerial();
+  set.ClassSpellsAbilityLoad = set.AbilityFile.LoadSerial();
+}
+
+}  // namespace
+
 void LoadSpells(TTableSet& set, const std::string& dir) {
+  set.SpellFormsLoad = 0;
   LoadSetFile(set, kSpellsTbl, dir);
   const TTableFile& file = set.SpellsFile;
-  set.SpellFields.clear();
-  set.SpellFields.reserve(static_cast<std::size_t>(file.LineCount()));
-  set.SpellFieldsLoad = file.LoadSerial();
-  for (int i = 0; i < file.LineCount(); ++i) {
-    const std::string_view line = file.Line(i).view();
-    const TFields fields(line);
-    auto at = [&](std::string_view field) {
-      return field.empty() ? std::size_t{0} : static_cast<std::size_t>(field.data() - line.data());
-    };
-    const std::string_view name = fields[fields::spell::kName];
-    const std::string_view reversed = fields[fields::spell::kReversed];
-    TSpellLineFields& f = set.SpellFields.emplace_back();
-    // A line too long for the offsets is read from its text when it is picked.
-    constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-    if (at(name) + name.size() > kMost || at(reversed) + reversed.size() > kMost) continue;
-    f.Found = true;
-    f.NameBegin = static_cast<std::uint16_t>(at(name));
-    f.NameSize = static_cast<std::uint16_t>(name.size());
-    f.ReversedBegin = static_cast<std::uint16_t>(at(reversed));
-    f.ReversedSize = static_cast<std::uint16_t>(reversed.size());
-    f.ReversalHarms = fields[fields::spell::kReversalHarms] == "1";
-  }
   for (std::uint8_t type = 1; type <= 4; ++type) {
     for (std::uint8_t level = 1; level <= 9; ++level) {
       set.SpellCounts[type][level] =
@@ -117,72 +149,109 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
               : 0;
     }
   }
+  // Each name kept with the ", " that lists it after another.
+  set.SpellForms.clear();
+  set.SpellNames.clear();
+  auto keep = [&](std::string_view name) {
+    const auto at = static_cast<std::uint32_t>(set.SpellNames.size());
+    set.SpellNames.append(TNameList::kBetween).append(name);
+    return at;
+  };
+  for (std::uint8_t type = 1; type <= 4; ++type) {
+    for (std::uint8_t level = 1; level <= 9; ++level) {
+      set.SpellFirst[type][level] = static_cast<std::uint32_t>(set.SpellForms.size());
+      if (set.SpellCounts[type][level] == 0) continue;
+      const std::int16_t table = SpellTable(type, level);
+      for (std::int16_t k = 1; k <= set.SpellCounts[type][level]; ++k) {
+        const TFields line(TableLineView(file, table, k));
+        const std::string_view name = line[fields::spell::kName];
+        const std::string_view reversed = line[fields::spell::kReversed];
+        TSpellForms& f = set.SpellForms.emplace_back();
+        f.Name = keep(name);
+        f.NameSize = static_cast<std::uint32_t>(TNameList::kBetween.size() + name.size());
+        f.Reversed = keep(reversed);
+        f.ReversedSize = static_cast<std::uint32_t>(TNameList::kBetween.size() + reversed.size());
+        f.ReversalHarms = line[fields::spell::kReversalHarms] == "1";
+      }
+    }
+  }
+  set.SpellFormsLoad = file.LoadSerial();
+  KeepClassSpells(set);
 }
 
 namespace {
 
-// The form a picked spell takes: the reversed one when the roll reverses it, it has one, and its
+// Whether a picked spell takes its reversed form: the roll reverses it, it has one, and its
 // reversal is not a harm the caster spares.
-std::string_view PickedForm(std::string_view name, std::string_view reversed, bool reverse,
-                            bool harms, bool spare_harm) {
-  return reverse && !reversed.empty() && !(spare_harm && harms) ? reversed : name;
+bool TakesReversed(bool reverse, bool has_reversed, bool harms, bool spare_harm) {
+  return reverse && has_reversed && !(spare_harm && harms);
 }
 
-// Calls add(name) for each spell picked.
-template <typename Add>
-void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                    std::uint8_t number, std::uint8_t chance, Add add, bool spare_harm = false) {
+// Draws `number` spells of a list, 1 to its count, puts them in table order and then rolls
+// for each in turn whether it is reversed (chance/6): take(k, reverse) for each.
+template <typename Take>
+void DrawSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
+                std::uint8_t chance, Take take) {
   if (number == 0) return;
-  if (!HasSpellList(type, level) || set.SpellCounts[type][level] == 0) {
+  const std::uint8_t count = HasSpellList(type, level) ? set.SpellCounts[type][level] : 0;
+  if (count == 0) {
     const std::int16_t table = SpellTable(type, level);
     throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
                          "the list holds no spells to pick " + std::to_string(number) + " from");
   }
-  // At most 255 picks: on the stack.
+  // At most 255 picks, on the stack; each goes into its place as it is drawn.
   std::array<std::int16_t, 255> picks;
-  const auto end = picks.begin() + number;
-  for (auto it = picks.begin(); it != end; ++it)
-    *it = static_cast<std::int16_t>(Random(set.SpellCounts[type][level]) + 1);
-  std::sort(picks.begin(), end);
-  const std::int16_t table = SpellTable(type, level);
-  // The lines' fields as found at load, when they were found in this load of the file.
-  const bool found = set.SpellFieldsLoad != 0 && set.SpellFieldsLoad == set.SpellsFile.LoadSerial();
-  const int header = found ? set.SpellsFile.FindHeader(table) : -1;
-  for (auto it = picks.begin(); it != end; ++it) {
-    const std::string_view text = TableLineView(set.SpellsFile, table, *it);
-    const std::uint16_t r = Random(6);
-    const std::size_t i =
-        header >= 0 ? static_cast<std::size_t>(header) + static_cast<std::size_t>(*it) : 0;
-    if (header >= 0 && i < set.SpellFields.size() && set.SpellFields[i].Found) {
-      const TSpellLineFields& f = set.SpellFields[i];
-      add(PickedForm(text.substr(f.NameBegin, f.NameSize),
-                     text.substr(f.ReversedBegin, f.ReversedSize), chance > r, f.ReversalHarms,
-                     spare_harm));
-      continue;
-    }
-    const TFields line(text);
-    add(PickedForm(line[fields::spell::kName], line[fields::spell::kReversed], chance > r,
-                   line[fields::spell::kReversalHarms] == "1", spare_harm));
+  for (int n = 0; n < number; ++n) {
+    const auto pick = static_cast<std::int16_t>(Random(count) + 1);
+    int at = n;
+    for (; at > 0 && picks[at - 1] > pick; --at) picks[at] = picks[at - 1];
+    picks[at] = pick;
   }
+  for (int n = 0; n < number; ++n) take(picks[n], chance > Random(6));
+}
+
+// The spells picked into names, each in the form it takes.
+void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                    std::uint8_t number, std::uint8_t chance, TNameList& names,
+                    bool spare_harm = false) {
+  names.clear();
+  if (set.SpellFormsLoad != 0 && set.SpellFormsLoad == set.SpellsFile.LoadSerial()) {
+    // The offsets were found in these names at load.
+    const char* kept = set.SpellNames.data();
+    const TSpellForms* forms = set.SpellForms.data() + set.SpellFirst[type][level];
+    DrawSpells(set, type, level, number, chance, [&](std::int16_t k, bool reverse) {
+      const TSpellForms& f = forms[k - 1];
+      const bool reversed = TakesReversed(reverse, f.ReversedSize > TNameList::kBetween.size(),
+                                          f.ReversalHarms, spare_harm);
+      names.AddListed(reversed ? std::string_view(kept + f.Reversed, f.ReversedSize)
+                               : std::string_view(kept + f.Name, f.NameSize));
+    });
+    return;
+  }
+  const std::int16_t table = SpellTable(type, level);
+  DrawSpells(set, type, level, number, chance, [&](std::int16_t k, bool reverse) {
+    const TFields line(TableLineView(set.SpellsFile, table, k));
+    const std::string_view reversed = line[fields::spell::kReversed];
+    names.push_back(TakesReversed(reverse, !reversed.empty(),
+                                  line[fields::spell::kReversalHarms] == "1", spare_harm)
+                        ? reversed
+                        : line[fields::spell::kName]);
+  });
 }
 
 }  // namespace
 
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, TList<std::string>& names) {
-  names.clear();
-  PickSpellNames(set, type, level, number, chance,
-                 [&](std::string_view name) { names.Next() = name; });
+                std::uint8_t chance, TNameList& names) {
+  PickSpellNames(set, type, level, number, chance, names);
 }
 
 namespace {
 
 // RollSpells of a priest who does not memorise the harmful reversed forms.
 void RollSparingSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                       std::uint8_t number, std::uint8_t chance, TList<std::string>& names) {
-  names.clear();
-  PickSpellNames(
-      set, type, level, number, chance, [&](std::string_view name) { names.Next() = name; }, true);
+                       std::uint8_t number, std::uint8_t chance, TNameList& names) {
+  PickSpellNames(set, type, level, number, chance, names, true);
 }
 
 // Paladins and rangers cast by their own spell tables, without the wisdom bonus.
@@ -192,37 +261,29 @@ bool GetsNoWisdomBonus(std::uint8_t class_no) {
 
 }  // namespace
 
-std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                                    std::uint8_t number, std::uint8_t chance) {
-  std::vector<std::string> names;
-  names.reserve(number);
-  PickSpellNames(set, type, level, number, chance,
-                 [&](std::string_view name) { names.emplace_back(name); });
+TNameList RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                     std::uint8_t number, std::uint8_t chance) {
+  TNameList names;
+  RollSpells(set, type, level, number, chance, names);
   return names;
 }
 
 namespace {
 
-// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike.
-template <typename Out, typename List>
-void AppendSpells(const List& names, Out& t) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) t += std::string_view(", ");
-    t += std::string_view(names[i]);
-  }
-}
-
-template <typename List>
-Text JoinedSpells(const List& names) {
-  Text t;
-  AppendSpells(names, t);
-  return t;
+// The names joined by ", " into a Text or straight into a sheet (TSheetText), cut alike: the
+// joined names cut at the end are the names cut one by one.
+template <typename Out>
+void AppendSpells(const TNameList& names, Out& t) {
+  t += names.Joined();
 }
 
 }  // namespace
 
-Text SpellsText(const std::vector<std::string>& names) { return JoinedSpells(names); }
-Text SpellsText(const TList<std::string>& names) { return JoinedSpells(names); }
+Text SpellsText(const TNameList& names) {
+  Text t;
+  AppendSpells(names, t);
+  return t;
+}
 
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance) {
@@ -241,16 +302,33 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
     section.FailureChance = 0;
     return section;
   };
+  const bool kept = set.ClassSpellsClassesLoad != 0 &&
+                    set.ClassSpellsClassesLoad == set.ClassesFile.LoadSerial() &&
+                    set.ClassSpellsAbilityLoad == set.AbilityFile.LoadSerial();
   for (int i = 0; i < ClassCount(classes); ++i) {
     const auto& pair = classes[i];
-    const TRow f =
-        LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level);
-    if (HasClericalSpells(f) && wisdom >= kLeastClericalWisdom) {
+    const TClassSpells* cast = kept && pair.ClassNo >= 1 && pair.ClassNo <= kClassCount &&
+                                       pair.Level < set.ClassSpells[pair.ClassNo].Levels.size()
+                                   ? &set.ClassSpells[pair.ClassNo]
+                                   : nullptr;
+    TLevelSpells read;
+    if (cast == nullptr) {
+      read = LevelSpellsOf(
+          LookupRow(set.ClassesFile, static_cast<std::int16_t>(300 + pair.ClassNo), pair.Level));
+    }
+    const TLevelSpells& f = cast != nullptr ? cast->Levels[pair.Level] : read;
+    // A kept caster type that is none of 1 to 4 is read again, to be reported.
+    auto caster_type = [&](std::uint8_t kept_type, int field) {
+      return cast != nullptr && IsCasterType(kept_type) ? kept_type
+                                                        : CasterTypeOf(set, pair.ClassNo, field);
+    };
+    if (static_cast<std::int8_t>(f.Clerical[1]) > 0 && wisdom >= kLeastClericalWisdom) {
       const bool no_bonus = as_the_book && GetsNoWisdomBonus(pair.ClassNo);
       // An empty row is a bonus of none.
       const auto cleric =
-          ClericalSpells(f, no_bonus ? TRow() : LookupRow(set.AbilityFile, 103, wisdom), wisdom);
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kPriestList);
+          ClericalSpellsOf(f, no_bonus ? TRow() : LookupRow(set.AbilityFile, 103, wisdom), wisdom);
+      const std::uint8_t type =
+          caster_type(cast != nullptr ? cast->PriestList : 0, fields::class_info::kPriestList);
       const bool spare_harm =
           as_the_book && (alignment <= 3 || type == kDruidical || pair.ClassNo == kPaladin);
       TSpellSectionRecord& section = next_section(pair.ClassNo, true, type);
@@ -273,9 +351,10 @@ void RollSpellLists(const TTableSet& set, const TClassLevels& classes, std::int8
       }
     }
 
-    if (HasMagicalSpells(f)) {
-      const auto magic = MagicalSpells(f, intelligence);
-      const std::uint8_t type = CasterTypeOf(set, pair.ClassNo, fields::class_info::kWizardList);
+    if (static_cast<std::int8_t>(f.Magical[1]) > 0) {
+      const auto magic = MagicalSpellsOf(f, intelligence);
+      const std::uint8_t type =
+          caster_type(cast != nullptr ? cast->WizardList : 0, fields::class_info::kWizardList);
       TSpellSectionRecord& section = next_section(pair.ClassNo, false, type);
       auto& levels = section.Levels;
       levels.clear();
@@ -297,6 +376,22 @@ TList<TSpellSectionRecord> RollSpellLists(const TTableSet& set, const TClassLeve
   return sections;
 }
 
+namespace {
+
+// What a spell line shows before its spells, in one piece: SpellLevelNames and " level: ".
+constexpr std::array<std::string_view, 10> kLevelLabels = {"",
+                                                           "1st level: ",
+                                                           "2nd level: ",
+                                                           "3rd level: ",
+                                                           "4th level: ",
+                                                           "5th level: ",
+                                                           "6th level: ",
+                                                           "7th level: ",
+                                                           "8th level: ",
+                                                           "9th level: "};
+
+}  // namespace
+
 void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) {
   for (const auto& section : sections) {
     if (section.Clerical) {
@@ -309,8 +404,7 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
       }
       sheet.Append("...");
       for (const auto& level : section.Levels) {
-        sheet.AddLine(TRunStyle::kPlain, false, true, SpellLevelNames[level.Level]);
-        sheet.Append(" level: ");
+        sheet.AddLine(TRunStyle::kPlain, false, true, kLevelLabels[level.Level]);
         TSheetText list(sheet);
         AppendSpells(level.Spells, list);
       }
@@ -319,11 +413,9 @@ void WriteSpellLists(const TList<TSpellSectionRecord>& sections, TSheet& sheet) 
                     section.CasterType == kMagical ? "Magical Spells..." : "Illusionist Spells...");
       for (const auto& level : section.Levels) {
         // The magical-side line is cut at 255 characters as a whole, its tab counted.
-        constexpr std::string_view kLevel = " level: ";
-        const std::string_view name = SpellLevelNames[level.Level];
-        sheet.AddLine(TRunStyle::kPlain, false, true, name);
-        sheet.Append(kLevel);
-        TSheetText list(sheet, Text::Capacity - RtfTab.size() - name.size() - kLevel.size());
+        const std::string_view label = kLevelLabels[level.Level];
+        sheet.AddLine(TRunStyle::kPlain, false, true, label);
+        TSheetText list(sheet, Text::Capacity - RtfTab.size() - label.size());
         AppendSpells(level.Spells, list);
       }
     }

@@ -58,14 +58,13 @@ void LoadSpells(TTableSet& set, const std::string& dir = ".");
 
 // Picks `number` spells of a caster type and level at random, in table order (repeats
 // allowed), each in its reversed form with chance/6 when it has one.
-std::vector<std::string> RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
-                                    std::uint8_t number, std::uint8_t chance);
-// The same into a list kept from before, whose strings keep their room (TList).
+TNameList RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level,
+                     std::uint8_t number, std::uint8_t chance);
+// The same into a list kept from before, which keeps its room.
 void RollSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
-                std::uint8_t chance, TList<std::string>& names);
+                std::uint8_t chance, TNameList& names);
 // The spells joined by ", ": "A, B, B".
-Text SpellsText(const std::vector<std::string>& names);
-Text SpellsText(const TList<std::string>& names);
+Text SpellsText(const TNameList& names);
 // SpellsText of RollSpells.
 Text PickSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std::uint8_t number,
                 std::uint8_t chance);

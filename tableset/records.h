@@ -81,14 +81,14 @@ struct TMagicRowFigures {
   TDice OtherScrollLevels;
 };
 
-// Where the fields of a line of SPELLS.TBL stand in the line (the name, and the name of the
-// reversed spell), and whether its reversal harms, found once at load.
-struct TSpellLineFields {
-  bool Found = false;  // false: a field lies beyond what the offsets hold; read the line's text
-  std::uint16_t NameBegin = 0;
-  std::uint16_t NameSize = 0;
-  std::uint16_t ReversedBegin = 0;
-  std::uint16_t ReversedSize = 0;
+// The two forms of a spell of SPELLS.TBL, found once at load: each kept in
+// TTableSet::SpellNames with the ", " that lists it after another spell before it, so that a
+// pick is one copy.
+struct TSpellForms {
+  std::uint32_t Name = 0;  // where ", " and the name begin in SpellNames
+  std::uint32_t NameSize = 0;
+  std::uint32_t Reversed = 0;  // and the reversed form; ", " alone when there is none
+  std::uint32_t ReversedSize = 0;
   bool ReversalHarms = false;  // field 3 is "1": the reversed form harms (book rules spare it)
 };
 
@@ -113,7 +113,7 @@ struct TAppearanceTable {
 
 // The lines of a list of names back to back, read once at load: line k (from 1) ends where
 // Ends[k - 1] says, and begins where the line before it ends.
-struct TNameList {
+struct TNameLines {
   std::string Text;
   std::vector<std::uint32_t> Ends;
 };
@@ -135,6 +135,22 @@ struct TScoreLimits {
   std::array<std::int16_t, 7> Maximum{};
   std::int16_t StrengthPercentCap = 0;  // a race's
   std::int16_t Comeliness = 0;          // a race's adjustment of Cms
+};
+
+// The spells of one level row of a class in CLASSES.TBL, as read (fields 7 to 22, each in 8
+// bits): clerical side [1..7], magical side [1..9].
+struct TLevelSpells {
+  std::array<std::uint8_t, 8> Clerical{};
+  std::array<std::uint8_t, 10> Magical{};
+};
+
+// What a class casts by, read once: its caster types (ABILITY.TBL table 115, fields 5 and 6, as
+// read: checked when used) and the spells of its levels (index level, 0 unused) up to the last
+// level kept.
+struct TClassSpells {
+  std::uint8_t PriestList = 0;
+  std::uint8_t WizardList = 0;
+  std::vector<TLevelSpells> Levels;
 };
 
 // One line of MULTICLS.TBL table 503: a class combination and the races that may take it.

@@ -58,10 +58,20 @@ struct TTableSet {
   // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
   std::vector<TMagicRowFigures> MagicFigures;
   std::uint64_t MagicFiguresLoad = 0;
-  // The fields of each line of SPELLS.TBL, by line index, and the load of the file they were
-  // found in (LoadSpells). For a file loaded otherwise since, the lines are split each time.
-  std::vector<TSpellLineFields> SpellFields;
-  std::uint64_t SpellFieldsLoad = 0;
+  // The spells of each list of SPELLS.TBL in table order, as picks reach them: those of table
+  // 100 x type + level from SpellForms[SpellFirst[type][level]], SpellCounts[type][level] of
+  // them, with their names in SpellNames; and the load of the file they were read from
+  // (LoadSpells). For a file loaded otherwise since, the lines are read each time.
+  std::array<std::array<std::uint32_t, 10>, 5> SpellFirst{};
+  std::vector<TSpellForms> SpellForms;
+  std::string SpellNames;
+  std::uint64_t SpellFormsLoad = 0;
+  // The spells of each class by level and its caster types (index 1..14), read by LoadSpells
+  // from the CLASSES.TBL and ABILITY.TBL loaded before it, and the loads of those two files. For
+  // files loaded otherwise since, or a level past those kept, the rows are read each time.
+  std::array<TClassSpells, kClassCount + 1> ClassSpells;
+  std::uint64_t ClassSpellsClassesLoad = 0;
+  std::uint64_t ClassSpellsAbilityLoad = 0;
   // GEAR.TBL tables 701 to 704 by roll, and the load of the file they were read from
   // (LoadSheetTables). For a file loaded otherwise since, the tables are rolled on the file.
   std::array<TAppearanceTable, 4> AppearanceTables;
@@ -93,7 +103,7 @@ struct TTableSet {
   std::int16_t NameCount = 0;
   // Those names, and the load of the file they were read from (LoadSheetTables). For a file
   // loaded otherwise since, a name is read from the file.
-  TNameList Names;
+  TNameLines Names;
   std::uint64_t NamesLoad = 0;
   // True when no file of the set holds a byte above 127, so that no text of a character needs
   // an RTF escape (LoadTableSet). False, the safe answer, for a set filled otherwise.

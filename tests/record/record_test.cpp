@@ -146,6 +146,29 @@ class Records : public ::testing::Test {
   static inline TTableSet tables;
 };
 
+// The names come back one by one as they went in, even one that is empty or holds ", " itself,
+// and a list refilled with fewer and shorter names holds those alone.
+TEST(NameList, GivesBackEachNameAndTheLine) {
+  TNameList names = {"Fireball", "", "Bigby's Hand, Crushing", "Web"};
+  auto each = [](const TNameList& list) {
+    std::vector<std::string> out;
+    for (const std::string_view name : list) out.emplace_back(name);
+    return out;
+  };
+  EXPECT_EQ(names.Joined(), "Fireball, , Bigby's Hand, Crushing, Web");
+  EXPECT_EQ(each(names),
+            (std::vector<std::string>{"Fireball", "", "Bigby's Hand, Crushing", "Web"}));
+  names.clear();
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(names.Joined(), "");
+  names.push_back("Sleep");
+  names.push_back("Sleep");
+  EXPECT_EQ(names.Joined(), "Sleep, Sleep");
+  EXPECT_EQ(each(names), (std::vector<std::string>{"Sleep", "Sleep"}));
+  EXPECT_EQ(names, (TNameList{"Sleep", "Sleep"}));
+  EXPECT_NE(names, (TNameList{"Sleep, Sleep"})) << "the same line, other names";
+}
+
 // A record rolled into again and again, through every race and combination at low, middle and
 // high levels (so that its lists grow and shrink from one character to the next), holds what a
 // fresh record holds: every field, as JSON Lines shows them, and the block.

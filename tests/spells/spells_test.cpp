@@ -160,6 +160,62 @@ TEST(SpellLoading, MissingFileOrCountedTable) {
       "SPELLS.TBL: table 407: the table is missing (asked for the number of its lines)");
 }
 
+// What LoadSpells keeps of the lists and of the classes rolls what reading the lines and rows
+// each time rolls (a set whose files were loaded otherwise): the same names with the same draws,
+// on the shipped tables, for every list and chance, and for every class at low, middle and high
+// levels with the bonus and limits of wisdom and intelligence, under book rules.
+TEST(SpellLoading, KeptFormsPickWhatTheLinesGive) {
+  const std::string dir = ShippedTablesDir();
+  TTableSet kept, read;
+  for (TTableSet* set : {&kept, &read}) LoadCharacterRules(*set, dir);
+  LoadSpells(kept, dir);
+  LoadSetFile(read, kSpellsTbl, dir);
+  read.SpellCounts = kept.SpellCounts;
+  auto same = [&](auto&& roll, std::uint32_t seed) {
+    SetRandomSeed(seed);
+    const auto a = roll(kept);
+    const std::uint32_t after = RandSeed;
+    SetRandomSeed(seed);
+    EXPECT_EQ(roll(read), a) << "seed " << seed;
+    EXPECT_EQ(RandSeed, after) << "seed " << seed;
+  };
+  int lists = 0;
+  for (std::uint8_t type = 1; type <= 4; ++type) {
+    for (std::uint8_t level = 1; level <= 9; ++level) {
+      if (kept.SpellCounts[type][level] == 0) continue;
+      ++lists;
+      for (std::uint8_t chance = 0; chance <= 6; ++chance) {
+        for (const std::uint8_t number : {std::uint8_t{1}, std::uint8_t{4}, std::uint8_t{20}}) {
+          same([&](const TTableSet& set) { return PickSpells(set, type, level, number, chance); },
+               100u * type + 10u * level + chance);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(lists, 30);
+  // The spells of each class and level, kept at load or read from the rows.
+  const struct { int intelligence, wisdom; } minds[] = {{9, 9}, {12, 13}, {15, 17}, {18, 18}};
+  for (std::uint8_t class_no = 1; class_no <= 14; ++class_no) {
+    for (const std::uint8_t level : {std::uint8_t{1}, std::uint8_t{9}, std::uint8_t{30}}) {
+      for (std::uint8_t alignment = 1; alignment <= 9; alignment = alignment + 4) {
+        for (const auto& m : minds) {
+          same(
+              [&](const TTableSet& set) {
+                TList<TSpellSectionRecord> sections;
+                RollSpellLists(set, MakeClasses(class_no, level),
+                               static_cast<std::int8_t>(m.intelligence),
+                               static_cast<std::int8_t>(m.wisdom), alignment, sections, true);
+                TSheet sheet;
+                WriteSpellLists(sections, sheet);
+                return SheetBytes(sheet);
+              },
+              class_no * 1000u + level * 10u + alignment);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Spells, PickSpellsDrawsPicksFirstThenOneFormEach) {
   const struct {
     int type, level, number, chance;
