@@ -186,19 +186,33 @@ class TTableFile::Builder {
       }
     }
     if (!line.empty()) std::memcpy(out, line.data(), line.size());
+    NoteHighBytes(line);
     out += line.size();
     at_ = static_cast<std::size_t>(out - f_.records_.data());
+  }
+
+  // Whether a byte above 127 is in the text, eight bytes at a time.
+  void NoteHighBytes(std::string_view line) {
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + i, sizeof word);
+      high_ |= word;
+    }
+    for (; i < line.size(); ++i) high_ |= static_cast<unsigned char>(line[i]);
   }
 
   // Ends the first pass: makes room for what it counted.
   void Reserve(std::size_t bytes) {
     counting_ = false;
     bytes_ = bytes;
-    f_.records_.resize(records_);
+    f_.records_.resize(records_ + 1);
+    f_.records_[records_] = 0;
     f_.blocks_.reserve((lines_ + kBlock - 1) / kBlock);
   }
 
   void Finish() {
+    f_.high_bytes_ = (high_ & 0x8080808080808080u) != 0;
     FindTables();
     FindEnds();
     FindSteps();
@@ -283,8 +297,7 @@ class TTableFile::Builder {
     const std::size_t limit = std::max(kHeldPerByte * bytes_, Held() + kIndexFloor);
     room_ = limit > Held() ? limit - Held() : 0;
     const std::size_t steps = WalkSteps(false);
-    f_.step_records_.reserve(steps);
-    f_.step_lines_.reserve(steps);
+    f_.steps_.reserve(steps);
     WalkSteps(true);
     FindKeys();
   }
@@ -327,8 +340,7 @@ class TTableFile::Builder {
             highest = threshold;
             ++count;
             if (keep) {
-              f_.step_records_.push_back(at);
-              f_.step_lines_.push_back(static_cast<std::uint16_t>(i - t.Header));
+              f_.steps_.push_back({at, static_cast<std::uint16_t>(i - t.Header)});
             }
           }
           at += f_.RecordSize(at);
@@ -389,16 +401,17 @@ class TTableFile::Builder {
   }
 
   [[nodiscard]] std::int16_t Threshold(const TableInfo& t, std::uint32_t step) const {
-    return ThresholdAt(f_.step_records_[t.First + step]);
+    return ThresholdAt(f_.steps_[t.First + step].Record);
   }
 
   static constexpr std::size_t kHeldPerByte = 3;
   static constexpr std::size_t kIndexFloor = std::size_t{1} << 20;
-  static constexpr std::size_t kStepBytes = 8;
+  static constexpr std::size_t kStepBytes = sizeof(Step) + sizeof(std::int16_t);
 
   TTableFile& f_;
   bool counting_ = true;
   std::size_t lines_ = 0, records_ = 0, at_ = 0, bytes_ = 0, room_ = 0;
+  std::uint64_t high_ = 0;
 };
 
 // The lookups: what they share, with access to what the file worked out at load.
@@ -606,19 +619,6 @@ void TTableFile::Load(std::string name, Source& source) {
 void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
   BytesSource source(bytes);
   Load(std::move(name), source);
-}
-
-bool TTableFile::HasHighBytes() const {
-  std::uint32_t at = 0;
-  for (int i = 0; i < line_count_; ++i) {
-    const std::string_view text = TextAt(at);
-    if (std::any_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      return true;
-    }
-    at += RecordSize(at);
-  }
-  return false;
 }
 
 std::string TablePath(const std::string& dir, const std::string& file) {

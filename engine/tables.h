@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/dice.h"
@@ -56,8 +58,8 @@ class TRow;
 // where each table's rows begin and end).
 //
 // Each line is kept as one record, the records back to back: a line without a TAB as its length
-// byte and its text; a line with T TABs as 0x80 | T, where each of its parts ends (the T TABs,
-// then the length of the line), its T + 1 parts read with the number rule (two bytes each), and
+// byte and its text; a line with T TABs as 0x80 | T, where each of its T + 1 parts ends (the
+// TABs, then its length), the parts read with the number rule (two bytes each, unaligned), and
 // its text. A line costs one byte beyond its text, and a line with TABs 3 T + 4 bytes. Where a
 // record begins is kept for every kBlock-th line; the records between are stepped over.
 class TTableFile {
@@ -91,7 +93,7 @@ class TTableFile {
   // Fills the table file from the bytes of a file (used by LoadTableFile; tests use it directly).
   void LoadFromBytes(std::string name, std::string_view bytes);
   // True when a line of the file holds a byte above 127 (a letter of Windows-1252).
-  [[nodiscard]] bool HasHighBytes() const;
+  [[nodiscard]] bool HasHighBytes() const { return high_bytes_; }
   // A number that each load gives the file, never the same twice in a process (0: never
   // loaded): what is worked out from a file elsewhere knows by it which load it belongs to.
   [[nodiscard]] std::uint64_t LoadSerial() const { return serial_; }
@@ -135,7 +137,34 @@ class TTableFile {
     std::uint32_t Thresholds = 0;
   };
 
+  // A row that a lookup may reach: where its record begins, and its line less the table's
+  // header line. Six bytes, unaligned.
+  struct [[gnu::packed]] Step {
+    std::uint32_t Record = 0;
+    std::uint16_t Line = 0;
+  };
+  static_assert(sizeof(Step) == 6);
   static constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
+
+  // Storage whose growth leaves its new bytes unset: every byte of the records is written once.
+  template <typename T>
+  struct TUnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = TUnsetAllocator<U>;
+    };
+    TUnsetAllocator() = default;
+    template <typename U>
+    explicit TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
 
   // Where line i's record begins in records_.
   [[nodiscard]] std::uint32_t RecordOf(int i) const;
@@ -168,17 +197,18 @@ class TTableFile {
   std::string name_;
   std::uint64_t serial_ = 0;
   int line_count_ = 0;
-  std::vector<std::uint8_t> records_;  // the lines' records back to back
+  // The lines' records back to back, and one byte more, so that the first two bytes of a
+  // record can always be read.
+  std::vector<std::uint8_t, TUnsetAllocator<std::uint8_t>> records_;
+  bool high_bytes_ = false;
   std::vector<std::uint32_t> blocks_;  // where the records of lines 0, kBlock, 2 kBlock... begin
   // The index in tables_ of every table number from low_ on, or -1.
   std::int32_t low_ = 0;
   std::vector<std::int32_t> slots_;
   std::vector<std::int16_t> order_;  // the table numbers in file order
   std::vector<TableInfo> tables_;    // in the same order
-  // The steps of all tables, table after table: where the row's record begins, and its line
-  // less the table's header line.
-  std::vector<std::uint32_t> step_records_;
-  std::vector<std::uint16_t> step_lines_;
+  // The steps of all tables, table after table.
+  std::vector<Step> steps_;
   std::vector<std::int16_t> step_thresholds_;  // the thresholds of the steps of unkeyed tables
   std::vector<std::uint16_t> keys_;            // the key-to-row tables, table after table
 };
@@ -245,9 +275,8 @@ class TRow {
     }
     const unsigned tabs = head & TTableFile::kTabMask;
     ends_ = at + 1;
-    ints_ = at + tabs + 2;
-    text_ = reinterpret_cast<const char*>(at + 3 * tabs + 4);
     length_ = ends_[tabs];
+    text_ = reinterpret_cast<const char*>(at + 3 * tabs + 4);
     parts_ = static_cast<std::uint8_t>(tabs + 1);
   }
   // The k-th TAB-separated part of the line, from 0.
@@ -257,20 +286,21 @@ class TRow {
   }
   [[nodiscard]] std::int16_t PartInt(int k) const {
     std::int16_t value;
-    std::memcpy(&value, ints_ + 2 * k, sizeof value);
+    std::memcpy(&value, ends_ + parts_ + 2 * k, sizeof value);
     return value;
   }
 
   const char* text_ = nullptr;
-  const std::uint8_t* ends_ = nullptr;  // where each part ends; none when the line has no TAB
-  const std::uint8_t* ints_ = nullptr;  // and each part read with the number rule, two bytes
+  // Where each part ends, and after them the parts' numbers; none when the line has no TAB.
+  const std::uint8_t* ends_ = nullptr;
   int line_ = 0;
   std::uint8_t length_ = 0;
   std::uint8_t parts_ = 0;  // the number of parts when the line has a TAB, else 0
 };
 
 inline TRow TTableFile::StepRow(const TableInfo& t, std::uint32_t step) const {
-  return TRow(*this, step_records_[step], t.Header + step_lines_[step]);
+  const Step& s = steps_[step];
+  return TRow(*this, s.Record, t.Header + s.Line);
 }
 
 // The row that a given roll of the table reaches: RollRow without the dice.
