@@ -62,6 +62,15 @@ class TRow;
 // TABs, then its length), the parts read with the number rule (two bytes each, unaligned), and
 // its text. A line costs one byte beyond its text, and a line with TABs 3 T + 4 bytes. Where a
 // record begins is kept for every kBlock-th line; the records between are stepped over.
+//
+// The limits of this layout: a line holds at most 127 characters (longer ones are cut as they
+// are read), so a part's end fits a byte; records are placed by 32-bit offsets, far more than a
+// file within kTableFileLimit needs (at most 4.25 bytes a byte of file, for lines of one TAB);
+// a step keeps its line as 16 bits above the table's header, so a table's rows are found at load
+// within 65,535 lines of it, and a longer table is read row by row. The steps and key-to-row
+// tables are kept only while the whole stays within three times the file's size (or 1 MiB above
+// the lines, for a small file); the lines alone take about twice a file of rows of a few fields,
+// and more for lines made mostly of TABs.
 class TTableFile {
  public:
   // What a line is, as a row.
@@ -222,7 +231,7 @@ std::string TablePath(const std::string& dir, const std::string& file);
 
 // The largest table file the program reads: 64 MiB, some 500 times the eight shipped files
 // together and more than any table the rules can count (a list holds at most 32,767 names), yet
-// small enough that a file of short rows loads in a few hundred megabytes.
+// small enough that a file of short rows loads in about 200 MB.
 inline constexpr std::uint64_t kTableFileLimit = std::uint64_t{64} << 20;
 
 // Reads a file whole into a table file. A missing or unreadable file raises RunError (2 when the
