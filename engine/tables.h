@@ -65,7 +65,7 @@ class TRow;
 //
 // The limits of this layout: a line holds at most 127 characters (longer ones are cut as they
 // are read), so a part's end fits a byte; records are placed by 32-bit offsets, far more than a
-// file within kTableFileLimit needs (at most 4.25 bytes a byte of file, for lines of one TAB);
+// file within kTableFileLimit needs (at most 4.5 bytes a byte of file, for lines of one TAB);
 // a step keeps its line as 16 bits above the table's header, so a table's rows are found at load
 // within 65,535 lines of it, and a longer table is read row by row. The steps and key-to-row
 // tables are kept only while the whole stays within three times the file's size (or 1 MiB above
@@ -201,7 +201,7 @@ class TTableFile {
 
   static constexpr std::uint8_t kHasTab = 0x80;
   static constexpr std::uint8_t kTabMask = 0x7F;
-  static constexpr int kBlock = 8;  // where a record begins is kept for every kBlock-th line
+  static constexpr int kBlock = 4;  // where a record begins is kept for every kBlock-th line
 
   std::string name_;
   std::uint64_t serial_ = 0;
