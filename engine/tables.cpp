@@ -185,6 +185,10 @@ class TTableFile::Builder {
         out += sizeof value;
       }
     }
+    // Header and end lines are noted here, where the lines come in order.
+    const int i = f_.line_count_ - 1;
+    if (i > 0 && !line.empty() && line[0] == '<') headers_.emplace_back(HeaderNumber(line), i);
+    if (IsEndLine(line)) end_lines_.push_back(i);
     if (!line.empty()) std::memcpy(out, line.data(), line.size());
     NoteHighBytes(line);
     out += line.size();
@@ -215,19 +219,15 @@ class TTableFile::Builder {
     f_.high_bytes_ = (high_ & 0x8080808080808080u) != 0;
     FindTables();
     FindEnds();
+    headers_ = {};
+    end_lines_ = {};
     FindSteps();
   }
 
  private:
   // The first header line of every table number; the first line is never a header.
   void FindTables() {
-    std::vector<std::pair<std::int16_t, int>> headers;
-    std::uint32_t at = 0;
-    for (int i = 0; i < f_.LineCount(); ++i) {
-      const std::string_view line = f_.TextAt(at);
-      if (i > 0 && !line.empty() && line[0] == '<') headers.emplace_back(HeaderNumber(line), i);
-      at += f_.RecordSize(at);
-    }
+    const auto& headers = headers_;
     if (headers.empty()) return;
     const auto [low, high] =
         std::minmax_element(headers.begin(), headers.end(),
@@ -256,16 +256,10 @@ class TTableFile::Builder {
 
   // The end line of every table: the first line after its header that begins with "[END]".
   void FindEnds() {
-    std::vector<std::size_t> open;
-    std::size_t next = 0;
-    std::uint32_t at = 0;
-    for (int i = 0; i < f_.LineCount(); ++i) {
-      if (IsEndLine(f_.TextAt(at))) {
-        for (const std::size_t t : open) f_.tables_[t].End = i;
-        open.clear();
-      }
-      at += f_.RecordSize(at);
-      while (next < f_.tables_.size() && f_.tables_[next].Header == i) open.push_back(next++);
+    auto end = end_lines_.begin();
+    for (auto& t : f_.tables_) {
+      while (end != end_lines_.end() && *end <= t.Header) ++end;
+      if (end != end_lines_.end()) t.End = *end;
     }
   }
 
@@ -412,6 +406,8 @@ class TTableFile::Builder {
   bool counting_ = true;
   std::size_t lines_ = 0, records_ = 0, at_ = 0, bytes_ = 0, room_ = 0;
   std::uint64_t high_ = 0;
+  std::vector<std::pair<std::int16_t, int>> headers_;  // table number and line, in file order
+  std::vector<int> end_lines_;
 };
 
 // The lookups: what they share, with access to what the file worked out at load.
