@@ -165,7 +165,8 @@ class TTableFile::Builder {
     if (f_.line_count_ % kBlock == 0) f_.blocks_.push_back(static_cast<std::uint32_t>(at_));
     ++f_.line_count_;
     std::uint8_t* out = f_.records_.data() + at_;
-    std::uint8_t ends[kMaxLine + 1];
+    // The ends of the parts go straight to their place in the record.
+    std::uint8_t* const ends = out + 1;
     std::size_t tabs = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == kTab) ends[tabs++] = static_cast<std::uint8_t>(i);
@@ -174,9 +175,8 @@ class TTableFile::Builder {
       *out++ = static_cast<std::uint8_t>(line.size());
     } else {
       ends[tabs] = static_cast<std::uint8_t>(line.size());
-      *out++ = static_cast<std::uint8_t>(kHasTab | tabs);
-      std::memcpy(out, ends, tabs + 1);
-      out += tabs + 1;
+      *out = static_cast<std::uint8_t>(kHasTab | tabs);
+      out += tabs + 2;
       // The number of every part, once.
       for (std::size_t k = 0; k <= tabs; ++k) {
         const std::size_t from = k == 0 ? 0u : ends[k - 1] + 1u;
