@@ -149,7 +149,7 @@ class BytesSource final : public TTableFile::Source {
 }  // namespace
 
 // Builds a table file from its lines: a first pass counts them, so that the second one keeps
-// them in storage of the exact size.
+// their records in storage of the exact size.
 class TTableFile::Builder {
  public:
   explicit Builder(TTableFile& file) : f_(file) {}
@@ -157,65 +157,77 @@ class TTableFile::Builder {
   void operator()(std::string_view line) {
     if (counting_) {
       ++lines_;
-      text_ += line.size();
+      records_ += 1 + line.size();
       const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), kTab));
-      if (tabs > 0) {
-        ++tabbed_;
-        parts_ += tabs + 1;
-      }
+      if (tabs > 0) records_ += 3 * tabs + 3;
       return;
     }
-    if (f_.lines_.size() % kBlock == 0) {
-      f_.blocks_.push_back({static_cast<std::uint32_t>(f_.text_.size()),
-                            static_cast<std::uint32_t>(f_.fields_.size())});
-    }
-    f_.text_.append(line);
-    std::uint8_t flags = 0;
+    if (f_.line_count_ % kBlock == 0) f_.blocks_.push_back(static_cast<std::uint32_t>(at_));
+    ++f_.line_count_;
+    std::uint8_t* out = f_.records_.data() + at_;
+    // The ends of the parts go straight to their place in the record.
+    std::uint8_t* const ends = out + 1;
+    std::size_t tabs = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] != kTab) continue;
-      if (flags == 0) {
-        flags = kHasTab;
-        f_.fields_.push_back(static_cast<std::uint32_t>(f_.ends_.size()));
+      if (line[i] == kTab) ends[tabs++] = static_cast<std::uint8_t>(i);
+    }
+    if (tabs == 0) {
+      *out++ = static_cast<std::uint8_t>(line.size());
+    } else {
+      ends[tabs] = static_cast<std::uint8_t>(line.size());
+      *out = static_cast<std::uint8_t>(kHasTab | tabs);
+      out += tabs + 2;
+      // The number of every part, once.
+      for (std::size_t k = 0; k <= tabs; ++k) {
+        const std::size_t from = k == 0 ? 0u : ends[k - 1] + 1u;
+        const std::int16_t value = TextToInt(line.substr(from, ends[k] - from));
+        std::memcpy(out, &value, sizeof value);
+        out += sizeof value;
       }
-      f_.ends_.push_back(static_cast<std::uint8_t>(i));
     }
-    if (flags != 0) f_.ends_.push_back(static_cast<std::uint8_t>(line.size()));
-    // The number of every part, once.
-    for (std::size_t k = f_.ints_.size(); k < f_.ends_.size(); ++k) {
-      const std::size_t from = k == f_.fields_.back() ? 0u : f_.ends_[k - 1] + 1u;
-      f_.ints_.push_back(TextToInt(line.substr(from, f_.ends_[k] - from)));
+    // Header and end lines are noted here, where the lines come in order.
+    const int i = f_.line_count_ - 1;
+    if (i > 0 && !line.empty() && line[0] == '<') headers_.emplace_back(HeaderNumber(line), i);
+    if (IsEndLine(line)) end_lines_.push_back(i);
+    if (!line.empty()) std::memcpy(out, line.data(), line.size());
+    NoteHighBytes(line);
+    out += line.size();
+    at_ = static_cast<std::size_t>(out - f_.records_.data());
+  }
+
+  // Whether a byte above 127 is in the text, eight bytes at a time.
+  void NoteHighBytes(std::string_view line) {
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + i, sizeof word);
+      high_ |= word;
     }
-    f_.lines_.push_back(static_cast<std::uint8_t>(line.size() | flags));
+    for (; i < line.size(); ++i) high_ |= static_cast<unsigned char>(line[i]);
   }
 
   // Ends the first pass: makes room for what it counted.
-  void Reserve() {
+  void Reserve(std::size_t bytes) {
     counting_ = false;
-    f_.text_.reserve(text_);
-    f_.lines_.reserve(lines_);
-    f_.blocks_.reserve(lines_ / kBlock + 1);
-    f_.fields_.reserve(tabbed_ + 1);
-    f_.ends_.reserve(parts_);
-    f_.ints_.reserve(parts_);
+    bytes_ = bytes;
+    f_.records_.resize(records_ + 1);
+    f_.records_[records_] = 0;
+    f_.blocks_.reserve((lines_ + kBlock - 1) / kBlock);
   }
 
   void Finish() {
-    f_.fields_.push_back(static_cast<std::uint32_t>(f_.ends_.size()));
+    f_.high_bytes_ = (high_ & 0x8080808080808080u) != 0;
     FindTables();
     FindEnds();
+    headers_ = {};
+    end_lines_ = {};
     FindSteps();
   }
 
  private:
   // The first header line of every table number; the first line is never a header.
   void FindTables() {
-    std::vector<std::pair<std::int16_t, int>> headers;
-    std::uint32_t text = 0;
-    for (int i = 0; i < f_.LineCount(); ++i) {
-      const std::string_view line(f_.text_.data() + text, f_.LengthOf(i));
-      if (i > 0 && !line.empty() && line[0] == '<') headers.emplace_back(HeaderNumber(line), i);
-      text += static_cast<std::uint32_t>(line.size());
-    }
+    const auto& headers = headers_;
     if (headers.empty()) return;
     const auto [low, high] =
         std::minmax_element(headers.begin(), headers.end(),
@@ -223,12 +235,19 @@ class TTableFile::Builder {
     f_.low_ = low->first;
     const int span = high->first - low->first + 1;
     f_.slots_.assign(static_cast<std::size_t>(span), -1);
-    f_.order_.reserve(headers.size());
-    f_.tables_.reserve(headers.size());
+    std::size_t tables = 0;
     for (const auto& [n, line] : headers) {
       std::int32_t& slot = f_.slots_[static_cast<std::size_t>(n - f_.low_)];
       if (slot >= 0) continue;
-      slot = static_cast<std::int32_t>(f_.tables_.size());
+      slot = static_cast<std::int32_t>(tables++);
+    }
+    f_.order_.reserve(tables);
+    f_.tables_.reserve(tables);
+    for (const auto& [n, line] : headers) {
+      if (f_.slots_[static_cast<std::size_t>(n - f_.low_)] !=
+          static_cast<std::int32_t>(f_.tables_.size())) {
+        continue;
+      }
       f_.order_.push_back(n);
       f_.tables_.push_back({});
       f_.tables_.back().Header = line;
@@ -237,132 +256,158 @@ class TTableFile::Builder {
 
   // The end line of every table: the first line after its header that begins with "[END]".
   void FindEnds() {
-    std::vector<std::size_t> open;
-    std::size_t next = 0;
-    std::uint32_t text = 0;
-    for (int i = 0; i < f_.LineCount(); ++i) {
-      const std::string_view line(f_.text_.data() + text, f_.LengthOf(i));
-      text += static_cast<std::uint32_t>(line.size());
-      if (IsEndLine(line)) {
-        for (const std::size_t t : open) f_.tables_[t].End = i;
-        open.clear();
-      }
-      while (next < f_.tables_.size() && f_.tables_[next].Header == i) open.push_back(next++);
+    auto end = end_lines_.begin();
+    for (auto& t : f_.tables_) {
+      while (end != end_lines_.end() && *end <= t.Header) ++end;
+      if (end != end_lines_.end()) t.End = *end;
     }
+  }
+
+  // What the file holds so far, in bytes of heap.
+  [[nodiscard]] std::size_t Held() const {
+    return f_.records_.capacity() + 4 * f_.blocks_.capacity() + 4 * f_.slots_.capacity() +
+           2 * f_.order_.capacity() + sizeof(TableInfo) * f_.tables_.capacity() +
+           f_.name_.capacity();
   }
 
   // The steps of every table's rows after its roll line. A file whose tables share long runs
   // of rows (headers with two TABs are rows too) would make this quadratic; past a budget of
-  // lines the remaining tables are left to the walk. Counted first, so that they are kept in
-  // storage of the size they need from the start: grown step by step and shrunk, the steps of
-  // a file of short rows took more than the rest of it together.
+  // lines the remaining tables are left to the walk. The steps and key-to-row tables together
+  // keep the file within kHeldPerByte times its size (or kIndexFloor bytes for a small file);
+  // a table whose steps do not fit is left to the walk, one whose key-to-row table does not
+  // to the halving. Counted first, so that they are kept in storage of the size they need.
   void FindSteps() {
     for (auto& t : f_.tables_) {
       if (t.Header + 1 >= f_.LineCount()) continue;
+      const std::uint32_t at = f_.RecordOf(t.Header + 1);
       const RowInfo row = f_.Row(t.Header + 1);
       t.FirstIsRow = row.IsRow;
       t.FirstThreshold = row.Threshold;
-      t.FirstRow = f_.StepOf(t.Header + 1, f_.PlaceOf(t.Header + 1));
-      const TRow line(f_, t.FirstRow);
+      t.FirstRecord = at;
+      const TRow line(f_, at, t.Header + 1);
       t.Roll =
           CompileDice(line.parts_ == 0 ? std::string_view(line.text_, line.length_) : line.Part(0));
     }
+    const std::size_t limit = std::max(kHeldPerByte * bytes_, Held() + kIndexFloor);
+    room_ = limit > Held() ? limit - Held() : 0;
     const std::size_t steps = WalkSteps(false);
     f_.steps_.reserve(steps);
-    f_.step_thresholds_.reserve(steps);
     WalkSteps(true);
     FindKeys();
   }
 
-  // Walks the steps of every table; keeps them when keep, else only counts them. Returns the
-  // room the keeping needs: the steps kept, or more while a table is walked that runs out of
-  // the budget.
+  // The threshold of a row with at least two TABs whose record begins at `at`.
+  [[nodiscard]] std::int16_t ThresholdAt(std::uint32_t at) const {
+    const std::uint32_t tabs = f_.records_[at] & kTabMask;
+    std::int16_t value;
+    std::memcpy(&value, f_.records_.data() + at + tabs + 4, sizeof value);
+    return value;
+  }
+
+  // Walks the steps of every table. The first walk decides which tables are stepped and counts
+  // their steps, the second one keeps them. Returns the number of steps.
   std::size_t WalkSteps(bool keep) {
     std::size_t budget = 2 * static_cast<std::size_t>(f_.LineCount()) + 4096;
-    std::size_t kept = 0, room = 0;
+    std::size_t kept = 0;
     for (auto& t : f_.tables_) {
+      if (keep && !t.Stepped) continue;
       const int first = t.Header + 2;
       std::size_t count = 0;
       std::int16_t highest = 0;
       int i = first;
       bool within = true;
       if (i < f_.LineCount()) {
-        Place at = f_.PlaceOf(i);
-        for (; i < f_.LineCount() && f_.HasTab(i); ++i) {
-          if (budget == 0) {
-            within = false;
-            break;
+        std::uint32_t at = f_.RecordOf(i);
+        for (; i < f_.LineCount(); ++i) {
+          const std::uint8_t head = f_.records_[at];
+          if ((head & kHasTab) == 0) break;
+          if (!keep) {
+            if (budget == 0 || i - t.Header > 0xFFFF) {
+              within = false;
+              break;
+            }
+            --budget;
           }
-          --budget;
-          const std::uint32_t part = f_.fields_[at.Tabbed];
-          if (f_.fields_[at.Tabbed + 1] - part < 3) break;  // fewer than two TABs: no row
-          const std::int16_t threshold = f_.ints_[part + 1];
+          if ((head & kTabMask) < 2) break;  // fewer than two TABs: no row
+          const std::int16_t threshold = ThresholdAt(at);
           if (count == 0 || threshold > highest) {
             highest = threshold;
             ++count;
             if (keep) {
-              f_.steps_.push_back(f_.StepOf(i, at));
-              f_.step_thresholds_.push_back(threshold);
+              f_.steps_.push_back({at, static_cast<std::uint16_t>(i - t.Header)});
             }
           }
-          at.Text += static_cast<std::uint32_t>(f_.LengthOf(i));
-          ++at.Tabbed;
+          at += f_.RecordSize(at);
         }
       }
-      room = std::max(room, kept + count);
-      if (!within) {
-        if (keep) {
-          f_.steps_.resize(kept);
-          f_.step_thresholds_.resize(kept);
-        }
-        continue;
-      }
-      if (keep) {
-        t.Stepped = true;
-        t.First = static_cast<std::uint32_t>(kept);
-        t.Count = static_cast<std::uint32_t>(count);
-        t.RunEnd = std::min(i, f_.LineCount());
-      }
+      if (keep) continue;
+      // A step takes its record, its line and, while the table has no key-to-row table, its
+      // threshold.
+      if (!within || count * kStepBytes > room_) continue;
+      room_ -= count * kStepBytes;
+      t.Stepped = true;
+      t.First = static_cast<std::uint32_t>(kept);
+      t.Count = static_cast<std::uint32_t>(count);
+      t.RunEnd = std::min(i, f_.LineCount());
       kept += count;
     }
-    return room;
+    return kept;
   }
 
   // The key-to-row tables: for a table whose thresholds span few values for its rows, and
-  // within a budget for the file (two bytes a value, about as much as the file's text and a
-  // small constant), every value gets the step it reaches. Sized first, like the steps.
+  // within what is left of the room (two bytes a value, less the thresholds the table no longer
+  // needs), every value gets the step it reaches. The other stepped tables keep their steps'
+  // thresholds. Sized first, like the steps.
   void FindKeys() {
-    f_.keys_.reserve(WalkKeys(false));
-    WalkKeys(true);
-  }
-
-  std::size_t WalkKeys(bool keep) {
-    std::size_t budget = f_.text_.size() + 65536;
-    std::size_t keys = 0;
+    std::size_t keys = 0, thresholds = 0;
     for (auto& t : f_.tables_) {
-      if (!t.Stepped || t.Count == 0 || t.Count > 65535) continue;
-      const std::int16_t* thresholds = f_.step_thresholds_.data() + t.First;
-      const auto span = static_cast<std::size_t>(thresholds[t.Count - 1] - thresholds[0]) + 1;
-      if (span > 64 * static_cast<std::size_t>(t.Count) + 256 || span > budget) continue;
-      budget -= span;
-      keys += span;
-      if (!keep) continue;
-      t.Keys = static_cast<std::uint32_t>(f_.keys_.size());
-      t.KeyCount = static_cast<std::uint32_t>(span);
-      t.KeyLow = thresholds[0];
+      if (!t.Stepped || t.Count == 0) continue;
+      const auto span = static_cast<std::size_t>(Threshold(t, t.Count - 1) - Threshold(t, 0)) + 1;
+      const std::size_t cost = 2 * span;
+      const std::size_t freed = 2 * static_cast<std::size_t>(t.Count);
+      if (t.Count <= 65535 && span <= 64 * static_cast<std::size_t>(t.Count) + 256 &&
+          cost <= room_ + freed) {
+        room_ = room_ + freed - cost;
+        t.Keys = static_cast<std::uint32_t>(keys);
+        t.KeyCount = static_cast<std::uint32_t>(span);
+        t.KeyLow = Threshold(t, 0);
+        keys += span;
+      } else {
+        t.Thresholds = static_cast<std::uint32_t>(thresholds);
+        thresholds += t.Count;
+      }
+    }
+    f_.keys_.reserve(keys);
+    f_.step_thresholds_.reserve(thresholds);
+    for (const auto& t : f_.tables_) {
+      if (!t.Stepped || t.Count == 0) continue;
+      if (t.KeyCount == 0) {
+        for (std::uint32_t s = 0; s < t.Count; ++s) f_.step_thresholds_.push_back(Threshold(t, s));
+        continue;
+      }
       std::uint16_t step = 0;
-      for (std::size_t d = 0; d < span; ++d) {
-        const int value = thresholds[0] + static_cast<int>(d);
-        while (thresholds[step] < value) ++step;
+      for (std::size_t d = 0; d < t.KeyCount; ++d) {
+        const int value = t.KeyLow + static_cast<int>(d);
+        while (Threshold(t, step) < value) ++step;
         f_.keys_.push_back(step);
       }
     }
-    return keys;
   }
+
+  [[nodiscard]] std::int16_t Threshold(const TableInfo& t, std::uint32_t step) const {
+    return ThresholdAt(f_.steps_[t.First + step].Record);
+  }
+
+  static constexpr std::size_t kHeldPerByte = 3;
+  static constexpr std::size_t kIndexFloor = std::size_t{1} << 20;
+  static constexpr std::size_t kStepBytes = sizeof(Step) + sizeof(std::int16_t);
 
   TTableFile& f_;
   bool counting_ = true;
-  std::size_t lines_ = 0, text_ = 0, tabbed_ = 0, parts_ = 0;
+  std::size_t lines_ = 0, records_ = 0, at_ = 0, bytes_ = 0, room_ = 0;
+  std::uint64_t high_ = 0;
+  std::vector<std::pair<std::int16_t, int>> headers_;  // table number and line, in file order
+  std::vector<int> end_lines_;
 };
 
 // The lookups: what they share, with access to what the file worked out at load.
@@ -412,14 +457,17 @@ struct TLookups {
                             const TTableFile::TableInfo& t, const Request& asked) {
     if (!t.Stepped) return Walk(file, table, t.Header + 2, asked);
     // The first step that reaches the value is the first row that does.
-    if (const TTableFile::Step* step = file.KeyedStep(t, asked.value)) return TRow(file, *step);
-    const std::int16_t* thresholds = file.step_thresholds_.data() + t.First;
-    const std::int16_t* found =
-        std::lower_bound(thresholds, thresholds + t.Count, asked.value,
-                         [](std::int16_t threshold, std::int32_t v) { return threshold < v; });
-    if (found != thresholds + t.Count) {
-      const auto& step = file.steps_[t.First + static_cast<std::size_t>(found - thresholds)];
-      return TRow(file, step);
+    if (t.KeyCount != 0) {
+      const std::uint32_t step = file.KeyedStep(t, asked.value);
+      if (step != TTableFile::kNoStep) return file.StepRow(t, step);
+    } else {
+      const std::int16_t* thresholds = file.step_thresholds_.data() + t.Thresholds;
+      const std::int16_t* found =
+          std::lower_bound(thresholds, thresholds + t.Count, asked.value,
+                           [](std::int16_t threshold, std::int32_t v) { return threshold < v; });
+      if (found != thresholds + t.Count) {
+        return file.StepRow(t, t.First + static_cast<std::uint32_t>(found - thresholds));
+      }
     }
     if (t.RunEnd < file.LineCount()) NotARow(file, table, t.RunEnd, asked);
     PastTheEnd(file, table, asked);
@@ -427,10 +475,14 @@ struct TLookups {
 
   // The same by reading the rows one by one from line `first` on.
   static TRow Walk(const TTableFile& file, std::int16_t table, int first, const Request& asked) {
-    for (int i = first; i < file.LineCount(); ++i) {
-      const auto row = file.Row(i);
-      if (!row.IsRow) NotARow(file, table, i, asked);
-      if (row.Threshold >= asked.value) return TRow(file, i);
+    if (first < file.LineCount()) {
+      std::uint32_t at = file.RecordOf(first);
+      for (int i = first; i < file.LineCount(); ++i) {
+        const TRow row(file, at, i);
+        if (row.parts_ < 3) NotARow(file, table, i, asked);
+        if (row.PartInt(1) >= asked.value) return row;
+        at += file.RecordSize(at);
+      }
     }
     PastTheEnd(file, table, asked);
   }
@@ -442,7 +494,7 @@ struct TLookups {
     const int first = t.Header + 1;
     if (first >= file.LineCount()) PastTheEnd(file, table, asked);
     if (!t.FirstIsRow) NotARow(file, table, first, asked);
-    if (t.FirstThreshold >= key) return TRow(file, t.FirstRow);
+    if (t.FirstThreshold >= key) return TRow(file, t.FirstRecord, t.Header + 1);
     return AfterRollLine(file, table, t, asked);
   }
 
@@ -480,35 +532,36 @@ std::int16_t HeaderNumber(std::string_view line) {
   return TextToInt(line.substr(1, close - 1));
 }
 
-TTableFile::Place TTableFile::PlaceOf(int i) const {
+std::uint32_t TTableFile::RecordOf(int i) const {
   const auto block = static_cast<std::size_t>(i / kBlock);
-  Place at = blocks_[block];
-  for (int j = static_cast<int>(block) * kBlock; j < i; ++j) {
-    at.Text += static_cast<std::uint32_t>(LengthOf(j));
-    at.Tabbed += HasTab(j) ? 1u : 0u;
-  }
+  std::uint32_t at = blocks_[block];
+  for (int j = static_cast<int>(block) * kBlock; j < i; ++j) at += RecordSize(at);
   return at;
 }
 
-TLineView TTableFile::Line(int i) const {
-  return TLineView(std::string_view(text_.data() + PlaceOf(i).Text, LengthOf(i)));
+std::string_view TTableFile::TextAt(std::uint32_t at) const {
+  const std::uint8_t head = records_[at];
+  if ((head & kHasTab) == 0) return {reinterpret_cast<const char*>(records_.data() + at + 1), head};
+  const std::uint32_t tabs = head & kTabMask;
+  return {reinterpret_cast<const char*>(records_.data() + at + 3 * tabs + 4),
+          records_[at + 1 + tabs]};
 }
 
+TLineView TTableFile::Line(int i) const { return TLineView(TextAt(RecordOf(i))); }
+
 TTableFile::RowInfo TTableFile::Row(int i) const {
-  const Place at = PlaceOf(i);
-  const std::string_view line(text_.data() + at.Text, LengthOf(i));
+  const TRow row(*this, RecordOf(i), i);
+  const std::string_view line(row.text_, row.length_);
   RowInfo info;
   info.IsEnd = IsEndLine(line);
   info.FirstTab = static_cast<std::uint8_t>(line.size());
-  if (!HasTab(i)) return info;
-  const std::uint32_t part = fields_[at.Tabbed];
-  const std::uint32_t parts = fields_[at.Tabbed + 1] - part;
-  info.FirstTab = ends_[part];
-  info.TabCount = static_cast<std::uint8_t>(parts - 1);
-  if (parts < 3) return info;
+  if (row.parts_ == 0) return info;
+  info.FirstTab = row.ends_[0];
+  info.TabCount = static_cast<std::uint8_t>(row.parts_ - 1);
+  if (row.parts_ < 3) return info;
   info.IsRow = true;
-  info.Threshold = ints_[part + 1];
-  info.ResultStart = static_cast<std::uint8_t>(ends_[part + 1] + 1u);
+  info.Threshold = row.PartInt(1);
+  info.ResultStart = static_cast<std::uint8_t>(row.ends_[1] + 1u);
   return info;
 }
 
@@ -531,22 +584,10 @@ std::int16_t TTableFile::LineInt(int i, int k) const {
   const TRow row(*this, i);
   if (row.parts_ == 0) return k == 1 ? TextToInt(std::string_view(row.text_, row.length_)) : 0;
   if (k == 0) k = 1;
-  return k < 1 || k > row.parts_ ? std::int16_t{0} : row.ints_[k - 1];
+  return k < 1 || k > row.parts_ ? std::int16_t{0} : row.PartInt(k - 1);
 }
 
-TTableFile::Step TTableFile::StepOf(int i, Place at) const {
-  Step step;
-  step.Line = i;
-  step.Text = at.Text;
-  step.Length = static_cast<std::uint8_t>(LengthOf(i));
-  if (HasTab(i)) {
-    step.Part = fields_[at.Tabbed];
-    step.Parts = static_cast<std::uint8_t>(fields_[at.Tabbed + 1] - step.Part);
-  }
-  return step;
-}
-
-TRow::TRow(const TTableFile& file, int line) : TRow(file, file.StepOf(line, file.PlaceOf(line))) {}
+TRow::TRow(const TTableFile& file, int line) : TRow(file, file.RecordOf(line), line) {}
 
 void TTableFile::Clear() { *this = TTableFile(); }
 
@@ -557,11 +598,13 @@ void TTableFile::Load(std::string name, Source& source) {
   for (int pass = 0; pass < 2; ++pass) {
     source.Rewind();
     LineSplitter<Builder> lines(builder);
+    std::size_t bytes = 0;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
       lines.Feed(piece);
+      bytes += piece.size();
     }
     lines.Finish();
-    if (pass == 0) builder.Reserve();
+    if (pass == 0) builder.Reserve(bytes);
   }
   builder.Finish();
   static std::atomic<std::uint64_t> loads{0};
@@ -572,11 +615,6 @@ void TTableFile::Load(std::string name, Source& source) {
 void TTableFile::LoadFromBytes(std::string name, std::string_view bytes) {
   BytesSource source(bytes);
   Load(std::move(name), source);
-}
-
-bool TTableFile::HasHighBytes() const {
-  return std::any_of(text_.begin(), text_.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 std::string TablePath(const std::string& dir, const std::string& file) {

@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/dice.h"
@@ -54,9 +57,20 @@ class TRow;
 // load (the fields of every line that holds a TAB, the first header line of every table number,
 // where each table's rows begin and end).
 //
-// The lines are kept back to back in one text, without their line ends; a line costs one byte
-// beyond its text, and a line with TABs a further 4 bytes and 3 bytes for each of its fields
-// (where the field ends, and its number, read once at load).
+// Each line is kept as one record, the records back to back: a line without a TAB as its length
+// byte and its text; a line with T TABs as 0x80 | T, where each of its T + 1 parts ends (the
+// TABs, then its length), the parts read with the number rule (two bytes each, unaligned), and
+// its text. A line costs one byte beyond its text, and a line with TABs 3 T + 4 bytes. Where a
+// record begins is kept for every kBlock-th line; the records between are stepped over.
+//
+// The limits of this layout: a line holds at most 127 characters (longer ones are cut as they
+// are read), so a part's end fits a byte; records are placed by 32-bit offsets, far more than a
+// file within kTableFileLimit needs (at most 4.5 bytes a byte of file, for lines of one TAB);
+// a step keeps its line as 16 bits above the table's header, so a table's rows are found at load
+// within 65,535 lines of it, and a longer table is read row by row. The steps and key-to-row
+// tables are kept only while the whole stays within three times the file's size (or 1 MiB above
+// the lines, for a small file); the lines alone take about twice a file of rows of a few fields,
+// and more for lines made mostly of TABs.
 class TTableFile {
  public:
   // What a line is, as a row.
@@ -71,8 +85,8 @@ class TTableFile {
 
   // The file's name as given to LoadTableFile, for messages.
   [[nodiscard]] const std::string& Name() const { return name_; }
-  [[nodiscard]] bool Empty() const { return lines_.empty(); }
-  [[nodiscard]] int LineCount() const { return static_cast<int>(lines_.size()); }
+  [[nodiscard]] bool Empty() const { return line_count_ == 0; }
+  [[nodiscard]] int LineCount() const { return line_count_; }
   // Line i, 0-based (line 0 is the file's first line).
   [[nodiscard]] TLineView Line(int i) const;
   [[nodiscard]] RowInfo Row(int i) const;
@@ -88,7 +102,7 @@ class TTableFile {
   // Fills the table file from the bytes of a file (used by LoadTableFile; tests use it directly).
   void LoadFromBytes(std::string name, std::string_view bytes);
   // True when a line of the file holds a byte above 127 (a letter of Windows-1252).
-  [[nodiscard]] bool HasHighBytes() const;
+  [[nodiscard]] bool HasHighBytes() const { return high_bytes_; }
   // A number that each load gives the file, never the same twice in a process (0: never
   // loaded): what is worked out from a file elsewhere knows by it which load it belongs to.
   [[nodiscard]] std::uint64_t LoadSerial() const { return serial_; }
@@ -106,19 +120,6 @@ class TTableFile {
   friend void LoadTableFile(const std::string& path, TTableFile& table);
   class Builder;
 
-  // Where a line begins in text_, and how many lines before it hold a TAB.
-  struct Place {
-    std::uint32_t Text = 0;
-    std::uint32_t Tabbed = 0;
-  };
-  // A row that a lookup may reach, found at load, with what a TRow of it holds.
-  struct Step {
-    std::int32_t Line = 0;
-    std::uint32_t Text = 0;  // where it begins in text_
-    std::uint32_t Part = 0;  // its first part in ends_ and ints_
-    std::uint8_t Length = 0;
-    std::uint8_t Parts = 0;  // 0 when the line has no TAB
-  };
   // What is worked out at load for one table number.
   struct TableInfo {
     std::int32_t Header = 0;
@@ -127,39 +128,70 @@ class TTableFile {
     // table holds its roll on (the text before its first TAB, read as dice).
     bool FirstIsRow = false;
     std::int16_t FirstThreshold = 0;
-    Step FirstRow;
+    std::uint32_t FirstRecord = 0;
     TDice Roll;
     // The rows from the line after the roll line on, until the first line that is no row
     // (RunEnd): of them, the lines whose threshold is higher than all before them, Count of
-    // them from First on in steps_. Without them (Stepped false) lookups walk the lines.
+    // them from First on in the steps. Without them (Stepped false) lookups walk the lines.
     bool Stepped = false;
     std::uint32_t First = 0;
     std::uint32_t Count = 0;
     std::int32_t RunEnd = 0;
     // The key-to-row table: for every value from the first step's threshold up to the last
     // one's, the index of the step it reaches (from Keys on in keys_). Without it (KeyCount 0)
-    // the steps are halved.
+    // the steps' thresholds, from Thresholds on in step_thresholds_, are halved.
     std::uint32_t Keys = 0;
     std::uint32_t KeyCount = 0;
     std::int16_t KeyLow = 0;  // the first step's threshold
+    std::uint32_t Thresholds = 0;
   };
 
-  [[nodiscard]] Place PlaceOf(int i) const;
-  [[nodiscard]] Step StepOf(int i, Place at) const;
-  [[nodiscard]] bool HasTab(int i) const {
-    return (lines_[static_cast<std::size_t>(i)] & kHasTab) != 0;
+  // A row that a lookup may reach: where its record begins, and its line less the table's
+  // header line. Six bytes, unaligned.
+  struct [[gnu::packed]] Step {
+    std::uint32_t Record = 0;
+    std::uint16_t Line = 0;
+  };
+  static_assert(sizeof(Step) == 6);
+  static constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
+
+  // Storage whose growth leaves its new bytes unset: every byte of the records is written once.
+  template <typename T>
+  struct TUnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = TUnsetAllocator<U>;
+    };
+    TUnsetAllocator() = default;
+    template <typename U>
+    explicit TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  // Where line i's record begins in records_.
+  [[nodiscard]] std::uint32_t RecordOf(int i) const;
+  [[nodiscard]] std::uint32_t RecordSize(std::uint32_t at) const {
+    const std::uint8_t head = records_[at];
+    if ((head & kHasTab) == 0) return 1u + head;
+    const std::uint32_t tabs = head & kTabMask;
+    return 3 * tabs + 4 + records_[at + 1 + tabs];
   }
-  [[nodiscard]] int LengthOf(int i) const {
-    return lines_[static_cast<std::size_t>(i)] & kLengthMask;
-  }
-  // The step that the key-to-row table gives for a value, or nullptr where it gives none (no
+  [[nodiscard]] std::string_view TextAt(std::uint32_t at) const;
+  // The step that the key-to-row table gives for a value, or kNoStep where it gives none (no
   // table, or a value above every threshold: the search decides).
-  [[nodiscard]] const Step* KeyedStep(const TableInfo& t, std::int32_t value) const {
+  [[nodiscard]] std::uint32_t KeyedStep(const TableInfo& t, std::int32_t value) const {
     const std::int32_t d = value - t.KeyLow;
-    if (t.KeyCount == 0 || d >= static_cast<std::int32_t>(t.KeyCount)) return nullptr;
-    const std::uint32_t step = d <= 0 ? 0u : keys_[t.Keys + static_cast<std::uint32_t>(d)];
-    return &steps_[t.First + step];
+    if (t.KeyCount == 0 || d >= static_cast<std::int32_t>(t.KeyCount)) return kNoStep;
+    return t.First + (d <= 0 ? 0u : keys_[t.Keys + static_cast<std::uint32_t>(d)]);
   }
+  [[nodiscard]] TRow StepRow(const TableInfo& t, std::uint32_t step) const;
   [[nodiscard]] const TableInfo* Table(std::int16_t table) const {
     const auto slot = static_cast<std::size_t>(table - low_);
     if (slot >= slots_.size() || slots_[slot] < 0) return nullptr;
@@ -168,24 +200,25 @@ class TTableFile {
   void Load(std::string name, Source& source);
 
   static constexpr std::uint8_t kHasTab = 0x80;
-  static constexpr std::uint8_t kLengthMask = 0x7F;
-  static constexpr int kBlock = 8;  // a Place is kept for every kBlock-th line
+  static constexpr std::uint8_t kTabMask = 0x7F;
+  static constexpr int kBlock = 4;  // where a record begins is kept for every kBlock-th line
 
   std::string name_;
   std::uint64_t serial_ = 0;
-  std::string text_;                   // the lines back to back, without line ends
-  std::vector<std::uint8_t> lines_;    // per line: its length, and kHasTab when it has a TAB
-  std::vector<Place> blocks_;          // the Place of lines 0, kBlock, 2 kBlock, ...
-  std::vector<std::uint32_t> fields_;  // per line with a TAB, and one more: its first part
-  std::vector<std::uint8_t> ends_;     // per part of such a line: where it ends
-  std::vector<std::int16_t> ints_;     // and the part read with the number rule
+  int line_count_ = 0;
+  // The lines' records back to back, and one byte more, so that the first two bytes of a
+  // record can always be read.
+  std::vector<std::uint8_t, TUnsetAllocator<std::uint8_t>> records_;
+  bool high_bytes_ = false;
+  std::vector<std::uint32_t> blocks_;  // where the records of lines 0, kBlock, 2 kBlock... begin
   // The index in tables_ of every table number from low_ on, or -1.
   std::int32_t low_ = 0;
   std::vector<std::int32_t> slots_;
-  std::vector<std::int16_t> order_;            // the table numbers in file order
-  std::vector<TableInfo> tables_;              // in the same order
-  std::vector<Step> steps_;                    // the steps of all tables, table after table
-  std::vector<std::int16_t> step_thresholds_;  // and their thresholds
+  std::vector<std::int16_t> order_;  // the table numbers in file order
+  std::vector<TableInfo> tables_;    // in the same order
+  // The steps of all tables, table after table.
+  std::vector<Step> steps_;
+  std::vector<std::int16_t> step_thresholds_;  // the thresholds of the steps of unkeyed tables
   std::vector<std::uint16_t> keys_;            // the key-to-row tables, table after table
 };
 
@@ -198,7 +231,7 @@ std::string TablePath(const std::string& dir, const std::string& file);
 
 // The largest table file the program reads: 64 MiB, some 500 times the eight shipped files
 // together and more than any table the rules can count (a list holds at most 32,767 names), yet
-// small enough that a file of short rows loads in a few hundred megabytes.
+// small enough that a file of short rows loads in about 200 MB.
 inline constexpr std::uint64_t kTableFileLimit = std::uint64_t{64} << 20;
 
 // Reads a file whole into a table file. A missing or unreadable file raises RunError (2 when the
@@ -229,8 +262,8 @@ class TRow {
   }
   // The field read with the number rule (read once, at load).
   [[nodiscard]] std::int16_t Int(int n) const {
-    if (n <= 0) return n == 0 && parts_ > 3 ? ints_[2] : std::int16_t{0};
-    return n + 1 < parts_ ? ints_[n + 1] : std::int16_t{0};
+    if (n <= 0) return n == 0 && parts_ > 3 ? PartInt(2) : std::int16_t{0};
+    return n + 1 < parts_ ? PartInt(n + 1) : std::int16_t{0};
   }
   // The 0-based index of the row's line in the file.
   [[nodiscard]] int LineIndex() const { return line_; }
@@ -240,26 +273,44 @@ class TRow {
   friend struct TLookups;
   friend TRow RollRow(const TTableFile& file, std::int16_t table);
   friend TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key);
-  TRow(const TTableFile& file, const TTableFile::Step& step)
-      : text_(file.text_.data() + step.Text),
-        ends_(step.Parts == 0 ? nullptr : file.ends_.data() + step.Part),
-        ints_(step.Parts == 0 ? nullptr : file.ints_.data() + step.Part),
-        line_(step.Line),
-        length_(step.Length),
-        parts_(step.Parts) {}
+  // The line whose record begins at `record`.
+  TRow(const TTableFile& file, std::uint32_t record, int line) : line_(line) {
+    const std::uint8_t* at = file.records_.data() + record;
+    const std::uint8_t head = *at;
+    if ((head & TTableFile::kHasTab) == 0) {
+      text_ = reinterpret_cast<const char*>(at + 1);
+      length_ = head;
+      return;
+    }
+    const unsigned tabs = head & TTableFile::kTabMask;
+    ends_ = at + 1;
+    length_ = ends_[tabs];
+    text_ = reinterpret_cast<const char*>(at + 3 * tabs + 4);
+    parts_ = static_cast<std::uint8_t>(tabs + 1);
+  }
   // The k-th TAB-separated part of the line, from 0.
   [[nodiscard]] std::string_view Part(int k) const {
     const std::size_t begin = k == 0 ? 0u : ends_[k - 1] + 1u;
     return {text_ + begin, ends_[k] - begin};
   }
+  [[nodiscard]] std::int16_t PartInt(int k) const {
+    std::int16_t value;
+    std::memcpy(&value, ends_ + parts_ + 2 * k, sizeof value);
+    return value;
+  }
 
   const char* text_ = nullptr;
-  const std::uint8_t* ends_ = nullptr;  // where each part ends; none when the line has no TAB
-  const std::int16_t* ints_ = nullptr;  // and each part read with the number rule
+  // Where each part ends, and after them the parts' numbers; none when the line has no TAB.
+  const std::uint8_t* ends_ = nullptr;
   int line_ = 0;
   std::uint8_t length_ = 0;
   std::uint8_t parts_ = 0;  // the number of parts when the line has a TAB, else 0
 };
+
+inline TRow TTableFile::StepRow(const TableInfo& t, std::uint32_t step) const {
+  const Step& s = steps_[step];
+  return TRow(*this, s.Record, t.Header + s.Line);
+}
 
 // The row that a given roll of the table reaches: RollRow without the dice.
 TRow RollRowFor(const TTableFile& file, std::int16_t table, std::int16_t roll);
@@ -277,14 +328,16 @@ inline TRow RollRow(const TTableFile& file, std::int16_t table) {
   const TTableFile::TableInfo* t = file.Table(table);
   if (t == nullptr || t->Header + 1 >= file.LineCount()) return SearchRolledRow(file, table);
   const std::int16_t roll = EvalDice(t->Roll);
-  if (const TTableFile::Step* step = file.KeyedStep(*t, roll)) return TRow(file, *step);
+  const std::uint32_t step = file.KeyedStep(*t, roll);
+  if (step != TTableFile::kNoStep) return file.StepRow(*t, step);
   return RollRowFor(file, table, roll);
 }
 inline TRow LookupRow(const TTableFile& file, std::int16_t table, std::int16_t key) {
   const TTableFile::TableInfo* t = file.Table(table);
   if (t != nullptr && t->FirstIsRow) {
-    if (t->FirstThreshold >= key) return TRow(file, t->FirstRow);
-    if (const TTableFile::Step* step = file.KeyedStep(*t, key)) return TRow(file, *step);
+    if (t->FirstThreshold >= key) return TRow(file, t->FirstRecord, t->Header + 1);
+    const std::uint32_t step = file.KeyedStep(*t, key);
+    if (step != TTableFile::kNoStep) return file.StepRow(*t, step);
   }
   return SearchRow(file, table, key);
 }

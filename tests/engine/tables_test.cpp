@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <random>
@@ -374,6 +375,110 @@ TEST(TRow, InPlaceFieldsAgreeWithTheCopiedTexts) {
         ASSERT_EQ(f.LineInt(row.LineIndex(), k), TextToInt(field.view()));
       }
     }
+  }
+}
+
+// Every line, its fields and what it is as a row, read again from its text.
+void ExpectLinesReadAsTheirText(const TTableFile& f, const std::vector<std::string>& lines) {
+  ASSERT_EQ(f.LineCount(), static_cast<int>(lines.size()));
+  for (int i = 0; i < f.LineCount(); ++i) {
+    const std::string& text = lines[static_cast<std::size_t>(i)];
+    ASSERT_EQ(f.Line(i).view(), text) << "line " << i;
+    const auto tabs = static_cast<int>(std::count(text.begin(), text.end(), '\t'));
+    for (int k = 0; k <= tabs + 2; ++k) {
+      const Text field = GetField(text, static_cast<std::uint8_t>(k));
+      ASSERT_EQ(f.LineField(i, k), field.view()) << "line " << i << " field " << k;
+      ASSERT_EQ(f.LineInt(i, k), TextToInt(field.view())) << "line " << i << " field " << k;
+    }
+    const TTableFile::RowInfo row = f.Row(i);
+    ASSERT_EQ(row.TabCount, tabs) << "line " << i;
+    ASSERT_EQ(row.IsRow, tabs >= 2) << "line " << i;
+    ASSERT_EQ(row.FirstTab, std::min(text.find('\t'), text.size())) << "line " << i;
+    if (row.IsRow) {
+      ASSERT_EQ(row.Threshold, TextToInt(GetField(text, 2).view())) << "line " << i;
+      ASSERT_EQ(row.ResultStart, text.find('\t', text.find('\t') + 1) + 1) << "line " << i;
+    }
+  }
+}
+
+TEST(TTableFile, LinesOfEveryShapeReadBackWhereverTheyLie) {
+  // The widest lines a record holds (127 characters, all or none of them TABs, numbers at both
+  // ends of their range), lines cut from longer ones (past 255 and 65,535 bytes, inside a field),
+  // and empty lines, in an order that puts each shape at every place of a block of lines.
+  const std::string wide_row = [] {
+    std::string r = "-32768\t32767\t$7FFF";
+    while (r.size() + 4 <= 127) r += "\t" + std::to_string(r.size() % 1000);
+    return r + std::string(127 - r.size(), '9');
+  }();
+  std::string cut_row = "x\t12\t";
+  while (cut_row.size() < 70'000) cut_row += "123\t";
+  const std::vector<std::string> shapes = {
+      std::string(127, '\t'),
+      wide_row,
+      "",
+      "plain text",
+      "\t",
+      std::string(126, 'a') + "\t",
+      "\t" + std::string(126, '7'),
+      cut_row.substr(0, 300),
+      cut_row,
+      std::string(70'000, 'z'),
+      "<7>\t3\theader row",
+  };
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 13 * static_cast<int>(shapes.size()); ++i) {
+    const std::string& shape = shapes[static_cast<std::size_t>((i * 5) % shapes.size())];
+    bytes += shape + "\r\n";
+    lines.push_back(shape.substr(0, 127));
+  }
+  TTableFile f;
+  f.LoadFromBytes("W.TBL", bytes);
+  ExpectLinesReadAsTheirText(f, lines);
+}
+
+TEST(LookupTable, ATableOfMoreThan65535RowsIsSearchedToItsEnd) {
+  // The rows of a table are found at load within 65,535 lines of its header; past them the
+  // table is read row by row, with the same answers.
+  std::string bytes = "comment\r\n<1> long\r\nd6\t0\troll line\r\n";
+  constexpr int kRows = 70'000;
+  for (int r = 1; r <= kRows; ++r) {
+    bytes += "r\t" + std::to_string(r / 3) + "\t" + std::to_string(r) + "\r\n";
+  }
+  bytes += "[END]\r\n<2> short\r\na\t1\tone\r\nb\t2\ttwo\r\n[END]\r\n";
+  TTableFile f;
+  f.LoadFromBytes("B.TBL", bytes);
+  for (const int key : {-1, 0, 1, 2, 21'844, 21'845, 21'846, 23'333, 23'334, 23'335}) {
+    const auto k = static_cast<std::int16_t>(key);
+    ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, 1, k); }), ScanForRow(f, 2, key)) << key;
+    ASSERT_EQ(LineOrFailure([&] { return RollRowFor(f, 1, k); }), ScanForRow(f, 3, key)) << key;
+  }
+  EXPECT_EQ(LookupTable(f, 1, 23'333), "69999");
+  EXPECT_EQ(LookupTable(f, 2, 2), "two");
+}
+
+TEST(LookupTable, TablesPastWhatTheFileMayHoldForThemAgreeWithTheScan) {
+  // Rows of rising thresholds with a lone CR at their ends: what a lookup may reach would take
+  // more than three times the file, so that the later tables are searched without it.
+  std::string bytes = "comment\r";
+  constexpr int kTableCount = 300;
+  for (int t = 1; t <= kTableCount; ++t) {
+    bytes += "<" + std::to_string(t) + ">\r1d1000\r";
+    for (int r = 1; r <= 1000; ++r) bytes += "x\t" + std::to_string(r) + "\tr\r";
+  }
+  TTableFile f;
+  f.LoadFromBytes("M.TBL", bytes);
+  for (const int table : {1, 2, kTableCount / 2, kTableCount - 1, kTableCount}) {
+    const auto n = static_cast<std::int16_t>(table);
+    const int h = f.FindHeader(n);
+    for (const int key : {-5, 0, 1, 2, 500, 999, 1000, 1001}) {
+      const auto k = static_cast<std::int16_t>(key);
+      ASSERT_EQ(LineOrFailure([&] { return LookupRow(f, n, k); }), ScanForRow(f, h + 1, key))
+          << "table " << table << " key " << key;
+      ASSERT_EQ(LineOrFailure([&] { return RollRowFor(f, n, k); }), ScanForRow(f, h + 2, key))
+          << "table " << table << " roll " << key;
+    }
+    EXPECT_EQ(RollOnTable(f, n), "r");
   }
 }
 
