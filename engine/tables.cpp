@@ -543,7 +543,7 @@ std::string_view TTableFile::TextAt(std::uint32_t at) const {
   const std::uint8_t head = records_[at];
   if ((head & kHasTab) == 0) return {reinterpret_cast<const char*>(records_.data() + at + 1), head};
   const std::uint32_t tabs = head & kTabMask;
-  return {reinterpret_cast<const char*>(records_.data() + at + 3 * tabs + 4),
+  return {reinterpret_cast<const char*>(records_.data() + at + 3 * std::size_t{tabs} + 4),
           records_[at + 1 + tabs]};
 }
 

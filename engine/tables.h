@@ -285,7 +285,7 @@ class TRow {
     const unsigned tabs = head & TTableFile::kTabMask;
     ends_ = at + 1;
     length_ = ends_[tabs];
-    text_ = reinterpret_cast<const char*>(at + 3 * tabs + 4);
+    text_ = reinterpret_cast<const char*>(at + (3 * std::size_t{tabs} + 4));
     parts_ = static_cast<std::uint8_t>(tabs + 1);
   }
   // The k-th TAB-separated part of the line, from 0.
@@ -295,7 +295,7 @@ class TRow {
   }
   [[nodiscard]] std::int16_t PartInt(int k) const {
     std::int16_t value;
-    std::memcpy(&value, ends_ + parts_ + 2 * k, sizeof value);
+    std::memcpy(&value, ends_ + parts_ + 2 * static_cast<std::ptrdiff_t>(k), sizeof value);
     return value;
   }
 

@@ -152,9 +152,15 @@ std::string SeedText(const TCharacterRecord& record, std::string_view more) {
   if (c.Race == 0 || c.Line == 0 || c.Position == 0) return text;
   text += " (--race " + std::to_string(c.Race) + " --classes " + std::to_string(c.Line) +
           " --level " + std::to_string(c.Position);
-  if (record.Sex != TSex::kNone) text += " --sex " + std::string(SexText(record.Sex));
+  if (record.Sex != TSex::kNone) {
+    text += " --sex ";
+    text += SexText(record.Sex);
+  }
   if (record.Rules == TRules::kBook) text += " --rules book";
-  if (!more.empty()) text += " " + std::string(more);
+  if (!more.empty()) {
+    text += ' ';
+    text += more;
+  }
   return text + ")";
 }
 

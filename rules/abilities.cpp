@@ -21,7 +21,7 @@ constexpr std::int8_t TAbilities::*kScores[8] = {
 constexpr int kScoreValues = 256;  // an 8-bit score: -128 to 127
 
 std::size_t FigureIndex(int ability, std::int8_t score) {
-  return static_cast<std::size_t>(ability * kScoreValues + 128 + score);
+  return static_cast<std::size_t>(ability) * kScoreValues + static_cast<std::size_t>(128 + score);
 }
 
 // What the ability line shows beside a score of an ability, from the row the score reaches.
@@ -243,7 +243,8 @@ struct TScoreText {
 constexpr auto kScoreTexts = [] {
   std::array<TScoreText, kScoreValues> texts{};
   for (int score = -128; score < 128; ++score) {
-    TScoreText& t = texts[static_cast<std::size_t>(128 + score)];
+    const int at = 128 + score;
+    TScoreText& t = texts[static_cast<std::size_t>(at)];
     int v = score;
     std::uint8_t n = 0;
     if (v < 0) {

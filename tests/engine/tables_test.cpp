@@ -428,7 +428,7 @@ TEST(TTableFile, LinesOfEveryShapeReadBackWhereverTheyLie) {
   std::string bytes;
   std::vector<std::string> lines;
   for (int i = 0; i < 13 * static_cast<int>(shapes.size()); ++i) {
-    const std::string& shape = shapes[static_cast<std::size_t>((i * 5) % shapes.size())];
+    const std::string& shape = shapes[static_cast<std::size_t>(i) * 5 % shapes.size()];
     bytes += shape + "\r\n";
     lines.push_back(shape.substr(0, 127));
   }

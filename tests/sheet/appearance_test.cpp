@@ -84,6 +84,8 @@ TEST_F(Appearance, SentenceIsCutAt255) {
 // The appearance tables read at load (ReadAppearanceTables) give the words, the errors and the
 // draws that rolling on the file gives, for every race and sex, in tables made to be awkward.
 TEST_F(Appearance, TablesReadAtLoadDrawAsTheFile) {
+  // Each case is one table text, its lines literals joined without commas.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const std::string cases[] = {
       "",  // the fixture's own tables
       "<701> build\nd4\nr\t1\ttall\t1-3,female\nr\t2\tshort\nr\t4\tstout\tmale\n"
@@ -98,6 +100,7 @@ TEST_F(Appearance, TablesReadAtLoadDrawAsTheFile) {
       // Every word barred for a female.
       "<701> build\n1d2\nr\t1\ta\tfemale\nr\t2\tb\t1-18,female\n",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   auto outcome = [](const TTableSet& set, std::uint8_t race, TSex sex, std::uint32_t seed) {
     SetRandomSeed(seed);
     std::string what;
