@@ -316,14 +316,18 @@ struct TSheetRun {
 // cost less than a call of memcpy.
 [[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, std::size_t n) {
   // A length known where the copy is inlined (a literal) needs no look at it.
-  if (__builtin_constant_p(n) || n > 16) {
+  // The long copy comes after the fixed-size ones: first, it draws GCC's bounds warnings for
+  // short pieces whose length is known where the copy is inlined.
+  if (__builtin_constant_p(n)) {  // NOLINT(bugprone-branch-clone): the same call, known length
     std::memcpy(to, from, n);
-  } else if (n >= 8) {
+  } else if (n >= 8 && n <= 16) {
     std::memcpy(to, from, 8);
     std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
+  } else if (n >= 4 && n < 8) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
   } else {
     for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
   }
