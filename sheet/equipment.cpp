@@ -315,14 +315,19 @@ void WorkOutWeaponPermits(TTableSet& set) {
     std::vector<std::uint16_t>& by_key = set.WeaponKeyClasses[t];
     by_key.assign(static_cast<std::size_t>(kWeaponTableKeys[t]) + 1, 0);
     try {
+      // Runs of keys reach one row: its classes are read once for the run.
+      int row_line = -1;
+      std::uint16_t row_bits = 0;
       for (std::int16_t key = 1; key <= kWeaponTableKeys[t]; ++key) {
         const TRow row = LookupRow(set.GearFile, kWeaponTables[t], key);
-        for (std::uint8_t c = 1; c <= kClassCount; ++c) {
-          if (WeaponPermits(row, c)) {
-            auto& bits = by_key[static_cast<std::size_t>(key)];
-            bits = static_cast<std::uint16_t>(bits | 1u << c);
+        if (row.LineIndex() != row_line) {
+          row_line = row.LineIndex();
+          row_bits = 0;
+          for (std::uint8_t c = 1; c <= kClassCount; ++c) {
+            if (WeaponPermits(row, c)) row_bits = static_cast<std::uint16_t>(row_bits | 1u << c);
           }
         }
+        by_key[static_cast<std::size_t>(key)] = row_bits;
       }
     } catch (const TableDataError&) {
       // A table that cannot be read whole is read at each draw, which reports it.
