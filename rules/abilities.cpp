@@ -269,13 +269,10 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
   return r;
 }
 
-void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
-  // Every ability's row is looked up, shown or not, so that a table the line needs is missed
-  // alike for every character.
-  TScoreFigures read[8];
-  const TScoreFigures* figures[8];
-  const bool loaded = HasAbilityFigures(set);
-  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
+namespace {
+
+// The record of the scores from the figures of each ability's score.
+void PutFigures(const TAbilities& a, const TScoreFigures* const* figures, TAbilitiesRecord& r) {
   r.Scores[0].Score = 0;
   r.Scores[0].Adjustment.clear();
   for (int k = 1; k < 8; ++k) {
@@ -285,6 +282,31 @@ void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesReco
     r.Scores[k].Adjustment = figures[from]->Adjustment;
   }
   r.StrPercent = a.StrPercent;
+}
+
+// DescribeAbilities where a score is not among those read at load: every score is looked up
+// in turn, the first that has no row failing.
+[[gnu::noinline]] void DescribeReadingRows(const TTableSet& set, bool loaded, const TAbilities& a,
+                                           TAbilitiesRecord& r) {
+  TScoreFigures read[8];
+  const TScoreFigures* figures[8];
+  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
+  PutFigures(a, figures, r);
+}
+
+}  // namespace
+
+void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
+  // Every ability's row is looked up, shown or not, so that a table the line needs is missed
+  // alike for every character.
+  const bool loaded = HasAbilityFigures(set);
+  if (!loaded) return DescribeReadingRows(set, loaded, a, r);
+  const TScoreFigures* figures[8];
+  for (int k = 0; k < 8; ++k) {
+    figures[k] = &set.AbilityFigures[FigureIndex(k, a[k])];
+    if (!figures[k]->Found) return DescribeReadingRows(set, loaded, a, r);
+  }
+  PutFigures(a, figures, r);
 }
 
 namespace {
