@@ -105,47 +105,56 @@ TScoreLimits ReadScoreLimits(const TRow& row) {
   return l;
 }
 
+// The limits of a race or a class as read at load; null where the set has none for the key.
+const TScoreLimits* LoadedLimits(const TTableSet& set, bool loaded, std::int16_t table, int key) {
+  if (!loaded) return nullptr;
+  const TScoreLimits* l = nullptr;
+  if (table == 111 && key >= 1 && key <= kRaceCount) l = &set.RaceLimits[key];
+  if (table == 112 && key >= 1 && key <= kClassCount) l = &set.ClassLimits[key];
+  return l != nullptr && l->Found ? l : nullptr;
+}
+
 // The limits of a race or a class as read at load, or read now (failing as a lookup fails)
 // where the set has none for the key.
-const TScoreLimits& LimitsOf(const TTableSet& set, std::int16_t table, int key,
+const TScoreLimits& LimitsOf(const TTableSet& set, bool loaded, std::int16_t table, int key,
                              TScoreLimits& read) {
-  if (HasAbilityFigures(set)) {
-    const TScoreLimits* l = nullptr;
-    if (table == 111 && key >= 1 && key <= kRaceCount) l = &set.RaceLimits[key];
-    if (table == 112 && key >= 1 && key <= kClassCount) l = &set.ClassLimits[key];
-    if (l != nullptr && l->Found) return *l;
-  }
+  if (const TScoreLimits* l = LoadedLimits(set, loaded, table, key)) return *l;
   read = ReadScoreLimits(LookupRow(set.AbilityFile, table, static_cast<std::int16_t>(key)));
   return read;
 }
 
+// The scores worked on by index (0 StrPercent to 7 Cms), each held in 8 bits as TAbilities
+// holds it; an int each so that the rules below need no loads and stores of single bytes.
+using TScores = std::array<int, 8>;
+
 // Holds score k within the limits: first up to the minimum, then down to the maximum, so the
 // maximum wins when the two conflict.
-void ApplyLimits(TAbilities& a, const TScoreLimits& l) {
+void ApplyLimits(TScores& a, const TScoreLimits& l) {
   for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    if (a[k] < l.Minimum[k]) a[k] = Wrap8(l.Minimum[k]);
-    if (a[k] > l.Maximum[k]) a[k] = Wrap8(l.Maximum[k]);
+    int v = a[k];
+    v = v < l.Minimum[k] ? Wrap8(l.Minimum[k]) : v;
+    v = v > l.Maximum[k] ? Wrap8(l.Maximum[k]) : v;
+    a[k] = v;
   }
 }
 
-void ApplyAdjustments(TAbilities& a, const TScoreLimits& l) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) a[k] = Wrap8(a[k] + l.Adjustment[k]);
+// The adjustments of the race and the classes: each taken to 8 bits as it is added, which is
+// the sum taken to 8 bits once.
+void ApplyAdjustments(TScores& a, const TScoreLimits& race_row,
+                      const TScoreLimits* const* class_rows, int n) {
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
+    int sum = a[k] + race_row.Adjustment[k];
+    for (int i = 0; i < n; ++i) sum += class_rows[i]->Adjustment[k];
+    a[k] = Wrap8(sum);
+  }
 }
 
-}  // namespace
-
-std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
-std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
-
-void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                   TAbilities& a) {
-  const int n = ClassCount(classes);
-  TScoreLimits read[4];
-  const TScoreLimits* class_rows[3];
-  for (int i = 0; i < n; ++i) class_rows[i] = &LimitsOf(set, 112, classes[i].ClassNo, read[i]);
-  const TScoreLimits& race_row = LimitsOf(set, 111, race, read[3]);
+// The rolls and the rules applied to them, once the race's and the classes' rows are at hand.
+void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, int n,
+                const TScoreLimits& race_row, const TScoreLimits* const* class_rows,
+                TAbilities& into) {
   const bool warrior = HasWarriorClass(classes, n);
-
+  TScores a{};
   for (int k = 1; k <= 7; ++k) {
     int score = Random(6);
     score += Random(6);
@@ -158,21 +167,66 @@ void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& 
     const int k = Random(6) + 1;
     a[k] = Wrap8(a[k] + 1);
   }
-  ApplyAdjustments(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyAdjustments(a, *class_rows[i]);
+  ApplyAdjustments(a, race_row, class_rows, n);
   ApplyLimits(a, race_row);
   for (int i = 0; i < n; ++i) ApplyLimits(a, *class_rows[i]);
 
-  a.StrPercent = 0;
-  if (warrior && a.Str == 18) {
+  if (warrior && a[1] == 18) {
     int percent = Random(100) + 1;
     const std::int16_t cap = race_row.StrengthPercentCap;
     if (percent > cap) percent = cap;
-    a.StrPercent = Wrap8(percent);
+    a[0] = Wrap8(percent);
   }
-  TScoreFigures charisma;
-  a.Cms = Wrap8(a.Cms + race_row.Comeliness +
-                FiguresOf(set, HasAbilityFigures(set), 6, a.Chr, charisma).Comeliness);
+  const auto chr = static_cast<std::int8_t>(a[6]);
+  const TScoreFigures* charisma = nullptr;
+  if (loaded) {
+    charisma = &set.AbilityFigures[FigureIndex(6, chr)];
+    if (!charisma->Found) charisma = nullptr;
+  }
+  const std::int16_t chr_comeliness =
+      charisma != nullptr ? charisma->Comeliness : LookUpScoreFigures(set, 6, chr).Comeliness;
+  a[7] = Wrap8(a[7] + race_row.Comeliness + chr_comeliness);
+  into.StrPercent = static_cast<std::int8_t>(a[0]);
+  into.Str = static_cast<std::int8_t>(a[1]);
+  into.Int = static_cast<std::int8_t>(a[2]);
+  into.Wis = static_cast<std::int8_t>(a[3]);
+  into.Dex = static_cast<std::int8_t>(a[4]);
+  into.Con = static_cast<std::int8_t>(a[5]);
+  into.Chr = static_cast<std::int8_t>(a[6]);
+  into.Cms = static_cast<std::int8_t>(a[7]);
+}
+
+// RollAbilities where a row is not among those read at load: every row is read now, in the
+// order of the lookups, before anything is rolled.
+[[gnu::noinline]] void RollAbilitiesReadingRows(const TTableSet& set, bool loaded,
+                                                std::uint8_t race, const TClassLevels& classes,
+                                                int n, TAbilities& a) {
+  TScoreLimits read[4];
+  const TScoreLimits* class_rows[3];
+  for (int i = 0; i < n; ++i) {
+    class_rows[i] = &LimitsOf(set, loaded, 112, classes[i].ClassNo, read[i]);
+  }
+  const TScoreLimits& race_row = LimitsOf(set, loaded, 111, race, read[3]);
+  RollScores(set, loaded, classes, n, race_row, class_rows, a);
+}
+
+}  // namespace
+
+std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
+std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
+
+void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                   TAbilities& a) {
+  const int n = ClassCount(classes);
+  const bool loaded = HasAbilityFigures(set);
+  const TScoreLimits* class_rows[3];
+  for (int i = 0; i < n; ++i) {
+    class_rows[i] = LoadedLimits(set, loaded, 112, classes[i].ClassNo);
+    if (class_rows[i] == nullptr) return RollAbilitiesReadingRows(set, loaded, race, classes, n, a);
+  }
+  const TScoreLimits* race_row = LoadedLimits(set, loaded, 111, race);
+  if (race_row == nullptr) return RollAbilitiesReadingRows(set, loaded, race, classes, n, a);
+  RollScores(set, loaded, classes, n, *race_row, class_rows, a);
 }
 
 Text StrengthPercentText(std::int8_t percent) {
@@ -215,13 +269,10 @@ TAbilitiesRecord DescribeAbilities(const TTableSet& set, const TAbilities& a) {
   return r;
 }
 
-void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
-  // Every ability's row is looked up, shown or not, so that a table the line needs is missed
-  // alike for every character.
-  TScoreFigures read[8];
-  const TScoreFigures* figures[8];
-  const bool loaded = HasAbilityFigures(set);
-  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
+namespace {
+
+// The record of the scores from the figures of each ability's score.
+void PutFigures(const TAbilities& a, const TScoreFigures* const* figures, TAbilitiesRecord& r) {
   r.Scores[0].Score = 0;
   r.Scores[0].Adjustment.clear();
   for (int k = 1; k < 8; ++k) {
@@ -231,6 +282,31 @@ void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesReco
     r.Scores[k].Adjustment = figures[from]->Adjustment;
   }
   r.StrPercent = a.StrPercent;
+}
+
+// DescribeAbilities where a score is not among those read at load: every score is looked up
+// in turn, the first that has no row failing.
+[[gnu::noinline]] void DescribeReadingRows(const TTableSet& set, bool loaded, const TAbilities& a,
+                                           TAbilitiesRecord& r) {
+  TScoreFigures read[8];
+  const TScoreFigures* figures[8];
+  for (int k = 0; k < 8; ++k) figures[k] = &FiguresOf(set, loaded, k, a[k], read[k]);
+  PutFigures(a, figures, r);
+}
+
+}  // namespace
+
+void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesRecord& r) {
+  // Every ability's row is looked up, shown or not, so that a table the line needs is missed
+  // alike for every character.
+  const bool loaded = HasAbilityFigures(set);
+  if (!loaded) return DescribeReadingRows(set, loaded, a, r);
+  const TScoreFigures* figures[8];
+  for (int k = 0; k < 8; ++k) {
+    figures[k] = &set.AbilityFigures[FigureIndex(k, a[k])];
+    if (!figures[k]->Found) return DescribeReadingRows(set, loaded, a, r);
+  }
+  PutFigures(a, figures, r);
 }
 
 namespace {

@@ -187,6 +187,14 @@ bool TakesReversed(bool reverse, bool has_reversed, bool harms, bool spare_harm)
   return reverse && has_reversed && !(spare_harm && harms);
 }
 
+// A list without spells to pick from; apart, so that the draws carry no frame for the error.
+[[noreturn, gnu::noinline, gnu::cold]] void FailEmptyList(const TTableSet& set, std::uint8_t type,
+                                                          std::uint8_t level, std::uint8_t number) {
+  const std::int16_t table = SpellTable(type, level);
+  throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
+                       "the list holds no spells to pick " + std::to_string(number) + " from");
+}
+
 // Draws `number` spells of a list, 1 to its count, puts them in table order and then rolls
 // for each in turn whether it is reversed (chance/6): take(k, reverse) for each.
 template <typename Take>
@@ -194,11 +202,7 @@ void DrawSpells(const TTableSet& set, std::uint8_t type, std::uint8_t level, std
                 std::uint8_t chance, Take take) {
   if (number == 0) return;
   const std::uint8_t count = HasSpellList(type, level) ? set.SpellCounts[type][level] : 0;
-  if (count == 0) {
-    const std::int16_t table = SpellTable(type, level);
-    throw TableDataError(set.SpellsFile.Name(), set.SpellsFile.FindHeader(table) + 1, table,
-                         "the list holds no spells to pick " + std::to_string(number) + " from");
-  }
+  if (count == 0) FailEmptyList(set, type, level, number);
   // At most 255 picks, on the stack; each goes into its place as it is drawn.
   std::array<std::int16_t, 255> picks;
   for (int n = 0; n < number; ++n) {

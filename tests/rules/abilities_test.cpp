@@ -1,9 +1,13 @@
 #include "rules/abilities.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
+#include "tableset/fields.h"
 #include "tests/rules/rules_fixture.h"
 
 namespace vellicor::test {
@@ -190,6 +194,80 @@ TEST_F(Abilities, LimitsReadAtLoadRollAsTheRows) {
         ASSERT_EQ(roll(tables, race, c, seed), roll(unread, race, c, seed))
             << "race " << int{race} << " seed " << seed;
       }
+    }
+  }
+}
+
+// Adjustments and limits past 8 bits: each adjustment wraps the score as it is added, and a
+// limit outside -128..127 is set as its low byte, for the rows read at load and without.
+TEST_F(Abilities, AdjustmentsAndLimitsWrapInEightBits) {
+  namespace f = fields::score_limits;
+  auto row = [](const std::string& key, const std::vector<std::pair<int, int>>& values) {
+    std::vector<std::string> fields(26, "0");
+    for (const auto& [field, value] : values) fields[field] = std::to_string(value);
+    std::string line = key + "\t" + key;
+    for (std::size_t i = 1; i < fields.size(); ++i) line += "\t" + fields[i];
+    return line + "\r\n";
+  };
+  // Race 1: Str +120 and Int +100 (past 127), Wis at least 200 (its byte is -56), Dex at most
+  // 300 (44), Con 3..18, Chr 3..18, Cms +1.
+  const int race_adjust[7] = {0, 120, 100, 0, 0, 0, 0};
+  const int race_min[7] = {0, -128, -128, 200, -128, 3, 3};
+  const int race_max[7] = {0, 127, 127, 127, 300, 18, 18};
+  // The thief: Str +20 (the sum wraps once more), Int at most 5, Con at least 20 over its
+  // maximum 10 (the maximum wins).
+  const int class_adjust[7] = {0, 20, 0, 0, 0, 0, 0};
+  const int class_min[7] = {0, -128, -128, -128, -128, 20, -128};
+  const int class_max[7] = {0, 127, 5, 127, 127, 10, 127};
+  std::vector<std::pair<int, int>> race{{fields::race::kComeliness, 1}};
+  std::vector<std::pair<int, int>> thief;
+  for (int k = 1; k <= f::kScores; ++k) {
+    race.insert(race.end(), {{f::Adjustment(k), race_adjust[k]},
+                             {f::Minimum(k), race_min[k]},
+                             {f::Maximum(k), race_max[k]}});
+    thief.insert(thief.end(), {{f::Adjustment(k), class_adjust[k]},
+                               {f::Minimum(k), class_min[k]},
+                               {f::Maximum(k), class_max[k]}});
+  }
+  std::string rows = "Abilities past 8 bits\r\n";
+  for (int t = 100; t <= 107; ++t)
+    rows += "<" + std::to_string(t) + ">\r\nall\t127\t0\t0\t0\t0\r\n";
+  rows += "<111>\r\n" + row("1", race) + "<112>\r\n" + row(std::to_string(kThief), thief);
+  TTableSet set;
+  set.AbilityFile.LoadFromBytes("ABILITY.TBL", rows);
+  ReadAbilityFigures(set);
+  ASSERT_TRUE(set.RaceLimits[1].Found);
+  TTableSet unread = set;
+  unread.AbilityFiguresLoad = 0;
+
+  auto byte = [](int v) { return static_cast<int>(static_cast<std::int8_t>(v)); };
+  auto limit = [&](int v, int lo, int hi) {
+    if (v < lo) v = byte(lo);
+    if (v > hi) v = byte(hi);
+    return v;
+  };
+  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+    SetRandomSeed(seed);
+    int s[8] = {};
+    for (int k = 1; k <= 7; ++k) {
+      s[k] = Random(6);
+      s[k] += Random(6);
+      s[k] += Random(6);
+      s[k] += 3;
+    }
+    for (int k = 1; k <= f::kScores; ++k) {
+      s[k] = byte(byte(s[k] + race_adjust[k]) + class_adjust[k]);
+      s[k] = limit(limit(s[k], race_min[k], race_max[k]), class_min[k], class_max[k]);
+    }
+    for (const TTableSet* t : {&set, &unread}) {
+      SetRandomSeed(seed);
+      TAbilities a;
+      RollAbilities(*t, 1, Classes(kThief, 1), a);
+      for (int k = 1; k <= f::kScores; ++k) {
+        ASSERT_EQ(a[k], s[k]) << "score " << k << " seed " << seed;
+      }
+      ASSERT_EQ(a.Cms, byte(s[7] + 1)) << "seed " << seed;
+      ASSERT_EQ(a.StrPercent, 0);
     }
   }
 }
