@@ -331,6 +331,20 @@ struct TSheetRun {
   }
 }
 
+// Sets a text of a record to `from` (not a part of it) in the room the text kept from the
+// character before: a short copy where the general assignment's checks and call of memcpy
+// cost more than the bytes.
+inline void SetText(std::string& to, std::string_view from) {
+  const std::size_t n = from.size();
+  if (n > to.capacity()) {
+    to.assign(from);
+    return;
+  }
+  if (n > to.size()) to.append(n - to.size(), '\0');
+  CopyBytes(to.data(), from.data(), n);
+  to.resize(n);
+}
+
 // The lines of a character's block as runs. Their texts are kept where the RTF block has them,
 // between the switches, tabs and line ends that the runs stand for, so that a block is one
 // string however many runs it has and is built by appending alone.
