@@ -331,6 +331,18 @@ struct TSheetRun {
   }
 }
 
+// Counts the bytes of pieces put to it, or with At set writes them there, with no check of
+// room: a line whose length was counted first is written in one piece (TSheet::Room).
+struct TBytesOut {
+  char* At = nullptr;
+  std::size_t Size = 0;
+  TBytesOut& operator+=(std::string_view text) {
+    if (At != nullptr) CopyBytes(At + Size, text.data(), text.size());
+    Size += text.size();
+    return *this;
+  }
+};
+
 // Sets a text of a record to `from` (not a part of it) in the room the text kept from the
 // character before: a short copy where the general assignment's checks and call of memcpy
 // cost more than the bytes.
