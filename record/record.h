@@ -344,15 +344,15 @@ struct TBytesOut {
 };
 
 // Sets a text of a record to `from` (not a part of it) in the room the text kept from the
-// character before: a short copy where the general assignment's checks and call of memcpy
-// cost more than the bytes.
+// character before. A text no longer than the one it replaces is copied over it: the general
+// assignment's checks and call of memcpy cost more than its bytes. A longer one is assigned,
+// since growing the length in place costs as much again.
 inline void SetText(std::string& to, std::string_view from) {
   const std::size_t n = from.size();
-  if (n > to.capacity()) {
+  if (n > to.size()) {
     to.assign(from);
     return;
   }
-  if (n > to.size()) to.append(n - to.size(), '\0');
   CopyBytes(to.data(), from.data(), n);
   to.resize(n);
 }
