@@ -333,6 +333,32 @@ struct TSheetRun {
   }
 }
 
+// Counts the bytes of pieces put to it, or with At set writes them there, with no check of
+// room: a line whose length was counted first is written in one piece (TSheet::Room).
+struct TBytesOut {
+  char* At = nullptr;
+  std::size_t Size = 0;
+  TBytesOut& operator+=(std::string_view text) {
+    if (At != nullptr) CopyBytes(At + Size, text.data(), text.size());
+    Size += text.size();
+    return *this;
+  }
+};
+
+// Sets a text of a record to `from` (not a part of it) in the room the text kept from the
+// character before. A text no longer than the one it replaces is copied over it: the general
+// assignment's checks and call of memcpy cost more than its bytes. A longer one is assigned,
+// since growing the length in place costs as much again.
+inline void SetText(std::string& to, std::string_view from) {
+  const std::size_t n = from.size();
+  if (n > to.size()) {
+    to.assign(from);
+    return;
+  }
+  CopyBytes(to.data(), from.data(), n);
+  to.resize(n);
+}
+
 // The lines of a character's block as runs. Their texts are kept where the RTF block has them,
 // between the switches, tabs and line ends that the runs stand for, so that a block is one
 // string however many runs it has and is built by appending alone.

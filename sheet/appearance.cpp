@@ -110,26 +110,41 @@ class TWords {
   const TAppearanceTable* tables_ = nullptr;  // 701 to 704, when read from this load
 };
 
-// The sentence into a Text or straight into a sheet (TSheetText), cut alike.
+// The words of one sentence, drawn in the order it lists them.
+struct TSentenceWords {
+  std::string_view Build, Looks, Face, Manner, Bearing;
+};
+
+TSentenceWords DrawSentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
+  TSentenceWords w;
+  w.Build = words.Rolled(701);
+  w.Looks = LookupRow(set.AbilityFile, 107, cms).Field(fields::comeliness::kLooks);
+  w.Face = words.Rolled(702);
+  w.Manner = words.Rolled(703);
+  if (w.Manner == "insane" || w.Manner == "maniacal") w.Manner = words.Rolled(703);
+  w.Bearing = words.Rolled(704);
+  return w;
+}
+
+// The sentence into a Text, straight into a sheet (TSheetText) or into bytes (TBytesOut), cut
+// alike.
 template <typename TOut>
-void AppendSentence(const TTableSet& set, std::int8_t cms, const TWords& words, TOut& s) {
-  s += words.Rolled(701);
+void AppendSentence(const TSentenceWords& w, TOut& s) {
+  s += w.Build;
   s += ", ";
-  s += LookupRow(set.AbilityFile, 107, cms).Field(fields::comeliness::kLooks);
+  s += w.Looks;
   s += ", ";
-  s += words.Rolled(702);
+  s += w.Face;
   s += " appearance; ";
-  std::string_view manner = words.Rolled(703);
-  if (manner == "insane" || manner == "maniacal") manner = words.Rolled(703);
-  s += manner;
+  s += w.Manner;
   s += ", ";
-  s += words.Rolled(704);
+  s += w.Bearing;
   s += ".";
 }
 
 Text Sentence(const TTableSet& set, std::int8_t cms, const TWords& words) {
   Text s;
-  AppendSentence(set, cms, words, s);
+  AppendSentence(DrawSentence(set, cms, words), s);
   return s;
 }
 
@@ -194,9 +209,18 @@ void ReadAppearanceTables(TTableSet& set) {
 void WriteAppearance(const TTableSet& set, std::int8_t cms, std::uint8_t race, TSex sex,
                      TSheet& sheet) {
   // Without a sex nothing is barred: the words are those of the roll for everyone.
-  const TWords words(set, race, sex);
-  TSheetText t(sheet);
-  AppendSentence(set, cms, words, t);
+  const TSentenceWords w = DrawSentence(set, cms, TWords(set, race, sex));
+  // A sentence that fits a Text whole is written in one piece, with no look at the room left.
+  TBytesOut count;
+  AppendSentence(w, count);
+  if (count.Size <= Text::Capacity) {
+    TBytesOut out{sheet.Room(count.Size)};
+    AppendSentence(w, out);
+    sheet.Extend(out.Size);
+  } else {
+    TSheetText t(sheet);  // cut as a Text is
+    AppendSentence(w, t);
+  }
 }
 
 std::optional<TBarred> ReadBarred(std::string_view text) {

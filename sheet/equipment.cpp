@@ -232,7 +232,7 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
 }
 
 // The entry goes into a string kept from the character before, so that it keeps its room.
-void Append(std::string_view entry, TList<std::string>& entries) { entries.Next().assign(entry); }
+void Append(std::string_view entry, TList<std::string>& entries) { SetText(entries.Next(), entry); }
 
 // The entries into a Text or straight into a sheet (TSheetText), cut alike.
 template <typename TOut>

@@ -84,7 +84,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   sheet.Reserve(1000, 32);
 
   // With a sex, the name's draws take the place of the one draw from table 501.
-  r.Name = r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex);
+  SetText(r.Name, r.Sex == TSex::kNone ? DrawName(set) : DrawName(set, c.Race, r.Sex));
   if (f != nullptr) {
     CopyInto(r.Classes, f->Classes);
   } else {
@@ -136,9 +136,9 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   sheet.AddRun(kPlain, true, false);
 
   r.Alignment.Number = c.Alignment;
-  r.Alignment.Name = AlignmentNames[c.Alignment];
+  SetText(r.Alignment.Name, AlignmentNames[c.Alignment]);
   r.Race.Number = c.Race;
-  r.Race.Name = set.RaceNames[c.Race].view();
+  SetText(r.Race.Name, set.RaceNames[c.Race].view());
   if (f == nullptr) AddLevelTitles(set, r.Classes);
   sheet.AddLine(kPlain, false, false, r.Alignment.Name);
   sheet.Append(' ');
@@ -157,7 +157,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
 
   sheet.AddLine(kPlain, false, false, {});
   WriteAppearance(set, a.Cms, c.Race, r.Sex, sheet);
-  r.Appearance = sheet.TextOf(sheet.Runs().back());
+  SetText(r.Appearance, sheet.TextOf(sheet.Runs().back()));
 
   if (!r.Equipment.empty()) {
     sheet.AddLine(kPlain, false, false, "Equipment: ");

@@ -319,6 +319,23 @@ std::vector<SheetCharacter> ReadSheet(const std::string& rtf) {
   return sheet;
 }
 
+// A text set again keeps its room: longer, shorter, empty and past the room it has, it holds
+// what an assignment gives, in the same bytes while they hold it.
+TEST(Sheet, SetTextKeepsTheRoomOfTheText) {
+  std::string text;
+  text.reserve(40);
+  const char* const room = text.data();
+  for (const std::string_view to : {"abc", "abcdefghijklmnopqrstuvwxyz", "x", "", "0123456789",
+                                    "0123456789012345678901234567890123456789"}) {
+    SetText(text, to);
+    EXPECT_EQ(text, to);
+    EXPECT_EQ(text.data(), room) << to;
+  }
+  const std::string longer(100, 'z');
+  SetText(text, longer);
+  EXPECT_EQ(text, longer);
+}
+
 // A few thousand characters through vellicor-cli on the shipped tables: the JSON shows the
 // names, hit points, saving throws and item names of the RTF document, JSON Lines the same
 // characters as the JSON document, and Markdown a section for each under its name.

@@ -70,15 +70,29 @@ TEST_F(Appearance, OnlyExactlyInsaneOrManiacalIsRolledAgain) {
   EXPECT_EQ(RandSeed, SeedAfter(seed, 5));
 }
 
+// Written into a sheet, a sentence that fits is written in one piece and a longer one is cut:
+// both give the Text's bytes, on either side of 255.
 TEST_F(Appearance, SentenceIsCutAt255) {
-  const std::string long_word(100, 'w');
-  LoadGearWith("<701> build\n1\nr\t1\t" + long_word + "\n<702> look\n1\nr\t1\t" + long_word +
-               "\n<704> habit\n1\nr\t1\t" + long_word + "\n");
-  const std::string full =
-      long_word + ", comely, " + long_word + " appearance; calm, " + long_word + ".";
-  const std::uint32_t seed = SeedFor({Is(4, 2)});
-  SetRandomSeed(seed);
-  EXPECT_EQ(DescribeAppearance(tables, 12), full.substr(0, 255));
+  struct TCase {
+    std::size_t build, look, habit;  // the full sentence is their sum and 30 long
+  };
+  for (const TCase c : {TCase{75, 75, 74}, TCase{75, 75, 75}, TCase{75, 75, 76}, {100, 100, 100}}) {
+    const std::string build(c.build, 'b'), look(c.look, 'l'), habit(c.habit, 'h');
+    LoadGearWith("<701> build\n1\nr\t1\t" + build + "\n<702> look\n1\nr\t1\t" + look +
+                 "\n<704> habit\n1\nr\t1\t" + habit + "\n");
+    const std::string full = build + ", comely, " + look + " appearance; calm, " + habit + ".";
+    const std::string expected = full.substr(0, 255);
+    const std::uint32_t seed = SeedFor({Is(4, 2)});
+    SetRandomSeed(seed);
+    EXPECT_EQ(DescribeAppearance(tables, 12), expected) << full.size();
+    TSheet sheet;
+    sheet.AddLine(TRunStyle::kPlain, false, false, "before ");
+    SetRandomSeed(seed);
+    WriteAppearance(tables, 12, 0, TSex::kNone, sheet);
+    sheet.Append(" after");
+    EXPECT_EQ(sheet.TextOf(sheet.Runs().back()), "before " + expected + " after") << full.size();
+    EXPECT_EQ(sheet.Bytes(), std::string(TSheet::kLineEnd) + "before " + expected + " after");
+  }
 }
 
 // The appearance tables read at load (ReadAppearanceTables) give the words, the errors and the
