@@ -287,17 +287,25 @@ TEST_F(Equipment, ItemChanceIsTheBestClassTimesTheEffectiveLevel) {
       // 255 x 255 = 65025 keeps its low 16 bits: -511, so no item at all.
       {Classes(kThief, 255), -511},
   };
-  for (const auto& c : cases) {
-    for (std::uint32_t seed = 0; seed < 50; ++seed) {
-      SetRandomSeed(seed);
-      for (int m = 8; m >= 2; --m) Random(100);
-      const int items = ExpectedItems(c.chance);
-      const std::uint32_t after = RandSeed;
-      SetRandomSeed(seed);
-      TEquipment e;
-      RollCarriedItems(tables, c.classes, e);
-      EXPECT_EQ(e.ItemCount, items) << "chance " << c.chance << " seed " << seed;
-      EXPECT_EQ(RandSeed, after) << "chance " << c.chance << " seed " << seed;
+  // The same with the rows read each time and with the chances read at load.
+  for (const bool at_load : {false, true}) {
+    if (at_load) {
+      ReadGearFigures(tables);
+      ASSERT_EQ(tables.ItemChancesByClass.Load, tables.GearFile.LoadSerial());
+    }
+    for (const auto& c : cases) {
+      for (std::uint32_t seed = 0; seed < 50; ++seed) {
+        SetRandomSeed(seed);
+        for (int m = 8; m >= 2; --m) Random(100);
+        const int items = ExpectedItems(c.chance);
+        const std::uint32_t after = RandSeed;
+        SetRandomSeed(seed);
+        TEquipment e;
+        RollCarriedItems(tables, c.classes, e);
+        EXPECT_EQ(e.ItemCount, items)
+            << "chance " << c.chance << " seed " << seed << (at_load ? ", read at load" : "");
+        EXPECT_EQ(RandSeed, after) << "chance " << c.chance << " seed " << seed;
+      }
     }
   }
 }
