@@ -16,28 +16,19 @@ namespace {
 
 // A chain of more rows than this for one item is taken to loop.
 constexpr int kMaxChainRows = 64;
-// Whether one of the classes has a caster type that `accepted` takes.
-template <typename Accepted>
-bool AnyCasterType(const TTableSet& set, const TClassLevels& classes, Accepted accepted) {
+// The caster types (kClerical..kIllusionist) that the classes have, as bits 1 << type; read
+// once a scroll, as the choice of its type asks again until one of them comes up.
+std::uint8_t CasterTypesOf(const TTableSet& set, const TClassLevels& classes) {
+  std::uint8_t types = 0;
+  auto add = [&types](std::uint8_t t) {
+    if (t >= kClerical && t <= kIllusionist) types = static_cast<std::uint8_t>(types | 1U << t);
+  };
   for (int i = 0; i < ClassCount(classes); ++i) {
     const TRow row = LookupRow(set.AbilityFile, 115, classes[i].ClassNo);
-    if (accepted(LowByte(row.Int(fields::class_info::kPriestList))) ||
-        accepted(LowByte(row.Int(fields::class_info::kWizardList)))) {
-      return true;
-    }
+    add(LowByte(row.Int(fields::class_info::kPriestList)));
+    add(LowByte(row.Int(fields::class_info::kWizardList)));
   }
-  return false;
-}
-
-bool HasCasterType(const TTableSet& set, const TClassLevels& classes, std::uint8_t type) {
-  return AnyCasterType(set, classes, [type](std::uint8_t t) { return t == type; });
-}
-
-// Every caster type from 1 to 4 comes up in the choice, so the choice ends for a character
-// with any of them.
-bool CanCastScrolls(const TTableSet& set, const TClassLevels& classes) {
-  return AnyCasterType(set, classes,
-                       [](std::uint8_t t) { return t >= kClerical && t <= kIllusionist; });
+  return types;
 }
 
 }  // namespace
@@ -191,14 +182,17 @@ namespace {
 template <typename LevelDice>
 bool MakeScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& item,
                 std::uint8_t spells, LevelDice level_dice) {
-  if (spells == 0 || !CanCastScrolls(set, classes)) return false;
+  if (spells == 0) return false;
+  // Every caster type from 1 to 4 comes up in the choice, so it ends for a character with any.
+  const std::uint8_t types = CasterTypesOf(set, classes);
+  if (types == 0) return false;
   std::uint8_t type = 0;
   while (type == 0) {
     const std::uint16_t a = Random(100);
     const std::uint16_t b = Random(100);
     const std::uint8_t candidate =
         a >= 70 ? (b < 25 ? kDruidical : kClerical) : (b < 10 ? kIllusionist : kMagical);
-    if (HasCasterType(set, classes, candidate)) type = candidate;
+    if ((types >> candidate & 1U) != 0) type = candidate;
   }
 
   const auto dice = level_dice(type);

@@ -251,6 +251,11 @@ constexpr std::array<int, 3> kArmourLimitFields = {fields::class_limits::kLowest
                                                    fields::class_limits::kHighestArmour,
                                                    fields::class_limits::kMostShields};
 constexpr std::array<int, 1> kDexterityFields = {fields::dexterity::kArmourClass};
+// The chances of the item categories 1 to 8.
+constexpr std::array<int, 8> kItemChanceFields = {
+    fields::gear::ItemChance(1), fields::gear::ItemChance(2), fields::gear::ItemChance(3),
+    fields::gear::ItemChance(4), fields::gear::ItemChance(5), fields::gear::ItemChance(6),
+    fields::gear::ItemChance(7), fields::gear::ItemChance(8)};
 
 bool IsThiefClass(std::uint8_t class_no) {
   return class_no == kThief || class_no == kAssassin || class_no == 13 || class_no == kLastThief;
@@ -304,6 +309,7 @@ bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
 
 void ReadGearFigures(TTableSet& set) {
   ReadKeyedNumbers(set.GearFile, 601, 0, kGearValueFields, set.GearValuesByLevel);
+  ReadKeyedNumbers(set.GearFile, 611, 0, kItemChanceFields, set.ItemChancesByClass);
   ReadKeyedNumbers(set.AbilityFile, 111, 0, kRaceArmourFields, set.RaceArmour);
   ReadKeyedNumbers(set.AbilityFile, 112, 0, kArmourLimitFields, set.ArmourLimitsByClass);
   ReadKeyedNumbers(set.AbilityFile, 104, 0, kDexterityFields, set.DexterityArmourClass);
@@ -416,14 +422,16 @@ void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipm
   const int n = ClassCount(classes);
   const std::uint8_t level = EffectiveLevel(classes);
   const TItemLimits limits = ItemLimitsOf(set, classes);
-  TRow chance_rows[3];
-  for (int i = 0; i < n; ++i) chance_rows[i] = LookupRow(set.GearFile, 611, classes[i].ClassNo);
+  // The best chance of each category among the classes, all looked up before the first draw.
+  std::array<std::int16_t, 8> best{};
+  for (int i = 0; i < n; ++i) {
+    const std::array<std::int16_t, 8> own = KeyedNumbers(set.ItemChancesByClass, set.GearFile, 611,
+                                                         classes[i].ClassNo, kItemChanceFields);
+    for (std::size_t k = 0; k < best.size(); ++k)
+      best[k] = std::max<std::int16_t>(best[k], LowByte(own[k]));
+  }
   for (int m = 8; m >= 1; --m) {
-    std::int16_t chance = 0;
-    for (int i = 0; i < n; ++i) {
-      const std::uint8_t v = LowByte(chance_rows[i].Int(fields::gear::ItemChance(m)));
-      chance = std::max<std::int16_t>(chance, v);
-    }
+    std::int16_t chance = best[static_cast<std::size_t>(m - 1)];
     chance = Wrap16(chance * level);
     std::int16_t roll = static_cast<std::int16_t>(Random(100));
     while (roll < chance) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +59,58 @@ struct TArmourLimits {
 TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
                            const TBookRules& book = {});
 
+// The item slots of a character, numbered 1..kMaxItems (slot 0 unused). A character carries
+// a few items, so a slot is set up only when it is first asked for and torn down only if it
+// was: setting up all of them cost more than rolling some of the items.
+class TItemSlots {
+ public:
+  TItemSlots() noexcept {}
+  TItemSlots(const TItemSlots& other) { CopyFrom(other); }
+  TItemSlots& operator=(const TItemSlots& other) {
+    if (this != &other) {
+      Reset();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  ~TItemSlots() { Reset(); }
+
+  TMagicItem& operator[](std::size_t k) {
+    if (k >= built_) [[unlikely]]
+      BuildTo(k);
+    return slots_[k];
+  }
+  // A slot never asked for reads as no item.
+  const TMagicItem& operator[](std::size_t k) const { return k < built_ ? slots_[k] : Blank(); }
+
+ private:
+  static const TMagicItem& Blank() {
+    static const TMagicItem blank{};
+    return blank;
+  }
+  // Out of line, so that the check of a slot stays small where the slots are read.
+  [[gnu::noinline]] void BuildTo(std::size_t k) {
+    for (; built_ <= k; ++built_)
+      new (&slots_[built_]) TMagicItem;  // default-initialised: the name's bytes stay unset
+  }
+  void Reset() noexcept {
+    for (std::size_t k = 0; k < built_; ++k) slots_[k].~TMagicItem();
+    built_ = 0;
+  }
+  void CopyFrom(const TItemSlots& other) {
+    for (; built_ < other.built_; ++built_) new (&slots_[built_]) TMagicItem(other.slots_[built_]);
+  }
+
+  union {
+    TMagicItem slots_[kMaxItems + 1];
+  };
+  std::size_t built_ = 0;
+};
+
 // The equipment of one character during one generation.
 struct TEquipment {
   TGearValues Gear;
-  std::array<TMagicItem, kMaxItems + 1> Items;  // numbered 1..20; entry 0 unused
+  TItemSlots Items;
   std::uint8_t ItemCount = 0;
   std::uint8_t ArmourItem = 0;  // the item worn as armour, 0 none
   std::uint8_t ShieldItem = 0;  // the magic shield, 0 none

@@ -77,9 +77,11 @@ struct TTableSet {
   std::array<TAppearanceTable, 4> AppearanceTables;
   std::uint64_t AppearanceTablesLoad = 0;
   // Keyed tables that every character reads, by key (LoadSheetTables): GEAR.TBL 601 by
-  // effective level; ABILITY.TBL 111 by race, 112 by class, 104 by dexterity and 105 by
-  // constitution; CLASSES.TBL 300 + class by level (index: the class number).
+  // effective level and 611 (the item chances) by class; ABILITY.TBL 111 by race, 112 by
+  // class, 104 by dexterity and 105 by constitution; CLASSES.TBL 300 + class by level (index:
+  // the class number).
   TKeyedNumbers GearValuesByLevel;
+  TKeyedNumbers ItemChancesByClass;
   TKeyedNumbers RaceArmour;
   TKeyedNumbers ArmourLimitsByClass;
   TKeyedNumbers DexterityArmourClass;

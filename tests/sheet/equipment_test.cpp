@@ -238,6 +238,35 @@ int ExpectedItems(int chance, int held = 0) {
   return items;
 }
 
+// Slots are set up as they are first asked for: one asked for past those in use comes blank,
+// a copy takes the slots with what they hold, and one never asked for reads as no item.
+TEST(ItemSlots, SetUpWhenAskedFor) {
+  TEquipment e;
+  e.Items[3].Name = "Ring of Warmth";
+  e.Items[3].AcBonus = 2;
+  TMagicItem scroll;
+  scroll.Name = "Magical scroll of Sleep";
+  scroll.Scroll = TScrollRecord{3, {{1, {"Sleep"}}}};
+  e.Items[1] = scroll;
+  EXPECT_TRUE(e.Items[2].Name.empty());
+  EXPECT_EQ(e.Items[2].AcBonus, 0);
+
+  TEquipment copy = e;
+  e.Items[3].Name = "changed";
+  e.Items[1].Scroll.reset();
+  EXPECT_EQ(copy.Items[3].Name, "Ring of Warmth");
+  EXPECT_EQ(copy.Items[3].AcBonus, 2);
+  ASSERT_TRUE(copy.Items[1].Scroll.has_value());
+  EXPECT_EQ(copy.Items[1].Scroll->Levels.at(0).Spells.size(), 1U);
+
+  const TEquipment& read = copy;
+  EXPECT_TRUE(read.Items[kMaxItems].Name.empty());
+  EXPECT_EQ(read.Items[kMaxItems].AcBonus, 0);
+  copy = e;
+  EXPECT_EQ(copy.Items[3].Name, "changed");
+  EXPECT_FALSE(copy.Items[1].Scroll.has_value());
+}
+
 TEST_F(Equipment, ItemChancesZeroAndOneHundredFifty) {
   LoadMagicText(Table(301, "1", Item(1, "Potion of Healing")));
   // Chance 0 everywhere: one roll per category and nothing else.
@@ -287,17 +316,25 @@ TEST_F(Equipment, ItemChanceIsTheBestClassTimesTheEffectiveLevel) {
       // 255 x 255 = 65025 keeps its low 16 bits: -511, so no item at all.
       {Classes(kThief, 255), -511},
   };
-  for (const auto& c : cases) {
-    for (std::uint32_t seed = 0; seed < 50; ++seed) {
-      SetRandomSeed(seed);
-      for (int m = 8; m >= 2; --m) Random(100);
-      const int items = ExpectedItems(c.chance);
-      const std::uint32_t after = RandSeed;
-      SetRandomSeed(seed);
-      TEquipment e;
-      RollCarriedItems(tables, c.classes, e);
-      EXPECT_EQ(e.ItemCount, items) << "chance " << c.chance << " seed " << seed;
-      EXPECT_EQ(RandSeed, after) << "chance " << c.chance << " seed " << seed;
+  // The same with the rows read each time and with the chances read at load.
+  for (const bool at_load : {false, true}) {
+    if (at_load) {
+      ReadGearFigures(tables);
+      ASSERT_EQ(tables.ItemChancesByClass.Load, tables.GearFile.LoadSerial());
+    }
+    for (const auto& c : cases) {
+      for (std::uint32_t seed = 0; seed < 50; ++seed) {
+        SetRandomSeed(seed);
+        for (int m = 8; m >= 2; --m) Random(100);
+        const int items = ExpectedItems(c.chance);
+        const std::uint32_t after = RandSeed;
+        SetRandomSeed(seed);
+        TEquipment e;
+        RollCarriedItems(tables, c.classes, e);
+        EXPECT_EQ(e.ItemCount, items)
+            << "chance " << c.chance << " seed " << seed << (at_load ? ", read at load" : "");
+        EXPECT_EQ(RandSeed, after) << "chance " << c.chance << " seed " << seed;
+      }
     }
   }
 }
