@@ -92,6 +92,13 @@ class TJsonOut {
   // plain text already (LinePiece).
   void LineText(std::string_view sheet_text);
   void LinePiece(std::string_view plain);
+  // LinePiece("\t"), the most common piece, with no scan.
+  void LineTab() {
+    OpenLine();
+    Room(2);
+    std::memcpy(p_, "\\t", 2);
+    p_ += 2;
+  }
   void LineEnd() {
     OpenLine();
     Room(1);
