@@ -2,6 +2,7 @@
 // text scan every byte of a character's block for the few they must treat apart.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,21 @@ std::size_t SkipNoneOf(const char* text, std::size_t size) {
   std::size_t i = 0;
   while (size - i >= 16 && !AnyOf16<kBytes...>(text + i)) i += 16;
   return i;
+}
+
+// The index of the first byte set in seen (a comparison's result), or 16 when none is.
+[[gnu::always_inline]] inline std::size_t FirstSet16(TBytes16 seen) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &seen, sizeof halves);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (halves[0] != 0) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+    return 16;
+  } else {
+    std::size_t i = 0;
+    while (i < 16 && seen[i] == 0) ++i;
+    return i;
+  }
 }
 
 }  // namespace vellicor

@@ -28,7 +28,8 @@ TRecordWriter::~TRecordWriter() {
 
 void TRecordWriter::Add(const TCharacterRecord& record) {
   if (finished_) return;
-  // JSON keeps the room of buffer_ from one character to the next and writes what it used.
+  // JSON and Markdown keep the room of buffer_ from one character to the next and write what
+  // they used.
   switch (format_) {
     case TRecordFormat::kJson: {
       // Indented two levels below the document.
@@ -48,17 +49,17 @@ void TRecordWriter::Add(const TCharacterRecord& record) {
       ++count_;
       return;
     }
-    case TRecordFormat::kMarkdown:
-      buffer_.clear();
-      AppendCharacterMarkdown(buffer_, record);
-      break;
+    case TRecordFormat::kMarkdown: {
+      const std::size_t end = PutCharacterMarkdown(buffer_, 0, record);
+      out_.Write(std::string_view(buffer_).substr(0, end));
+      ++count_;
+      return;
+    }
     case TRecordFormat::kCsv:
       out_.Write(CharacterCsv(record, sexes_));
       ++count_;
       return;
   }
-  out_.Write(buffer_);
-  ++count_;
 }
 
 void TRecordWriter::Finish() {

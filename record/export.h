@@ -52,6 +52,8 @@ std::string CharacterMarkdown(const TCharacterRecord& record);
 // SeedText as a small line of its own, after the character's section.
 std::string SeedMarkdown(const TCharacterRecord& record, std::string_view more = {});
 void AppendCharacterMarkdown(std::string& out, const TCharacterRecord& record);
+// AppendCharacterMarkdown written from byte at of room on, as PutCharacterJson writes.
+std::size_t PutCharacterMarkdown(std::string& room, std::size_t at, const TCharacterRecord& record);
 // The header row of the CSV and one character's row (RFC 4180: CR LF ends each), with the
 // column of the sex after the name when `sexes`.
 std::string CsvHeader(bool sexes = false);

@@ -224,7 +224,7 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
   auto run = r.Sheet.Runs().begin();
   for (int line = 0; line < r.Sheet.Lines(); ++line) {
     for (; run != r.Sheet.Runs().end() && run->Line == line; ++run) {
-      if (run->Tab) j.LinePiece("\t");
+      if (run->Tab) j.LineTab();
       j.LineText(r.Sheet.TextOf(*run));
     }
     j.LineEnd();

@@ -96,17 +96,39 @@ std::size_t TJsonOut::PutEscaped(std::string_view plain) {
   const char* p = plain.data();
   const char* const end = p + plain.size();
   while (true) {
+    // Room for the rest as it stands and for 16 bytes more: the clean bytes go over in words
+    // as they are scanned, and one escape fits in what is left.
+    Room(static_cast<std::size_t>(end - p) + 16);
     const char* const run = p;
-    while (end - p >= 16 && !MayNeedCare16(p, kStopAtRtf)) p += 16;
-    for (std::uint64_t v; end - p >= 8; p += 8) {
-      std::memcpy(&v, p, 8);
-      if (MayNeedCare(v, kStopAtRtf)) break;
+    while (end - p >= 16 && !MayNeedCare16(p, kStopAtRtf)) {
+      std::memcpy(p_, p, 16);
+      p += 16;
+      p_ += 16;
     }
-    while (p != end && (kClass[static_cast<unsigned char>(*p)] & kStop) == 0) ++p;
-    const auto n = static_cast<std::size_t>(p - run);
-    Room(n + 6);
-    std::memcpy(p_, run, n);
-    p_ += n;
+    // The last bytes of a clean run in one word that ends with the text and may reach back
+    // over bytes already copied as they stand (when the run is that long).
+    if (end - run >= 16) {
+      if (end - p < 16 && !MayNeedCare16(end - 16, kStopAtRtf)) {
+        std::memcpy(p_ - (16 - (end - p)), end - 16, 16);
+        p_ += end - p;
+        return plain.size();
+      }
+    } else if (end - run >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      if (!MayNeedCare(v, kStopAtRtf)) {
+        std::memcpy(p_, &v, 8);
+        p += 8;
+        p_ += 8;
+        std::memcpy(&v, end - 8, 8);
+        if (!MayNeedCare(v, kStopAtRtf)) {
+          std::memcpy(p_ - (8 - (end - p)), &v, 8);
+          p_ += end - p;
+          return plain.size();
+        }
+      }
+    }
+    while (p != end && (kClass[static_cast<unsigned char>(*p)] & kStop) == 0) *p_++ = *p++;
     if (p == end) return plain.size();
     const auto c = static_cast<unsigned char>(*p);
     if (kStopAtRtf && (kClass[c] & kRtf) != 0) return static_cast<std::size_t>(p - plain.data());

@@ -92,6 +92,13 @@ class TJsonOut {
   // plain text already (LinePiece).
   void LineText(std::string_view sheet_text);
   void LinePiece(std::string_view plain);
+  // LinePiece("\t"), the most common piece, with no scan.
+  void LineTab() {
+    OpenLine();
+    Room(2);
+    std::memcpy(p_, "\\t", 2);
+    p_ += 2;
+  }
   void LineEnd() {
     OpenLine();
     Room(1);
@@ -147,14 +154,14 @@ class TJsonOut {
     Separate();
   }
   // The comma after the value before and its line. Needs room for kMaxSeparator + 1 bytes.
-  void Separate() {
+  [[gnu::always_inline]] void Separate() {
     if (depth_ == 0) return;
     if (!empty_) *p_++ = ',';
     empty_ = false;
     NewLine();
   }
   // A line end and the blanks of the depth, when indented.
-  void NewLine() {
+  [[gnu::always_inline]] void NewLine() {
     if (indent_ < 0) return;
     const auto blanks = static_cast<std::size_t>(blanks_);
     if (blanks + 1 > kMaxSeparator) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "document/plaintext.h"
@@ -20,45 +22,112 @@ constexpr auto kMarked = [] {
   return marked;
 }();
 
+// The index of the first of the 16 bytes at bytes that may need care (FirstSet16): one of
+// kMarked or a line break, or '^', '=' or '}', which the ranges that cover the others take in.
+[[gnu::always_inline]] inline std::size_t FirstMayNeedCare16(const char* bytes) {
+  using TUBytes16 = unsigned char __attribute__((vector_size(16)));
+  TUBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each.
+  const auto within = [&v](unsigned char first, unsigned char span) { return (v - first) <= span; };
+  return FirstSet16(within('[', 5) | within('<', 2) | within('|', 2) | (v == '*') | (v == '#') |
+                    (v == '&') | (v == '\n'));
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Appends a text as Markdown shows it literally: the characters of kMarked are escaped, and so
-// is what would make the line a block of its own (a list item, a heading underline, a numbered
-// item).
-void AppendEscaped(std::string& out, std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  if (p == end) return;
+// Writes into room made ahead in a string, through a cursor, and gives back what it did not use
+// when done: a character's section is some sixty short lines, and an append for each piece cost
+// more than the bytes.
+class TMarkdownOut {
+ public:
+  // Writes from byte at of out on. With keep_size, out stays as long as its room (Used tells
+  // where the section ends), so that a buffer kept for the next character needs no fresh room,
+  // which costs a fill of its every byte; else it ends where the section does.
+  TMarkdownOut(std::string& out, std::size_t at, bool keep_size)
+      : out_(out), at_(at), keep_size_(keep_size) {}
+  ~TMarkdownOut() {
+    if (!keep_size_) out_.resize(Used());
+  }
+  TMarkdownOut(const TMarkdownOut&) = delete;
+  TMarkdownOut& operator=(const TMarkdownOut&) = delete;
+
+  std::size_t Used() const {
+    return p_ == nullptr ? at_ : static_cast<std::size_t>(p_ - out_.data());
+  }
+  // Room for n more bytes at the cursor.
+  void Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) Grow(n);
+  }
+  template <std::size_t N>
+  void Put(const char (&text)[N]) {
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
+  }
+  void Put(char c) { *p_++ = c; }
+
+  // Puts a text as Markdown shows it literally: the characters of kMarked are escaped, and so
+  // is what would make the line a block of its own (a list item, a heading underline, a
+  // numbered item). It ends at the first line break from p or at end; returns where it ended.
+  // Needs room for twice the bytes it takes and 16 more (a clean word goes over whole).
+  const char* PutEscaped(const char* p, const char* end);
+
+ private:
+  void Grow(std::size_t n) {
+    const std::size_t used = Used();
+    if (out_.size() < used + n) out_.resize(std::max(out_.size() * 2, used + n));
+    p_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  std::size_t at_;  // where the first room is made
+  bool keep_size_;
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+};
+
+const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
+  if (p == end) return p;
   if (*p == '+' || *p == '-' || *p == '=') {
-    out += '\\';
-    out += *p++;
+    *p_++ = '\\';
+    *p_++ = *p++;
   } else if (IsDigit(*p)) {
-    const char* const digits = p;
-    while (p != end && IsDigit(*p)) ++p;
-    out.append(digits, static_cast<std::size_t>(p - digits));
+    while (p != end && IsDigit(*p)) *p_++ = *p++;
     if (p != end && (*p == '.' || *p == ')')) {
-      out += '\\';
-      out += *p++;
+      *p_++ = '\\';
+      *p_++ = *p++;
     }
   }
-  while (p != end) {
-    const char* const run = p;
-    p += SkipNoneOf<'\\', '`', '*', '_', '[', ']', '<', '>', '#', '|', '~', '&'>(
-        p, static_cast<std::size_t>(end - p));
-    while (p != end && !kMarked[static_cast<unsigned char>(*p)]) ++p;
-    out.append(run, static_cast<std::size_t>(p - run));
-    if (p == end) return;
-    const char c = *p++;
-    if (c != '&' || (p != end && (*p == '#' || std::isalpha(static_cast<unsigned char>(*p))))) {
-      out += '\\';
+  while (true) {
+    // Sixteen bytes at a time while they lie within the block: a word goes over whole, and the
+    // cursor moves up to its first byte that may need care.
+    while (end - p >= 16) {
+      const std::size_t clean = FirstMayNeedCare16(p);
+      std::memcpy(p_, p, 16);
+      p_ += clean;
+      p += clean;
+      if (clean < 16) break;
     }
-    out += c;
+    if (end - p < 16) {
+      while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *p_++ = *p++;
+    }
+    if (p == end || *p == '\n') return p;
+    const char c = *p++;
+    if (!kMarked[static_cast<unsigned char>(c)]) {
+      *p_++ = c;  // a byte the word's ranges took in
+      continue;
+    }
+    if (c != '&' || (p != end && (*p == '#' || std::isalpha(static_cast<unsigned char>(*p))))) {
+      *p_++ = '\\';
+    }
+    *p_++ = c;
   }
 }
 
-std::string_view TrimStart(std::string_view s) {
-  while (!s.empty() && (s.front() == '\t' || s.front() == ' ')) s.remove_prefix(1);
-  return s;
+const char* SkipBlanks(const char* p, const char* end) {
+  while (p != end && (*p == '\t' || *p == ' ')) ++p;
+  return p;
 }
 
 }  // namespace
@@ -69,41 +138,75 @@ std::string CharacterMarkdown(const TCharacterRecord& record) {
   return md;
 }
 
-void AppendCharacterMarkdown(std::string& md, const TCharacterRecord& record) {
-  md += "## ";
-  AppendEscaped(md, TrimStart(SheetTextToUtf8(record.Name)));
-  md += "\n\n";
-  if (record.Rules == TRules::kBook) md += "*Rolled under book rules.*\n\n";
+namespace {
+
+void PutMarkdown(TMarkdownOut& out, const TCharacterRecord& record) {
+  const std::string name = SheetTextToUtf8(record.Name);
   // The sheet's lines in UTF-8, one "\n" after each; the room is kept for the next character.
   thread_local std::string block;
   block.clear();
   AppendTextBlock(block, record);
-  std::string_view lines(block);
-  lines.remove_prefix(1);  // the empty line that opens the block
+  // Most sections fit in this; a line makes room for itself when not.
+  out.Room(2 * (name.size() + block.size()) + 512);
+  out.Put("## ");
+  // A line break in the name stays as it is.
+  const char* const name_end = name.data() + name.size();
+  for (const char* p = out.PutEscaped(SkipBlanks(name.data(), name_end), name_end);
+       p != name_end;) {
+    out.Put(*p++);
+    out.Room(2 * static_cast<std::size_t>(name_end - p) + 32);
+    p = out.PutEscaped(p, name_end);
+  }
+  out.Put("\n\n");
+  if (record.Rules == TRules::kBook) {
+    out.Room(32);
+    out.Put("*Rolled under book rules.*\n\n");
+  }
+  const char* p = block.data();
+  const char* const end = p + block.size();
+  if (p != end) ++p;  // the empty line that opens the block
   bool in_list = false;
-  for (bool first = true; !lines.empty(); first = false) {
-    const std::size_t end = std::min(lines.find('\n'), lines.size());
-    const std::string_view line = lines.substr(0, end);
-    lines.remove_prefix(std::min(end + 1, lines.size()));
+  for (bool first = true; p != end; first = false) {
+    // A line puts at most twice its bytes, a list's end and its own marks.
+    out.Room(2 * static_cast<std::size_t>(end - p) + 32);
     // List entries begin with a TAB; so does the first line, before the name.
-    const bool entry = !first && !line.empty() && line[0] == '\t';
-    const std::string_view text = TrimStart(line);
-    if (text.empty() || !entry) {
-      if (in_list) md += '\n';
+    const bool entry = !first && *p == '\t';
+    p = SkipBlanks(p, end);
+    const bool empty = p == end || *p == '\n';
+    if (empty || !entry) {
+      if (in_list) out.Put('\n');
       in_list = false;
     }
-    if (text.empty()) continue;
-    if (entry) {
-      md += "- ";
-      AppendEscaped(md, text);
-      md += '\n';
-      in_list = true;
-    } else {
-      AppendEscaped(md, text);
-      md += "\n\n";
+    if (!empty) {
+      if (entry) out.Put("- ");
+      p = out.PutEscaped(p, end);
+      if (entry) {
+        out.Put('\n');
+        in_list = true;
+      } else {
+        out.Put("\n\n");
+      }
     }
+    if (p != end) ++p;  // the line's end
   }
-  if (in_list) md += '\n';
+  if (in_list) {
+    out.Room(1);
+    out.Put('\n');
+  }
+}
+
+}  // namespace
+
+void AppendCharacterMarkdown(std::string& md, const TCharacterRecord& record) {
+  TMarkdownOut out(md, md.size(), false);
+  PutMarkdown(out, record);
+}
+
+std::size_t PutCharacterMarkdown(std::string& room, std::size_t at,
+                                 const TCharacterRecord& record) {
+  TMarkdownOut out(room, at, true);
+  PutMarkdown(out, record);
+  return out.Used();
 }
 
 std::string SeedMarkdown(const TCharacterRecord& record, std::string_view more) {

@@ -566,6 +566,30 @@ TEST(RecordFormats, TheJsonIsWhatATreeOfItDumps) {
   EXPECT_EQ(lines.Bytes(), CharacterJson(r) + "\n" + CharacterJson(r) + "\n");
 }
 
+// The writer copies strings a word at a time and ends a clean run with a word that reaches back
+// over it: texts of every short length, with a byte to treat apart at every place in them.
+TEST(RecordFormats, JsonStringsOfEveryLengthAreWhole) {
+  TCharacterRecord r;
+  for (const char special : {'"', '\xe9', '{', '\n', '\x01'}) {
+    for (int n = 0; n <= 40; ++n) {
+      for (int at = -1; at < n; ++at) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += i == at ? special : static_cast<char>('a' + i % 26);
+        r.Equipment.push_back(text);
+      }
+    }
+  }
+  for (const int indent : {-1, 2}) {
+    const std::string out = CharacterJson(r, indent);
+    const auto tree = nlohmann::ordered_json::parse(out);
+    EXPECT_EQ(out, tree.dump(indent));
+    ASSERT_EQ(tree["equipment"].size(), r.Equipment.size());
+    for (std::size_t i = 0; i < r.Equipment.size(); ++i) {
+      ASSERT_EQ(tree["equipment"][i], SheetTextToUtf8(r.Equipment[i])) << r.Equipment[i];
+    }
+  }
+}
+
 // CSV fields as RFC 4180 quotes them: a comma, a quote, a line end or blanks at an end; texts
 // in UTF-8 without control words; multi-class figures joined by "/"; a header row first.
 TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
@@ -671,7 +695,7 @@ std::string EscapedByTheRule(std::string_view text) {
 TEST(RecordFormats, MarkdownEscapesWhatTheRuleEscapes) {
   // Mostly letters, so that sixteen bytes in a row often hold none of the others.
   static constexpr std::string_view kBytes =
-      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~\xe9";
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~^\xe9";
   std::uint32_t state = 12345;
   const auto next = [&](std::uint32_t n) {
     state = state * 1103515245u + 12345u;
