@@ -44,6 +44,8 @@ inline std::int16_t Wrap16(std::int32_t v) {
 inline std::int8_t Wrap8(std::int32_t v) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(v));
 }
+// Wrap8's value, held in an int: the low byte, read with its sign.
+inline int Wrap8AsInt(std::int32_t v) { return (static_cast<int>(v & 0xFF) ^ 0x80) - 0x80; }
 
 // Appends the decimal text of a value (as LongToText gives it) to any text that takes
 // `out += std::string_view`: a Text, a std::string, a sheet, with no Text in between.

@@ -145,7 +145,7 @@ void ApplyAdjustments(TScores& a, const TScoreLimits& race_row,
   for (int k = 1; k <= fields::score_limits::kScores; ++k) {
     int sum = a[k] + race_row.Adjustment[k];
     for (int i = 0; i < n; ++i) sum += class_rows[i]->Adjustment[k];
-    a[k] = Wrap8(sum);
+    a[k] = Wrap8AsInt(sum);
   }
 }
 
@@ -159,13 +159,13 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
     int score = Random(6);
     score += Random(6);
     score += Random(6);
-    a[k] = Wrap8(score + 3);
+    a[k] = Wrap8AsInt(score + 3);
   }
   // One bonus point per effective level above the first; an effective level of 0 gives none.
   const int bonus = EffectiveLevel(classes) - 1;
   for (int b = 0; b < bonus; ++b) {
     const int k = Random(6) + 1;
-    a[k] = Wrap8(a[k] + 1);
+    a[k] = Wrap8AsInt(a[k] + 1);
   }
   ApplyAdjustments(a, race_row, class_rows, n);
   ApplyLimits(a, race_row);
@@ -175,7 +175,7 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
     int percent = Random(100) + 1;
     const std::int16_t cap = race_row.StrengthPercentCap;
     if (percent > cap) percent = cap;
-    a[0] = Wrap8(percent);
+    a[0] = Wrap8AsInt(percent);
   }
   const auto chr = static_cast<std::int8_t>(a[6]);
   const TScoreFigures* charisma = nullptr;
@@ -185,7 +185,7 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
   }
   const std::int16_t chr_comeliness =
       charisma != nullptr ? charisma->Comeliness : LookUpScoreFigures(set, 6, chr).Comeliness;
-  a[7] = Wrap8(a[7] + race_row.Comeliness + chr_comeliness);
+  a[7] = Wrap8AsInt(a[7] + race_row.Comeliness + chr_comeliness);
   into.StrPercent = static_cast<std::int8_t>(a[0]);
   into.Str = static_cast<std::int8_t>(a[1]);
   into.Int = static_cast<std::int8_t>(a[2]);
