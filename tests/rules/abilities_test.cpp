@@ -1,6 +1,7 @@
 #include "rules/abilities.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,18 +18,24 @@ using Abilities = RulesTest;
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
+// The draws of the scores Str..Cms as the rules make them: 3d6 each, in order (index 1..7).
+std::array<int, 8> DrawScoresByHand() {
+  std::array<int, 8> s{};
+  for (int k = 1; k <= 7; ++k) {
+    s[k] = Random(6);
+    s[k] += Random(6);
+    s[k] += Random(6);
+    s[k] += 3;
+  }
+  return s;
+}
+
 TEST_F(Abilities, DrawOrderAdjustmentsAndLimits) {
   // A 9th-level thief of race 1: 3d6 for Str..Cms in order, then 8 bonus points, race
   // adjustments (Str +1, Con +1, Chr -1, Cms -2), race limits, then the thief's limits 3..18.
   for (std::uint32_t seed = 0; seed < 300; ++seed) {
     SetRandomSeed(seed);
-    int s[8] = {};
-    for (int k = 1; k <= 7; ++k) {
-      s[k] = Random(6);
-      s[k] += Random(6);
-      s[k] += Random(6);
-      s[k] += 3;
-    }
+    std::array<int, 8> s = DrawScoresByHand();
     for (int b = 0; b < 8; ++b) ++s[Random(6) + 1];
     const std::uint32_t after = RandSeed;
     const int str = Clamp(Clamp(s[1] + 1, 8, 18), 3, 18);
@@ -248,13 +255,7 @@ TEST_F(Abilities, AdjustmentsAndLimitsWrapInEightBits) {
   };
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     SetRandomSeed(seed);
-    int s[8] = {};
-    for (int k = 1; k <= 7; ++k) {
-      s[k] = Random(6);
-      s[k] += Random(6);
-      s[k] += Random(6);
-      s[k] += 3;
-    }
+    std::array<int, 8> s = DrawScoresByHand();
     for (int k = 1; k <= f::kScores; ++k) {
       s[k] = byte(byte(s[k] + race_adjust[k]) + class_adjust[k]);
       s[k] = limit(limit(s[k], race_min[k], race_max[k]), class_min[k], class_max[k]);
