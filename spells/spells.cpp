@@ -182,9 +182,10 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
 namespace {
 
 // Whether a picked spell takes its reversed form: the roll reverses it, it has one, and its
-// reversal is not a harm the caster spares.
+// reversal is not a harm the caster spares. Worked out without a branch: the roll is even
+// odds, which no predictor guesses.
 bool TakesReversed(bool reverse, bool has_reversed, bool harms, bool spare_harm) {
-  return reverse && has_reversed && !(spare_harm && harms);
+  return reverse & has_reversed & !(spare_harm & harms);
 }
 
 // A list without spells to pick from; apart, so that the draws carry no frame for the error.
@@ -227,8 +228,11 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
       const TSpellForms& f = forms[k - 1];
       const bool reversed = TakesReversed(reverse, f.ReversedSize > TNameList::kBetween.size(),
                                           f.ReversalHarms, spare_harm);
-      names.AddListed(reversed ? std::string_view(kept + f.Reversed, f.ReversedSize)
-                               : std::string_view(kept + f.Name, f.NameSize));
+      // The form picked by arithmetic: GCC makes a select of the two into a branch on the roll.
+      const std::uint32_t r = reversed;
+      const std::uint32_t at = f.Name + r * (f.Reversed - f.Name);
+      const std::uint32_t size = f.NameSize + r * (f.ReversedSize - f.NameSize);
+      names.AddListed(std::string_view(kept + at, size));
     });
     return;
   }
