@@ -127,33 +127,32 @@ const TScoreLimits& LimitsOf(const TTableSet& set, bool loaded, std::int16_t tab
 // holds it; an int each so that the rules below need no loads and stores of single bytes.
 using TScores = std::array<int, 8>;
 
-// Holds score k within the limits: first up to the minimum, then down to the maximum, so the
-// maximum wins when the two conflict.
-void ApplyLimits(TScores& a, const TScoreLimits& l) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    int v = a[k];
-    v = v < l.Minimum[k] ? Wrap8(l.Minimum[k]) : v;
-    v = v > l.Maximum[k] ? Wrap8(l.Maximum[k]) : v;
-    a[k] = v;
-  }
+// Score k held within one race's or class's limits: first up to the minimum, then down to the
+// maximum, so the maximum wins when the two conflict.
+int Limited(int k, int v, const TScoreLimits& l) {
+  v = v < l.Minimum[k] ? Wrap8(l.Minimum[k]) : v;
+  v = v > l.Maximum[k] ? Wrap8(l.Maximum[k]) : v;
+  return v;
 }
 
-// The adjustments of the race and the classes: each taken to 8 bits as it is added, which is
-// the sum taken to 8 bits once.
-void ApplyAdjustments(TScores& a, const TScoreLimits& race_row,
-                      const TScoreLimits* const* class_rows, int n) {
-  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    int sum = a[k] + race_row.Adjustment[k];
-    for (int i = 0; i < n; ++i) sum += class_rows[i]->Adjustment[k];
-    a[k] = Wrap8AsInt(sum);
-  }
+// Rolled score k (1 Str to 6 Chr) after the adjustments of the race and the classes, each taken
+// to 8 bits as it is added (which is the sum taken to 8 bits once), and then the limits of the
+// race and of each class in turn.
+int HeldScore(int k, int v, const TScoreLimits& race_row, const TScoreLimits* const* class_rows,
+              int n) {
+  int sum = v + race_row.Adjustment[k];
+  for (int i = 0; i < n; ++i) sum += class_rows[i]->Adjustment[k];
+  v = Limited(k, Wrap8AsInt(sum), race_row);
+  for (int i = 0; i < n; ++i) v = Limited(k, v, *class_rows[i]);
+  return v;
 }
 
-// The rolls and the rules applied to them, once the race's and the classes' rows are at hand.
-void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, int n,
-                const TScoreLimits& race_row, const TScoreLimits* const* class_rows,
+// The rolls, and the rules of the choice applied to them: held(k, score) gives rolled score k
+// (1 Str to 6 Chr) as the adjustments and limits leave it.
+template <typename Held>
+void RollScores(const TTableSet& set, bool loaded, bool warrior, int bonus,
+                std::int16_t strength_cap, std::int16_t race_comeliness, Held held,
                 TAbilities& into) {
-  const bool warrior = HasWarriorClass(classes, n);
   TScores a{};
   for (int k = 1; k <= 7; ++k) {
     int score = Random(6);
@@ -162,19 +161,15 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
     a[k] = Wrap8AsInt(score + 3);
   }
   // One bonus point per effective level above the first; an effective level of 0 gives none.
-  const int bonus = EffectiveLevel(classes) - 1;
   for (int b = 0; b < bonus; ++b) {
     const int k = Random(6) + 1;
     a[k] = Wrap8AsInt(a[k] + 1);
   }
-  ApplyAdjustments(a, race_row, class_rows, n);
-  ApplyLimits(a, race_row);
-  for (int i = 0; i < n; ++i) ApplyLimits(a, *class_rows[i]);
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) a[k] = held(k, a[k]);
 
   if (warrior && a[1] == 18) {
     int percent = Random(100) + 1;
-    const std::int16_t cap = race_row.StrengthPercentCap;
-    if (percent > cap) percent = cap;
+    if (percent > strength_cap) percent = strength_cap;
     a[0] = Wrap8AsInt(percent);
   }
   const auto chr = static_cast<std::int8_t>(a[6]);
@@ -185,7 +180,7 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
   }
   const std::int16_t chr_comeliness =
       charisma != nullptr ? charisma->Comeliness : LookUpScoreFigures(set, 6, chr).Comeliness;
-  a[7] = Wrap8AsInt(a[7] + race_row.Comeliness + chr_comeliness);
+  a[7] = Wrap8AsInt(a[7] + race_comeliness + chr_comeliness);
   into.StrPercent = static_cast<std::int8_t>(a[0]);
   into.Str = static_cast<std::int8_t>(a[1]);
   into.Int = static_cast<std::int8_t>(a[2]);
@@ -194,6 +189,16 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
   into.Con = static_cast<std::int8_t>(a[5]);
   into.Chr = static_cast<std::int8_t>(a[6]);
   into.Cms = static_cast<std::int8_t>(a[7]);
+}
+
+// The rolls once the race's and the classes' rows are at hand.
+void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, int n,
+                const TScoreLimits& race_row, const TScoreLimits* const* class_rows,
+                TAbilities& into) {
+  RollScores(
+      set, loaded, HasWarriorClass(classes, n), EffectiveLevel(classes) - 1,
+      race_row.StrengthPercentCap, race_row.Comeliness,
+      [&](int k, int v) { return HeldScore(k, v, race_row, class_rows, n); }, into);
 }
 
 // RollAbilities where a row is not among those read at load: every row is read now, in the
@@ -214,6 +219,40 @@ void RollScores(const TTableSet& set, bool loaded, const TClassLevels& classes, 
 
 std::int8_t& TAbilities::operator[](int index) { return this->*kScores[index]; }
 std::int8_t TAbilities::operator[](int index) const { return this->*kScores[index]; }
+
+bool WorkOutScoreRules(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                       TScoreRules& rules) {
+  const int n = ClassCount(classes);
+  const bool loaded = HasAbilityFigures(set);
+  const TScoreLimits* class_rows[3];
+  for (int i = 0; i < n; ++i) {
+    class_rows[i] = LoadedLimits(set, loaded, 112, classes[i].ClassNo);
+    if (class_rows[i] == nullptr) return false;
+  }
+  const TScoreLimits* race_row = LoadedLimits(set, loaded, 111, race);
+  if (race_row == nullptr) return false;
+  for (int k = 1; k <= fields::score_limits::kScores; ++k) {
+    for (int v = -128; v < 128; ++v) {
+      rules.Held[static_cast<std::size_t>(k)][static_cast<std::uint8_t>(v)] =
+          static_cast<std::int8_t>(HeldScore(k, v, *race_row, class_rows, n));
+    }
+  }
+  rules.Warrior = HasWarriorClass(classes, n);
+  rules.Bonus = EffectiveLevel(classes) - 1;
+  rules.StrengthPercentCap = race_row->StrengthPercentCap;
+  rules.Comeliness = race_row->Comeliness;
+  return true;
+}
+
+void RollAbilities(const TTableSet& set, const TScoreRules& rules, TAbilities& a) {
+  RollScores(
+      set, HasAbilityFigures(set), rules.Warrior, rules.Bonus, rules.StrengthPercentCap,
+      rules.Comeliness,
+      [&](int k, int v) {
+        return rules.Held[static_cast<std::size_t>(k)][static_cast<std::uint8_t>(v)];
+      },
+      a);
+}
 
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& a) {

@@ -2,6 +2,7 @@
 // ability line of the character block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/text.h"
@@ -31,6 +32,24 @@ struct TAbilities {
 // adjustments and limits, exceptional strength for warriors, and Cms.
 void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                    TAbilities& abilities);
+
+// What the roll of the scores takes from the choice alone (the race, the classes and their
+// levels), worked out once a choice (TChoiceFigures): the adjustments and limits of each score
+// as a table from the rolled score to the one they leave, and the figures around them.
+struct TScoreRules {
+  // [1 Str .. 6 Chr][the rolled score as 8 bits unsigned]
+  std::array<std::array<std::int8_t, 256>, 7> Held{};
+  bool Warrior = false;  // exceptional strength at 18
+  int Bonus = 0;         // bonus points: the effective level less one
+  std::int16_t StrengthPercentCap = 0;
+  std::int16_t Comeliness = 0;  // the race's adjustment of Cms
+};
+// Works the rules out from the race's and the classes' rows as read at load; false when one of
+// them was not (the roll then reads it, and fails as it should).
+bool WorkOutScoreRules(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                       TScoreRules& rules);
+// RollAbilities of the choice whose rules these are: the same draws and scores.
+void RollAbilities(const TTableSet& set, const TScoreRules& rules, TAbilities& abilities);
 
 // Reads the figures of every score of every ability from ABILITY.TBL into the set, tied to its
 // load (TTableSet::AbilityFigures), for DescribeAbilities.

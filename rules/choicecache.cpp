@@ -19,6 +19,7 @@ TChoiceFigures::TChoiceFigures(const TTableSet& set, std::uint8_t race, const TC
   TurningLine = TurningUndeadText(Turning);
   thief_skills_ = ClassThiefSkills(set, classes, book.ThiefSkillsHeldToTheBook);
   AddRaceToThiefSkills(set, race, thief_skills_);
+  HasScoreRules = WorkOutScoreRules(set, race, classes, ScoreRules);
 }
 
 const TSavesLine& TChoiceFigures::SavesAt(std::int8_t con) {

@@ -61,6 +61,13 @@ TSex SexOf(TSexChoice choice, std::uint32_t state) {
   return TSex::kNone;
 }
 
+bool SameLevels(const TClassLevels& a, const TClassLevels& b) {
+  for (int i = 0; i < 3; ++i) {
+    if (a[i].ClassNo != b[i].ClassNo || a[i].Level != b[i].Level) return false;
+  }
+  return true;
+}
+
 // Sets a list from one kept elsewhere, keeping the room of its elements.
 template <typename T>
 void CopyInto(TList<T>& to, const TList<T>& from) {
@@ -246,8 +253,21 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   TCharacter c;
   c.Race = race;
   c.Classes = classes;
-  RollAbilities(set, c.Race, c.Classes, c.Abilities);
-  if (book.LevelLimitsByAbility) HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
+  // The figures of the choice as asked for, for the scores; found again below if book rules
+  // hold the levels to the scores (a second Find leaves the first figures invalid).
+  TChoiceFigures* figures =
+      options.Cache != nullptr ? options.Cache->Find(set, c.Race, c.Classes, book) : nullptr;
+  if (figures != nullptr && figures->HasScoreRules) {
+    RollAbilities(set, figures->ScoreRules, c.Abilities);
+  } else {
+    RollAbilities(set, c.Race, c.Classes, c.Abilities);
+  }
+  if (book.LevelLimitsByAbility) {
+    const TClassLevels asked = c.Classes;
+    HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
+    if (options.Cache != nullptr && !SameLevels(c.Classes, asked))
+      figures = options.Cache->Find(set, c.Race, c.Classes, book);
+  }
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
   RollCarriedItems(set, c.Classes, c.Equip, book, c.Race);
@@ -259,9 +279,6 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment, c.Race, book);
   if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
   if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
-  // Looked up once the levels are final: book rules may have held them to the abilities.
-  TChoiceFigures* figures =
-      options.Cache != nullptr ? options.Cache->Find(set, c.Race, c.Classes, book) : nullptr;
   RollBlock(set, c, book, figures, into);
 }
 

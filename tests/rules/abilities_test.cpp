@@ -181,24 +181,42 @@ TEST_F(Abilities, FiguresReadAtLoadAgreeWithTheRows) {
 }
 
 // The race and class rows read at load roll the same scores, with the same draws, as the rows.
+// The limits read at load, and the rules of a choice worked out from them (TChoiceFigures),
+// roll as the rows: the same scores and the same draws.
 TEST_F(Abilities, LimitsReadAtLoadRollAsTheRows) {
   TTableSet unread = tables;
   unread.AbilityFiguresLoad = 0;
-  auto roll = [](const TTableSet& set, std::uint8_t race, const TClassLevels& c,
-                 std::uint32_t seed) {
-    SetRandomSeed(seed);
-    TAbilities a;
-    RollAbilities(set, race, c, a);
+  auto scores = [](const TAbilities& a) {
     std::string s;
     for (int k = 0; k < 8; ++k) s += std::to_string(a[k]) + " ";
     return s + std::to_string(RandSeed);
   };
+  auto roll = [&](const TTableSet& set, std::uint8_t race, const TClassLevels& c,
+                  std::uint32_t seed) {
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(set, race, c, a);
+    return scores(a);
+  };
+  auto roll_by_rules = [&](const TTableSet& set, std::uint8_t race, const TClassLevels& c,
+                           std::uint32_t seed) {
+    TScoreRules rules;
+    EXPECT_TRUE(WorkOutScoreRules(set, race, c, rules));
+    SetRandomSeed(seed);
+    TAbilities a;
+    RollAbilities(set, rules, a);
+    return scores(a);
+  };
+  TScoreRules none;
+  EXPECT_FALSE(WorkOutScoreRules(unread, 1, Classes(kFighter, 9), none));
   const TClassLevels classes[] = {Classes(kFighter, 9), Classes(kThief, 1),
                                   Classes(kCleric, 12, 0, 0, kCavalier, 2)};
   for (std::uint8_t race = 1; race <= kRaceCount; ++race) {
     for (const TClassLevels& c : classes) {
       for (std::uint32_t seed = 0; seed < 40; ++seed) {
-        ASSERT_EQ(roll(tables, race, c, seed), roll(unread, race, c, seed))
+        const std::string rolled = roll(unread, race, c, seed);
+        ASSERT_EQ(roll(tables, race, c, seed), rolled) << "race " << int{race} << " seed " << seed;
+        ASSERT_EQ(roll_by_rules(tables, race, c, seed), rolled)
             << "race " << int{race} << " seed " << seed;
       }
     }
@@ -260,10 +278,17 @@ TEST_F(Abilities, AdjustmentsAndLimitsWrapInEightBits) {
       s[k] = byte(byte(s[k] + race_adjust[k]) + class_adjust[k]);
       s[k] = limit(limit(s[k], race_min[k], race_max[k]), class_min[k], class_max[k]);
     }
-    for (const TTableSet* t : {&set, &unread}) {
+    TScoreRules rules;
+    ASSERT_TRUE(WorkOutScoreRules(set, 1, Classes(kThief, 1), rules));
+    // The rows read at load, the rows read at the roll, and the rules of the choice.
+    for (int way = 0; way < 3; ++way) {
       SetRandomSeed(seed);
       TAbilities a;
-      RollAbilities(*t, 1, Classes(kThief, 1), a);
+      if (way < 2) {
+        RollAbilities(way == 0 ? set : unread, 1, Classes(kThief, 1), a);
+      } else {
+        RollAbilities(set, rules, a);
+      }
       for (int k = 1; k <= f::kScores; ++k) {
         ASSERT_EQ(a[k], s[k]) << "score " << k << " seed " << seed;
       }
