@@ -14,6 +14,7 @@ TChoiceFigures::TChoiceFigures(const TTableSet& set, std::uint8_t race, const TC
   ClassLevel = ClassLevelText(Classes);
   LevelTitles = LevelTitlesText(Classes);
   Thac0 = BestThac0(set, classes);
+  HitDice = HitDiceOf(set, classes);
   class_saves_ = ClassSavingThrows(set, classes);
   TurningUndead(set, classes, Turning);
   TurningLine = TurningUndeadText(Turning);

@@ -1,8 +1,8 @@
 // What a character's block takes from its choice alone (the race, the classes and their
 // levels) worked out once and kept for every character of that choice: the class records and
-// level titles, the header's class text, the scores' rules, the THAC0, the classes' saving
-// throws, turning undead and the thief skills of the classes and the race, with the finished
-// texts of their lines.
+// level titles, the header's class text, the scores' rules, the hit dice, the THAC0, the
+// classes' saving throws, turning undead and the thief skills of the classes and the race, with
+// the finished texts of their lines.
 //
 // The cache belongs to whoever rolls one character after another (the command-line tool's run,
 // a front's session) and is handed to RollCharacter through TRollOptions; a roll without one
@@ -20,6 +20,7 @@
 #include "rules/abilities.h"
 #include "rules/bookrules.h"
 #include "rules/catalogue.h"
+#include "rules/hitpoints.h"
 #include "rules/saves.h"
 #include "tableset/tableset.h"
 
@@ -51,6 +52,7 @@ class TChoiceFigures {
   std::int8_t Thac0 = 0;        // BestThac0
   TList<TTurningRecord> Turning;
   Text TurningLine;  // TurningUndeadText
+  THitDice HitDice;  // HitDiceOf
   // The scores' rules (WorkOutScoreRules), when the set's rows for them were read at load.
   bool HasScoreRules = false;
   TScoreRules ScoreRules;

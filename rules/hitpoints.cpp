@@ -56,32 +56,42 @@ std::int32_t RoundHalfEven(std::int32_t total, std::int32_t divisor) {
   return q;
 }
 
-std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con) {
-  const int n = ClassCount(classes);
-  const std::array<std::int16_t, 2> con_adj =
-      KeyedNumbers(set.ConstitutionHitPoints, set.AbilityFile, 105, con, kConstitutionFields);
-  std::int8_t adj = LowSignedByte(con_adj[HasWarriorClass(classes, 3) ? 1 : 0]);
-  if (classes[0].ClassNo == kBarbarian) {
-    const int own = 2 * (con - 14);
-    adj = Wrap8(own < 0 ? 0 : own);
-  }
+namespace {
 
+// The hit dice, the die and the fixed points of a class at its level.
+THitDice::TClassDice ClassDiceOf(const TTableSet& set, const TClassLevel& pair) {
+  const std::array<std::int16_t, 4> level = ClassLevelNumbers(set, pair);
+  return {LowByte(level[0]), static_cast<std::uint16_t>(level[1]), LowByte(level[2])};
+}
+
+// The constitution's adjustments (table 105): looked up before the classes' rows.
+std::array<std::int16_t, 2> ConstitutionAdjustments(const TTableSet& set, std::int8_t con) {
+  return KeyedNumbers(set.ConstitutionHitPoints, set.AbilityFile, 105, con, kConstitutionFields);
+}
+
+// The roll of n classes, own(i) giving the dice of class i: read as it is reached, so that a
+// row that fails does so after the draws of the classes before it, as it always has.
+template <typename Own>
+std::uint16_t RollHitDice(int n, bool warrior, bool barbarian,
+                          const std::array<std::int16_t, 2>& con_adj, std::int8_t con, Own own) {
+  std::int8_t adj = LowSignedByte(con_adj[warrior ? 1 : 0]);
+  if (barbarian) {
+    const int mine = 2 * (con - 14);
+    adj = Wrap8(mine < 0 ? 0 : mine);
+  }
   // Each class rolls its own hit dice with its own die; the constitution adjustment and the
   // floor count the dice of all the classes together.
   std::uint8_t dice = 0;
   std::uint8_t fixed = 0;
   std::uint16_t rolled = 0;
   for (int i = 0; i < n; ++i) {
-    const std::array<std::int16_t, 4> level = ClassLevelNumbers(set, classes[i]);
-    const std::uint8_t own_dice = LowByte(level[0]);
-    const auto sides = static_cast<std::uint16_t>(level[1]);
-    dice = LowByte(dice + own_dice);
-    fixed = LowByte(fixed + level[2]);
-    for (int die = 0; die < own_dice; ++die) {
-      rolled = static_cast<std::uint16_t>(rolled + Random(sides) + 1);
+    const THitDice::TClassDice c = own(i);
+    dice = LowByte(dice + c.Dice);
+    fixed = LowByte(fixed + c.Fixed);
+    for (int die = 0; die < c.Dice; ++die) {
+      rolled = static_cast<std::uint16_t>(rolled + Random(c.Sides) + 1);
     }
   }
-
   // A negative constitution adjustment never takes a die below one point; otherwise the total
   // is kept in 16 bits.
   const std::int32_t sum = rolled + adj * dice;
@@ -90,6 +100,30 @@ std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, s
   // rolled ones, so they are shared out with them: added after the division, a fighter 9/thief
   // 22 would have more hit points than a thief 22 alone. A single class divides by one.
   return static_cast<std::uint16_t>(RoundHalfEven(total + fixed, n));
+}
+
+}  // namespace
+
+THitDice HitDiceOf(const TTableSet& set, const TClassLevels& classes) {
+  THitDice d;
+  d.Classes = ClassCount(classes);
+  d.Warrior = HasWarriorClass(classes, 3);
+  d.Barbarian = classes[0].ClassNo == kBarbarian;
+  for (int i = 0; i < d.Classes; ++i)
+    d.Own[static_cast<std::size_t>(i)] = ClassDiceOf(set, classes[i]);
+  return d;
+}
+
+std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con) {
+  const std::array<std::int16_t, 2> con_adj = ConstitutionAdjustments(set, con);
+  return RollHitDice(ClassCount(classes), HasWarriorClass(classes, 3),
+                     classes[0].ClassNo == kBarbarian, con_adj, con,
+                     [&](int i) { return ClassDiceOf(set, classes[i]); });
+}
+
+std::uint16_t RollHitPoints(const TTableSet& set, const THitDice& d, std::int8_t con) {
+  return RollHitDice(d.Classes, d.Warrior, d.Barbarian, ConstitutionAdjustments(set, con), con,
+                     [&](int i) { return d.Own[static_cast<std::size_t>(i)]; });
 }
 
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes) {

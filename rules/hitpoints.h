@@ -1,6 +1,7 @@
 // Hit points, the attack value and the alignment of a character.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 
@@ -13,6 +14,24 @@ namespace vellicor {
 // the hit dice, the sum divided by the number of classes (halves to even). The rolled total is
 // at least one point per die.
 std::uint16_t RollHitPoints(const TTableSet& set, const TClassLevels& classes, std::int8_t con);
+
+// What the hit points take from the choice alone (the classes and their levels), worked out
+// once a choice (TChoiceFigures): each class's hit dice and die, and the sums over the classes.
+struct THitDice {
+  struct TClassDice {
+    std::uint8_t Dice = 0;
+    std::uint16_t Sides = 0;
+    std::uint8_t Fixed = 0;  // the fixed points of the levels past the hit dice
+  };
+  int Classes = 0;
+  std::array<TClassDice, 3> Own{};
+  bool Warrior = false;    // the warriors' constitution adjustment
+  bool Barbarian = false;  // the barbarian's own adjustment
+};
+// Reads the hit dice of the classes at their levels; a table-data error goes to the caller.
+THitDice HitDiceOf(const TTableSet& set, const TClassLevels& classes);
+// RollHitPoints of the choice whose hit dice these are: the same draws and points.
+std::uint16_t RollHitPoints(const TTableSet& set, const THitDice& dice, std::int8_t con);
 
 // The lowest attack value of the character's classes, at most 21.
 std::int8_t BestThac0(const TTableSet& set, const TClassLevels& classes);

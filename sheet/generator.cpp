@@ -102,7 +102,8 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   r.ArmourType = e.ArmourType;
   r.Movement = e.Movement;
   r.Thac0 = f != nullptr ? f->Thac0 : BestThac0(set, c.Classes);
-  r.HitPoints = RollHitPoints(set, c.Classes, a.Con);
+  r.HitPoints =
+      f != nullptr ? RollHitPoints(set, f->HitDice, a.Con) : RollHitPoints(set, c.Classes, a.Con);
   // The name in bold after the tab, then the italic stretch that the saves line ends.
   sheet.AddLine(kPlain, false, true, {});
   sheet.AddRun(kBold, true, false, r.Name);

@@ -15,11 +15,19 @@ namespace {
 
 using HitPoints = RulesTest;
 
+// The hit points seen over the seeds. Each roll is made again from the hit dice of the choice
+// (HitDiceOf, as the choice cache keeps them), which must draw and give the same.
 std::set<int> HitPointRange(const TClassLevels& c, std::int8_t con, int seeds = 2000) {
   std::set<int> seen;
+  const THitDice dice = HitDiceOf(RulesTest::tables, c);
   for (std::uint32_t seed = 0; seed < static_cast<std::uint32_t>(seeds); ++seed) {
     SetRandomSeed(seed);
-    seen.insert(RollHitPoints(RulesTest::tables, c, con));
+    const int points = RollHitPoints(RulesTest::tables, c, con);
+    const std::uint32_t after = RandSeed;
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollHitPoints(RulesTest::tables, dice, con), points) << "seed " << seed;
+    EXPECT_EQ(RandSeed, after) << "seed " << seed;
+    seen.insert(points);
   }
   return seen;
 }
