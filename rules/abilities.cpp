@@ -1,5 +1,6 @@
 #include "rules/abilities.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -231,14 +232,20 @@ bool WorkOutScoreRules(const TTableSet& set, std::uint8_t race, const TClassLeve
   }
   const TScoreLimits* race_row = LoadedLimits(set, loaded, 111, race);
   if (race_row == nullptr) return false;
+  rules.Warrior = HasWarriorClass(classes, n);
+  rules.Bonus = EffectiveLevel(classes) - 1;
+  // Only the scores that a roll reaches, 3 to 18 and the bonus points: a choice is worked out
+  // for every character of a run that mixes more choices than the cache keeps. Every value
+  // where the bonus could take a score past 127.
+  const int most = 18 + std::max(rules.Bonus, 0);
+  const int low = most > 127 ? -128 : 3;
+  const int high = most > 127 ? 127 : most;
   for (int k = 1; k <= fields::score_limits::kScores; ++k) {
-    for (int v = -128; v < 128; ++v) {
+    for (int v = low; v <= high; ++v) {
       rules.Held[static_cast<std::size_t>(k)][static_cast<std::uint8_t>(v)] =
           static_cast<std::int8_t>(HeldScore(k, v, *race_row, class_rows, n));
     }
   }
-  rules.Warrior = HasWarriorClass(classes, n);
-  rules.Bonus = EffectiveLevel(classes) - 1;
   rules.StrengthPercentCap = race_row->StrengthPercentCap;
   rules.Comeliness = race_row->Comeliness;
   return true;

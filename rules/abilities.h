@@ -37,7 +37,7 @@ void RollAbilities(const TTableSet& set, std::uint8_t race, const TClassLevels& 
 // levels), worked out once a choice (TChoiceFigures): the adjustments and limits of each score
 // as a table from the rolled score to the one they leave, and the figures around them.
 struct TScoreRules {
-  // [1 Str .. 6 Chr][the rolled score as 8 bits unsigned]
+  // [1 Str .. 6 Chr][the rolled score as 8 bits unsigned]; set for the scores a roll reaches
   std::array<std::array<std::int8_t, 256>, 7> Held{};
   bool Warrior = false;  // exceptional strength at 18
   int Bonus = 0;         // bonus points: the effective level less one

@@ -209,8 +209,9 @@ TEST_F(Abilities, LimitsReadAtLoadRollAsTheRows) {
   };
   TScoreRules none;
   EXPECT_FALSE(WorkOutScoreRules(unread, 1, Classes(kFighter, 9), none));
+  // At level 150 the bonus points could take a score past 127: every value is worked out.
   const TClassLevels classes[] = {Classes(kFighter, 9), Classes(kThief, 1),
-                                  Classes(kCleric, 12, 0, 0, kCavalier, 2)};
+                                  Classes(kCleric, 12, 0, 0, kCavalier, 2), Classes(kFighter, 150)};
   for (std::uint8_t race = 1; race <= kRaceCount; ++race) {
     for (const TClassLevels& c : classes) {
       for (std::uint32_t seed = 0; seed < 40; ++seed) {
