@@ -15,6 +15,7 @@ TChoiceFigures::TChoiceFigures(const TTableSet& set, std::uint8_t race, const TC
   LevelTitles = LevelTitlesText(Classes);
   Thac0 = BestThac0(set, classes);
   HitDice = HitDiceOf(set, classes);
+  Gear = GearLimitsOf(set, race, classes, book);
   class_saves_ = ClassSavingThrows(set, classes);
   TurningUndead(set, classes, Turning);
   TurningLine = TurningUndeadText(Turning);
@@ -50,7 +51,7 @@ const TThiefSkillsLine& TChoiceFigures::ThiefSkillsAt(const TTableSet& set, std:
 namespace {
 
 // Every field the figures read, in one number: the race (5 bits), each class (4) and level
-// (8), and the two book switches.
+// (8), and the three book switches.
 std::uint64_t KeyOf(std::uint8_t race, const TClassLevels& classes, const TBookRules& book) {
   std::uint64_t key = race;
   for (int i = 0; i < 3; ++i) {
@@ -59,6 +60,7 @@ std::uint64_t KeyOf(std::uint8_t race, const TClassLevels& classes, const TBookR
   }
   key |= static_cast<std::uint64_t>(book.ThiefSkillsHeldToTheBook) << 41;
   key |= static_cast<std::uint64_t>(book.RacialSavesByFullSteps) << 42;
+  key |= static_cast<std::uint64_t>(book.ThievesKeepToTheirArmour) << 43;
   return key;
 }
 

@@ -1,8 +1,8 @@
 // What a character's block takes from its choice alone (the race, the classes and their
 // levels) worked out once and kept for every character of that choice: the class records and
-// level titles, the header's class text, the scores' rules, the hit dice, the THAC0, the
-// classes' saving throws, turning undead and the thief skills of the classes and the race, with
-// the finished texts of their lines.
+// level titles, the header's class text, the scores' rules, the hit dice, the gear's limits, the
+// THAC0, the classes' saving throws, turning undead and the thief skills of the classes and the
+// race, with the finished texts of their lines.
 //
 // The cache belongs to whoever rolls one character after another (the command-line tool's run,
 // a front's session) and is handed to RollCharacter through TRollOptions; a roll without one
@@ -18,6 +18,7 @@
 #include "engine/text.h"
 #include "record/record.h"
 #include "rules/abilities.h"
+#include "rules/armour.h"
 #include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "rules/hitpoints.h"
@@ -53,6 +54,7 @@ class TChoiceFigures {
   TList<TTurningRecord> Turning;
   Text TurningLine;  // TurningUndeadText
   THitDice HitDice;  // HitDiceOf
+  TGearLimits Gear;  // GearLimitsOf
   // The scores' rules (WorkOutScoreRules), when the set's rows for them were read at load.
   bool HasScoreRules = false;
   TScoreRules ScoreRules;

@@ -246,10 +246,6 @@ void AppendEquipment(const TList<std::string>& entries, TOut& out) {
 // What the gear values, the armour limits and the armour class read of keyed tables.
 constexpr std::array<int, fields::gear::kValues> kGearValueFields = {
     fields::gear::Value(0), fields::gear::Value(1), fields::gear::Value(2), fields::gear::Value(3)};
-constexpr std::array<int, 1> kRaceArmourFields = {fields::race::kArmour};
-constexpr std::array<int, 3> kArmourLimitFields = {fields::class_limits::kLowestArmour,
-                                                   fields::class_limits::kHighestArmour,
-                                                   fields::class_limits::kMostShields};
 constexpr std::array<int, 1> kDexterityFields = {fields::dexterity::kArmourClass};
 // The chances of the item categories 1 to 8.
 constexpr std::array<int, 8> kItemChanceFields = {
@@ -310,8 +306,7 @@ bool WeaponPermits(const TRow& row, std::uint8_t class_no) {
 void ReadGearFigures(TTableSet& set) {
   ReadKeyedNumbers(set.GearFile, 601, 0, kGearValueFields, set.GearValuesByLevel);
   ReadKeyedNumbers(set.GearFile, 611, 0, kItemChanceFields, set.ItemChancesByClass);
-  ReadKeyedNumbers(set.AbilityFile, 111, 0, kRaceArmourFields, set.RaceArmour);
-  ReadKeyedNumbers(set.AbilityFile, 112, 0, kArmourLimitFields, set.ArmourLimitsByClass);
+  ReadArmourFigures(set);
   ReadKeyedNumbers(set.AbilityFile, 104, 0, kDexterityFields, set.DexterityArmourClass);
 }
 
@@ -342,26 +337,12 @@ void WorkOutWeaponPermits(TTableSet& set) {
   }
 }
 
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
-                           const TBookRules& book) {
-  TArmourLimits limits;
-  const int n = ClassCount(classes);
-  for (int i = 0; i < n; ++i) {
-    const std::array<std::int16_t, 3> own = KeyedNumbers(
-        set.ArmourLimitsByClass, set.AbilityFile, 112, classes[i].ClassNo, kArmourLimitFields);
-    limits.Lowest = std::min(limits.Lowest, LowByte(own[0]));
-    limits.Highest = std::max(limits.Highest, LowByte(own[1]));
-    limits.Shields = std::max(limits.Shields, LowByte(own[2]));
-  }
-  if (classes[n - 1].ClassNo == kLastThief && !book.ThievesKeepToTheirArmour) {
-    limits.Highest = 3;
-    limits.Shields = 0;
-  }
-  return limits;
-}
+namespace {
 
-void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
-                    TGearValues& gear, const TBookRules& book) {
+// The gear values' draws, limits() giving the race's and the classes' limits once they are
+// reached: without the cache they are looked up then, after the draws before them.
+template <typename Limits>
+void RollGear(const TTableSet& set, const TClassLevels& classes, TGearValues& gear, Limits limits) {
   int down = 0, up = 0;
   switch (Random(10) + 1) {
     case 1:
@@ -403,16 +384,31 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   }
   for (auto* v : values) *v = std::max<std::int8_t>(*v, 0);
 
-  gear.Armour = Wrap8(
-      gear.Armour + KeyedNumbers(set.RaceArmour, set.AbilityFile, 111, race, kRaceArmourFields)[0]);
-
-  const TArmourLimits limits = ArmourLimits(set, classes, book);
+  const TGearLimits& held = limits();
+  gear.Armour = Wrap8(gear.Armour + held.RaceArmour);
+  const TArmourLimits& armour = held.Armour;
   // Signed and unsigned values compare as values: an armour of -1 is below a lowest of 0.
-  if (gear.Armour < limits.Lowest) gear.Armour = Wrap8(limits.Lowest);
-  if (gear.Armour > limits.Highest) gear.Armour = Wrap8(limits.Highest);
-  if (gear.Shields > limits.Shields) gear.Shields = Wrap8(limits.Shields);
+  if (gear.Armour < armour.Lowest) gear.Armour = Wrap8(armour.Lowest);
+  if (gear.Armour > armour.Highest) gear.Armour = Wrap8(armour.Highest);
+  if (gear.Shields > armour.Shields) gear.Shields = Wrap8(armour.Shields);
   gear.Weapons = std::clamp<std::int8_t>(gear.Weapons, 1, 3);
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
+}
+
+}  // namespace
+
+void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
+                    TGearValues& gear, const TBookRules& book) {
+  TGearLimits read;
+  RollGear(set, classes, gear, [&]() -> const TGearLimits& {
+    read = GearLimitsOf(set, race, classes, book);
+    return read;
+  });
+}
+
+void RollGearValues(const TTableSet& set, const TClassLevels& classes, const TGearLimits& limits,
+                    TGearValues& gear) {
+  RollGear(set, classes, gear, [&]() -> const TGearLimits& { return limits; });
 }
 
 void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,

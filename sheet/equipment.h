@@ -14,6 +14,7 @@
 #include "engine/text.h"
 #include "items/magic.h"
 #include "record/record.h"
+#include "rules/armour.h"
 #include "rules/bookrules.h"
 #include "rules/catalogue.h"
 #include "tableset/tableset.h"
@@ -45,19 +46,6 @@ bool WeaponPermits(const TRow& row, std::uint8_t class_no);
 // Reads which classes each key of tables 603 and 604 permits from the set's GEAR.TBL as
 // loaded (TTableSet::WeaponKeyClasses; LoadSheetTables does).
 void WorkOutWeaponPermits(TTableSet& set);
-
-// The armour values that the classes of a character allow, and the most shields (ABILITY.TBL
-// table 112): the lowest of the lowest values, the highest of the highest; a thief as the last
-// class of a combination allows armour value 3 at most and no shield.
-struct TArmourLimits {
-  std::uint8_t Lowest = 10;
-  std::uint8_t Highest = 0;
-  std::uint8_t Shields = 0;
-};
-// Under book rules a multi-class thief may wear its other classes' armour (its thief skills
-// then work only out of it): the thief's limit is left out.
-TArmourLimits ArmourLimits(const TTableSet& set, const TClassLevels& classes,
-                           const TBookRules& book = {});
 
 // The item slots of a character, numbered 1..kMaxItems (slot 0 unused). A character carries
 // a few items, so a slot is set up only when it is first asked for and torn down only if it
@@ -138,6 +126,9 @@ void ReadGearFigures(TTableSet& set);
 // Rolls the mundane gear values for the character's level, held within its classes' limits.
 void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels& classes,
                     TGearValues& gear, const TBookRules& book = {});
+// The same with the limits of the choice (GearLimitsOf): the same draws and values.
+void RollGearValues(const TTableSet& set, const TClassLevels& classes, const TGearLimits& limits,
+                    TGearValues& gear);
 // The item loop: categories 8 down to 1, each with its chance, keeping the best armour, shield
 // and protective items.
 // Under book rules a single-class thief drops magic armour a thief may not wear (GEAR.TBL table

@@ -270,7 +270,11 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
       figures = options.Cache->Find(set, c.Race, c.Classes, book);
   }
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
-  RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
+  if (figures != nullptr) {
+    RollGearValues(set, c.Classes, figures->Gear, c.Equip.Gear);
+  } else {
+    RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
+  }
   RollCarriedItems(set, c.Classes, c.Equip, book, c.Race);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};

@@ -135,6 +135,21 @@ TEST(ChoiceCache, ASetLoadedAgainIsWorkedOutAgain) {
   }
 }
 
+// The armour switch alone tells two choices apart: a thief as the last of a fighter/thief
+// keeps the fighter's armour under it, and armour 3 at most without it.
+TEST(ChoiceCache, TheArmourSwitchIsPartOfTheKey) {
+  const TTableSet set = LoadTableSet(ShippedDir());
+  TChoiceCache cache;
+  const TClassLevels classes = MakeClasses(kFighter, 5, kLastThief, 5);
+  TBookRules keep;
+  keep.ThievesKeepToTheirArmour = true;
+  const std::uint8_t classic = cache.Find(set, 1, classes, {})->Gear.Armour.Highest;
+  const std::uint8_t kept = cache.Find(set, 1, classes, keep)->Gear.Armour.Highest;
+  EXPECT_EQ(classic, 3);
+  EXPECT_GT(kept, 3);
+  EXPECT_EQ(cache.Size(), 2u);
+}
+
 // A table the figures read is broken: nothing is kept, and the roll fails as it fails
 // without the cache, after the same draws.
 TEST(ChoiceCache, ADataErrorIsMetWhereTheRollMeetsIt) {

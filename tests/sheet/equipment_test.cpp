@@ -131,6 +131,12 @@ TEST_F(Equipment, GearValuesDrawOrder) {
                                       << int(c.classes[0].ClassNo) << " seed " << seed);
       ExpectGear(g, expected.Armour, expected.Shields, expected.Weapons, expected.Missile);
       ASSERT_EQ(RandSeed, after);
+      // With the limits of the choice, as the choice cache keeps them: the same.
+      SetRandomSeed(seed);
+      TGearValues by_choice;
+      RollGearValues(tables, c.classes, GearLimitsOf(tables, c.race, c.classes), by_choice);
+      ExpectGear(by_choice, expected.Armour, expected.Shields, expected.Weapons, expected.Missile);
+      ASSERT_EQ(RandSeed, after);
     }
   }
 }
@@ -163,6 +169,9 @@ TEST_F(Equipment, GearValuesLimits) {
     SCOPED_TRACE(c.what);
     ExpectGear(g, c.armour, c.shields, c.weapons, c.missile);
     EXPECT_EQ(RandSeed, SeedAfter(plain, 2));
+    SetRandomSeed(plain);
+    RollGearValues(tables, c.classes, GearLimitsOf(tables, c.race, c.classes), g);
+    ExpectGear(g, c.armour, c.shields, c.weapons, c.missile);
   }
 
   // r = 1 and x = 0: two values lowered below 0 come back to 0 before the limits.
