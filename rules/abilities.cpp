@@ -387,44 +387,56 @@ constexpr auto kScoreTexts = [] {
 constexpr std::size_t kAbilityLineMost = 4 + 4 + 1 + 5 + 6 * (6 + 4) + 7 * (2 + 15 + 1);
 static_assert(kAbilityLineMost <= 255);
 
+// Puts " (adjustment)" at p, and returns its length: 0 when there is none. Written whole
+// either way, the adjustment's room included, so that no branch turns on its length: the
+// line's room counts every adjustment at its longest, and the bytes past the length returned
+// are written over or left out.
+std::size_t PutAdjustment(char* p, const ShortString<15>& adjustment) {
+  const std::size_t n = adjustment.size();
+  p[0] = ' ';
+  p[1] = '(';
+  std::memcpy(p + 2, adjustment.data(), ShortString<15>::Capacity);
+  p[2 + n] = ')';
+  return n == 0 ? 0 : n + 3;
+}
+
 // Writes the ability line at `to`, which has room for kAbilityLineMost bytes and four more;
 // returns its length.
 std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
   static constexpr char kLabels[8][6] = {{},
-                                         {'S', 't', 'r', ' '},
+                                         {},
                                          {',', ' ', 'I', 'n', 't', ' '},
                                          {',', ' ', 'W', 'i', 's', ' '},
                                          {',', ' ', 'D', 'e', 'x', ' '},
                                          {',', ' ', 'C', 'o', 'n', ' '},
                                          {',', ' ', 'C', 'h', 'r', ' '},
                                          {',', ' ', 'C', 'm', 's', ' '}};
+  // Four bytes of a score copied, the text's own kept: the room holds four more than the line.
+  auto put_score = [](char* p, std::int8_t score) {
+    const TScoreText& text = kScoreTexts[static_cast<std::size_t>(128 + score)];
+    std::memcpy(p, text.Bytes, 4);
+    return p + text.Size;
+  };
   char* p = to;
-  for (int k = 1; k < 8; ++k) {
+  std::memcpy(p, "Str ", 4);
+  p = put_score(p + 4, a.Scores[1].Score);
+  if (a.StrPercent != 0) {
+    *p++ = '/';
+    const std::int8_t percent = a.StrPercent;
+    if (percent >= 1 && percent <= 99) {
+      *p++ = static_cast<char>('0' + percent / 10);
+      *p++ = static_cast<char>('0' + percent % 10);
+    } else {
+      const Text t = StrengthPercentText(percent);
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    }
+  }
+  p += PutAdjustment(p, a.Scores[1].Adjustment);
+  for (int k = 2; k < 8; ++k) {
     std::memcpy(p, kLabels[k], 6);
-    p += k == 1 ? 4 : 6;
-    // Four bytes copied, the text's own kept: the room holds four more than the line.
-    const TScoreText& score = kScoreTexts[static_cast<std::size_t>(128 + a.Scores[k].Score)];
-    std::memcpy(p, score.Bytes, 4);
-    p += score.Size;
-    if (k == 1 && a.StrPercent != 0) {
-      *p++ = '/';
-      const std::int8_t percent = a.StrPercent;
-      if (percent >= 1 && percent <= 99) {
-        *p++ = static_cast<char>('0' + percent / 10);
-        *p++ = static_cast<char>('0' + percent % 10);
-      } else {
-        const Text t = StrengthPercentText(percent);
-        std::memcpy(p, t.data(), t.size());
-        p += t.size();
-      }
-    }
-    if (const ShortString<15>& adjustment = a.Scores[k].Adjustment; !adjustment.empty()) {
-      *p++ = ' ';
-      *p++ = '(';
-      CopyBytes(p, adjustment.data(), adjustment.size());
-      p += adjustment.size();
-      *p++ = ')';
-    }
+    p = put_score(p + 6, a.Scores[k].Score);
+    p += PutAdjustment(p, a.Scores[k].Adjustment);
   }
   return static_cast<std::size_t>(p - to);
 }

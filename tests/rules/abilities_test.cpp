@@ -144,6 +144,32 @@ TEST_F(Abilities, AbilityLine) {
        "Str 16 (0/+1), Int 9, Wis 17 (+2), Dex 10, Con 10, Chr 14 (+10%/+10%), Cms 15 (+10%/3)"},
   };
   for (const auto& c : cases) EXPECT_EQ(AbilityLineText(tables, c.a), c.line);
+
+  // The longest line: every score at four characters, every adjustment at fifteen; and a line
+  // with none between adjustments of one character. Into a text and onto a sheet alike.
+  TAbilitiesRecord longest;
+  longest.StrPercent = 100;
+  TAbilitiesRecord sparse;
+  std::string longest_line = "Str -128/00 (-32768%/-32768%)";
+  std::string sparse_line = "Str 3";
+  const char* labels[8] = {"", "Str", "Int", "Wis", "Dex", "Con", "Chr", "Cms"};
+  for (int k = 1; k < 8; ++k) {
+    longest.Scores[k].Score = -128;
+    longest.Scores[k].Adjustment = "-32768%/-32768%";
+    sparse.Scores[k].Score = static_cast<std::int8_t>(k + 2);
+    if (k % 2 == 0) sparse.Scores[k].Adjustment = "5";
+    if (k == 1) continue;
+    longest_line += std::string(", ") + labels[k] + " -128 (-32768%/-32768%)";
+    sparse_line +=
+        std::string(", ") + labels[k] + " " + std::to_string(k + 2) + (k % 2 == 0 ? " (5)" : "");
+  }
+  for (const auto& [record, line] : {std::pair{longest, longest_line}, {sparse, sparse_line}}) {
+    EXPECT_EQ(AbilityLineText(record), line);
+    TSheet sheet;
+    sheet.AddLine(TRunStyle::kItalic, false, false, {});
+    WriteAbilityLine(record, sheet);
+    EXPECT_EQ(sheet.TextOf(sheet.Runs().back()), line);
+  }
   EXPECT_EQ(StrengthPercentText(7), "07");
   EXPECT_EQ(StrengthPercentText(10), "10");
   EXPECT_EQ(StrengthPercentText(99), "99");
