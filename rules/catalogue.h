@@ -51,11 +51,12 @@ TCombination ReadCombination(const TFields& line, int j);
 TClassInfo ReadClassInfo(const TRow& row);
 
 // The number of used pairs, 1 to 3. Inline, so that the compiler sees the bound where the count
-// indexes an array of three.
+// indexes an array of three. Counted without a branch: single- and multi-class characters come
+// in no order a predictor learns, and the count is taken all through a roll.
 inline std::uint8_t ClassCount(const TClassLevels& classes) {
-  if (classes[1].ClassNo == 0) return 1;
-  if (classes[2].ClassNo == 0) return 2;
-  return 3;
+  const unsigned second = classes[1].ClassNo != 0;
+  const unsigned third = second & static_cast<unsigned>(classes[2].ClassNo != 0);
+  return static_cast<std::uint8_t>(1 + second + third);
 }
 
 // The class record of a class number. The classes of a character come from table 503, whose
