@@ -45,4 +45,12 @@ std::size_t SkipNoneOf(const char* text, std::size_t size) {
   }
 }
 
+// The index of the first of the 16 bytes at bytes that is one of kBytes, or 16 when none is.
+template <char... kBytes>
+std::size_t FirstOf16(const char* bytes) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return FirstSet16(((v == kBytes) | ...));
+}
+
 }  // namespace vellicor
