@@ -28,9 +28,14 @@ constexpr auto kMarked = [] {
   using TUBytes16 = unsigned char __attribute__((vector_size(16)));
   TUBytes16 v;
   std::memcpy(&v, bytes, sizeof v);
-  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each.
-  const auto within = [&v](unsigned char first, unsigned char span) { return (v - first) <= span; };
-  return FirstSet16(within('[', 5) | within('<', 2) | within('|', 2) | (v == '*') | (v == '#') |
+  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each: moved down to start at
+  // -128 (the subtraction wraps in unsigned bytes), a byte of a range is below -128 + its span,
+  // one comparison of signed bytes.
+  const auto within = [&v](unsigned char first, signed char span) {
+    return reinterpret_cast<TBytes16>(v - static_cast<unsigned char>(first + 128)) <
+           static_cast<signed char>(-128 + span);
+  };
+  return FirstSet16(within('[', 6) | within('<', 3) | within('|', 3) | (v == '*') | (v == '#') |
                     (v == '&') | (v == '\n'));
 }
 
@@ -87,16 +92,19 @@ class TMarkdownOut {
   char* end_ = nullptr;
 };
 
-const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
+[[gnu::always_inline]] inline const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
   if (p == end) return p;
+  // The cursor in a local: the compiler cannot keep a member in a register across the stores
+  // of bytes, which may write anywhere.
+  char* o = p_;
   if (*p == '+' || *p == '-' || *p == '=') {
-    *p_++ = '\\';
-    *p_++ = *p++;
+    *o++ = '\\';
+    *o++ = *p++;
   } else if (IsDigit(*p)) {
-    while (p != end && IsDigit(*p)) *p_++ = *p++;
+    while (p != end && IsDigit(*p)) *o++ = *p++;
     if (p != end && (*p == '.' || *p == ')')) {
-      *p_++ = '\\';
-      *p_++ = *p++;
+      *o++ = '\\';
+      *o++ = *p++;
     }
   }
   while (true) {
@@ -104,25 +112,27 @@ const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
     // cursor moves up to its first byte that may need care.
     while (end - p >= 16) {
       const std::size_t clean = FirstMayNeedCare16(p);
-      std::memcpy(p_, p, 16);
-      p_ += clean;
+      std::memcpy(o, p, 16);
+      o += clean;
       p += clean;
       if (clean < 16) break;
     }
     if (end - p < 16) {
-      while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *p_++ = *p++;
+      while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *o++ = *p++;
     }
-    if (p == end || *p == '\n') return p;
+    if (p == end || *p == '\n') break;
     const char c = *p++;
     if (!kMarked[static_cast<unsigned char>(c)]) {
-      *p_++ = c;  // a byte the word's ranges took in
+      *o++ = c;  // a byte the word's ranges took in
       continue;
     }
     if (c != '&' || (p != end && (*p == '#' || std::isalpha(static_cast<unsigned char>(*p))))) {
-      *p_++ = '\\';
+      *o++ = '\\';
     }
-    *p_++ = c;
+    *o++ = c;
   }
+  p_ = o;
+  return p;
 }
 
 const char* SkipBlanks(const char* p, const char* end) {
