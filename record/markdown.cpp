@@ -150,12 +150,32 @@ std::string CharacterMarkdown(const TCharacterRecord& record) {
 
 namespace {
 
+// The bytes that keep a text of the sheet from being its own UTF-8 plain text: those that RTF
+// treats apart, and those above 127.
+constexpr auto kNotPlainAscii = [] {
+  std::array<bool, 256> not_plain{};
+  for (const unsigned char c : std::string_view("{}\\\r\n")) not_plain[c] = true;
+  for (int c = 0x80; c < 0x100; ++c) not_plain[c] = true;
+  return not_plain;
+}();
+
+bool IsPlainAscii(std::string_view text) {
+  bool not_plain = false;  // no early end: a name is short, and the loop's end is foreseen
+  for (const char c : text) not_plain |= kNotPlainAscii[static_cast<unsigned char>(c)];
+  return !not_plain;
+}
+
 void PutMarkdown(TMarkdownOut& out, const TCharacterRecord& record) {
-  const std::string name = SheetTextToUtf8(record.Name);
-  // The sheet's lines in UTF-8, one "\n" after each; the room is kept for the next character.
-  thread_local std::string block;
-  block.clear();
-  AppendTextBlock(block, record);
+  // Most names are their own plain text in UTF-8, and need no copy.
+  std::string converted;
+  std::string_view name = record.Name;
+  if (!IsPlainAscii(name)) {
+    converted = SheetTextToUtf8(record.Name);
+    name = converted;
+  }
+  // The sheet's lines in UTF-8, one "\n" after each, in room kept for the next character.
+  thread_local std::string room;
+  const std::string_view block(room.data(), PutTextBlock(room, 0, record));
   // Most sections fit in this; a line makes room for itself when not.
   out.Room(2 * (name.size() + block.size()) + 512);
   out.Put("## ");

@@ -670,6 +670,25 @@ TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
             "\n");
 }
 
+// The heading is the name in UTF-8 plain text, escaped, whether or not the name held a byte
+// above 127 or a control word.
+TEST(RecordFormats, MarkdownHeadsTheSectionWithThePlainName) {
+  const struct {
+    std::string name, heading;
+  } cases[] = {
+      {"Tam", "Tam"},
+      {"  Tam *the* Bold", "Tam \\*the\\* Bold"},
+      {"Am\xe9lie", "Am\u00e9lie"},
+      {"{\\b Tam}", "Tam"},
+      {"\\'93Tam\\'94 \x80", "\u201cTam\u201d \u20ac"},
+  };
+  for (const auto& c : cases) {
+    TCharacterRecord r;
+    r.Name = c.name;
+    EXPECT_EQ(CharacterMarkdown(r), "## " + c.heading + "\n\n") << c.name;
+  }
+}
+
 // Markdown's escapes, character by character as the rule reads (the writer looks sixteen bytes
 // at a time), against the writer over random lines of the bytes that matter, long and short.
 std::string EscapedByTheRule(std::string_view text) {
