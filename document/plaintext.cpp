@@ -1,5 +1,7 @@
 #include "document/plaintext.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace vellicor {
@@ -15,21 +17,38 @@ int HexValue(char c) {
   return -1;
 }
 
+// The bytes that RTF treats apart: a text without them reads as it stands.
+constexpr auto kRtfSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const unsigned char c : std::string_view("{}\\\r\n")) special[c] = true;
+  return special;
+}();
+
+bool HasRtfSpecial(std::string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return kRtfSpecial[static_cast<unsigned char>(c)]; });
+}
+
 }  // namespace
 
 std::string RtfToPlainText(std::string_view s) {
-  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) return std::string(s);
+  if (!HasRtfSpecial(s)) return std::string(s);
   std::string out;
   AppendRtfPlainText(out, s);
   return out;
 }
 
 void AppendRtfPlainText(std::string& out, std::string_view s) {
-  if (s.find_first_of("{}\\\r\n") == std::string_view::npos) {
+  if (!HasRtfSpecial(s)) {
     out += s;
     return;
   }
-  out.reserve(out.size() + s.size());
+  const std::size_t at = out.size();
+  out.resize(at + s.size());
+  out.resize(static_cast<std::size_t>(PutRtfPlainText(out.data() + at, s) - out.data()));
+}
+
+char* PutRtfPlainText(char* out, std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -38,7 +57,7 @@ void AppendRtfPlainText(std::string& out, std::string_view s) {
       continue;
     }
     if (c != '\\') {
-      out += c;
+      *out++ = c;
       ++i;
       continue;
     }
@@ -54,24 +73,25 @@ void AppendRtfPlainText(std::string& out, std::string_view s) {
       }
       if (j < s.size() && s[j] == ' ') ++j;
       if (word == "par" || word == "line")
-        out += '\n';
+        *out++ = '\n';
       else if (word == "tab")
-        out += '\t';
+        *out++ = '\t';
       i = j;
     } else if (next == '\'' && i + 3 < s.size() && HexValue(s[i + 2]) >= 0 &&
                HexValue(s[i + 3]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]));
+      *out++ = static_cast<char>(HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]));
       i += 4;
     } else {
       if (next == '\\' || next == '{' || next == '}')
-        out += next;
+        *out++ = next;
       else if (next == '~')
-        out += ' ';
+        *out++ = ' ';
       else if (next == '_')
-        out += '-';
+        *out++ = '-';
       i += 2;
     }
   }
+  return out;
 }
 
 std::vector<std::string> RtfToPlainLines(std::string_view rtf) {

@@ -13,6 +13,9 @@ namespace vellicor {
 std::string RtfToPlainText(std::string_view rtf);
 // RtfToPlainText appended to out.
 void AppendRtfPlainText(std::string& out, std::string_view rtf);
+// RtfToPlainText put at out, which has room for the bytes of rtf (the text is never longer);
+// returns its end.
+char* PutRtfPlainText(char* out, std::string_view rtf);
 
 // The plain text cut into its lines: one a "\par "; a last line that no "\par " ends is kept
 // when it is not empty.

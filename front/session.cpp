@@ -183,11 +183,14 @@ void TDocumentSession::Add(const TCharacterRecord& record,
       TCountingSink counted(Target(), written_);
       WriteRtfBlock(record, counted);
     } else {
-      const std::string text =
-          options_.ShowSeeds ? TextBlock(record) + SeedText(record, options_.SeedArguments) + "\n"
-                             : TextBlock(record);
-      Target().Write(text);
-      written_ += text.size();
+      std::size_t end = PutTextBlock(text_, 0, record);
+      if (options_.ShowSeeds) {
+        const std::string seed = SeedText(record, options_.SeedArguments) + "\n";
+        if (text_.size() < end + seed.size()) text_.resize(end + seed.size());
+        end += seed.copy(text_.data() + end, seed.size());
+      }
+      Target().Write(std::string_view(text_).substr(0, end));
+      written_ += end;
     }
     ++characters_;
     marks_.emplace_back(written_, characters_);

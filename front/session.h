@@ -208,6 +208,7 @@ class TDocumentSession {
   // file may not have passed on yet, and one before them.
   std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;
   std::optional<TRecordWriter> records_writer_;  // the data formats
+  std::string text_;  // the text format: a character's block, its room kept for the next
   std::vector<TCharacterRecord> records_;
   std::optional<std::uint32_t> records_seed_;
   bool lost_since_record_ = false;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellicor {
 
 using TBytes16 = signed char __attribute__((vector_size(16)));
@@ -32,6 +36,12 @@ std::size_t SkipNoneOf(const char* text, std::size_t size) {
 
 // The index of the first byte set in seen (a comparison's result), or 16 when none is.
 [[gnu::always_inline]] inline std::size_t FirstSet16(TBytes16 seen) {
+#if defined(__SSE2__)
+  // A bit a byte, and one past them that gives 16 when none is set: no branch on where in the
+  // sixteen the byte stands, which the writers' bytes give no pattern to foresee.
+  const auto bits = static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(seen)));
+  return static_cast<std::size_t>(std::countr_zero(bits | 0x10000u));
+#else
   std::uint64_t halves[2];
   std::memcpy(halves, &seen, sizeof halves);
   if constexpr (std::endian::native == std::endian::little) {
@@ -43,6 +53,15 @@ std::size_t SkipNoneOf(const char* text, std::size_t size) {
     while (i < 16 && seen[i] == 0) ++i;
     return i;
   }
+#endif
+}
+
+// The index of the first of the 16 bytes at bytes that is one of kBytes, or 16 when none is.
+template <char... kBytes>
+std::size_t FirstOf16(const char* bytes) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return FirstSet16(((v == kBytes) | ...));
 }
 
 }  // namespace vellicor

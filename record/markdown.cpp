@@ -28,9 +28,14 @@ constexpr auto kMarked = [] {
   using TUBytes16 = unsigned char __attribute__((vector_size(16)));
   TUBytes16 v;
   std::memcpy(&v, bytes, sizeof v);
-  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each.
-  const auto within = [&v](unsigned char first, unsigned char span) { return (v - first) <= span; };
-  return FirstSet16(within('[', 5) | within('<', 2) | within('|', 2) | (v == '*') | (v == '#') |
+  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each: moved down to start at
+  // -128 (the subtraction wraps in unsigned bytes), a byte of a range is below -128 + its span,
+  // one comparison of signed bytes.
+  const auto within = [&v](unsigned char first, signed char span) {
+    return reinterpret_cast<TBytes16>(v - static_cast<unsigned char>(first + 128)) <
+           static_cast<signed char>(-128 + span);
+  };
+  return FirstSet16(within('[', 6) | within('<', 3) | within('|', 3) | (v == '*') | (v == '#') |
                     (v == '&') | (v == '\n'));
 }
 
@@ -87,16 +92,19 @@ class TMarkdownOut {
   char* end_ = nullptr;
 };
 
-const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
+[[gnu::always_inline]] inline const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
   if (p == end) return p;
+  // The cursor in a local: the compiler cannot keep a member in a register across the stores
+  // of bytes, which may write anywhere.
+  char* o = p_;
   if (*p == '+' || *p == '-' || *p == '=') {
-    *p_++ = '\\';
-    *p_++ = *p++;
+    *o++ = '\\';
+    *o++ = *p++;
   } else if (IsDigit(*p)) {
-    while (p != end && IsDigit(*p)) *p_++ = *p++;
+    while (p != end && IsDigit(*p)) *o++ = *p++;
     if (p != end && (*p == '.' || *p == ')')) {
-      *p_++ = '\\';
-      *p_++ = *p++;
+      *o++ = '\\';
+      *o++ = *p++;
     }
   }
   while (true) {
@@ -104,25 +112,27 @@ const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
     // cursor moves up to its first byte that may need care.
     while (end - p >= 16) {
       const std::size_t clean = FirstMayNeedCare16(p);
-      std::memcpy(p_, p, 16);
-      p_ += clean;
+      std::memcpy(o, p, 16);
+      o += clean;
       p += clean;
       if (clean < 16) break;
     }
     if (end - p < 16) {
-      while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *p_++ = *p++;
+      while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *o++ = *p++;
     }
-    if (p == end || *p == '\n') return p;
+    if (p == end || *p == '\n') break;
     const char c = *p++;
     if (!kMarked[static_cast<unsigned char>(c)]) {
-      *p_++ = c;  // a byte the word's ranges took in
+      *o++ = c;  // a byte the word's ranges took in
       continue;
     }
     if (c != '&' || (p != end && (*p == '#' || std::isalpha(static_cast<unsigned char>(*p))))) {
-      *p_++ = '\\';
+      *o++ = '\\';
     }
-    *p_++ = c;
+    *o++ = c;
   }
+  p_ = o;
+  return p;
 }
 
 const char* SkipBlanks(const char* p, const char* end) {
@@ -140,12 +150,32 @@ std::string CharacterMarkdown(const TCharacterRecord& record) {
 
 namespace {
 
+// The bytes that keep a text of the sheet from being its own UTF-8 plain text: those that RTF
+// treats apart, and those above 127.
+constexpr auto kNotPlainAscii = [] {
+  std::array<bool, 256> not_plain{};
+  for (const unsigned char c : std::string_view("{}\\\r\n")) not_plain[c] = true;
+  for (int c = 0x80; c < 0x100; ++c) not_plain[c] = true;
+  return not_plain;
+}();
+
+bool IsPlainAscii(std::string_view text) {
+  bool not_plain = false;  // no early end: a name is short, and the loop's end is foreseen
+  for (const char c : text) not_plain |= kNotPlainAscii[static_cast<unsigned char>(c)];
+  return !not_plain;
+}
+
 void PutMarkdown(TMarkdownOut& out, const TCharacterRecord& record) {
-  const std::string name = SheetTextToUtf8(record.Name);
-  // The sheet's lines in UTF-8, one "\n" after each; the room is kept for the next character.
-  thread_local std::string block;
-  block.clear();
-  AppendTextBlock(block, record);
+  // Most names are their own plain text in UTF-8, and need no copy.
+  std::string converted;
+  std::string_view name = record.Name;
+  if (!IsPlainAscii(name)) {
+    converted = SheetTextToUtf8(record.Name);
+    name = converted;
+  }
+  // The sheet's lines in UTF-8, one "\n" after each, in room kept for the next character.
+  thread_local std::string room;
+  const std::string_view block(room.data(), PutTextBlock(room, 0, record));
   // Most sections fit in this; a line makes room for itself when not.
   out.Room(2 * (name.size() + block.size()) + 512);
   out.Put("## ");

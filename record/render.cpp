@@ -1,5 +1,6 @@
 #include "record/render.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,30 @@ bool HasHighBytes(std::string_view bytes) {
   return (seen & kHighBits) != 0;
 }
 
+// The plain text of a run's text, put at `to`, which has room for the text's bytes and 16
+// more; returns its end. Most texts hold none of the bytes that RTF treats apart and go as they
+// stand, sixteen bytes at a time while the block holds the bytes read past their end; the
+// others are read as RTF (AppendPlain), and read_as_rtf is set.
+char* PutPlain(char* to, std::string_view block, const TSheetRun& run, bool& read_as_rtf) {
+  const char* const text = block.data() + run.Begin;
+  const std::size_t n = run.End - run.Begin;
+  if (block.size() - run.Begin >= n + 15) {
+    std::size_t i = 0;
+    for (; i < n; i += 16) {
+      std::memcpy(to + i, text + i, 16);
+      // 16 when the sixteen bytes hold none
+      const std::size_t special = FirstOf16<'{', '}', '\\', '\r', '\n'>(text + i);
+      if (special < std::min<std::size_t>(n - i, 16)) break;
+    }
+    if (i >= n) return to + n;
+  } else if (IsPlain({text, n})) {
+    std::memcpy(to, text, n);
+    return to + n;
+  }
+  read_as_rtf = true;
+  return PutRtfPlainText(to, {text, n});
+}
+
 }  // namespace
 
 void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out) {
@@ -122,11 +147,32 @@ std::string PlainTextBlock(const TCharacterRecord& record) {
 }
 
 void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record) {
+  bool read_as_rtf = false;
+  out.resize(PutPlainTextBlock(out, out.size(), record, read_as_rtf));
+}
+
+std::size_t PutPlainTextBlock(std::string& room, std::size_t at, const TCharacterRecord& record,
+                              bool& read_as_rtf) {
   const TSheet& sheet = record.Sheet;
-  out.reserve(out.size() + sheet.Bytes().size());
-  out += '\n';
-  ForEachRun(
-      sheet, [&](const TSheetRun& run) { AppendPlain(out, sheet, run); }, [&] { out += '\n'; });
+  const std::string_view block = sheet.Block();
+  // The text is no longer than the bytes and the empty line before them: a line end of seven
+  // bytes gives one, so does a tab of five, and the RTF reading never lengthens a text. The
+  // copies of sixteen bytes may write up to fifteen past the end.
+  const std::size_t most = at + 1 + sheet.Bytes().size() + 16;
+  if (room.size() < most) room.resize(most);
+  char* p = room.data() + at;
+  *p++ = '\n';
+  int line = 0;
+  for (const TSheetRun& run : sheet.Runs()) {
+    // A run added before the first line stands on none, and hides the runs after it.
+    if (run.Line >= sheet.Lines()) break;
+    for (; line < run.Line; ++line) *p++ = '\n';
+    *p = '\t';
+    p += run.Tab ? 1 : 0;
+    p = PutPlain(p, block, run, read_as_rtf);
+  }
+  for (; line < sheet.Lines(); ++line) *p++ = '\n';
+  return static_cast<std::size_t>(p - room.data());
 }
 
 std::string TextBlock(const TCharacterRecord& record) {
@@ -136,14 +182,21 @@ std::string TextBlock(const TCharacterRecord& record) {
 }
 
 void AppendTextBlock(std::string& out, const TCharacterRecord& record) {
-  const std::size_t start = out.size();
-  AppendPlainTextBlock(out, record);
-  // Most blocks are ASCII and stay as they are; the others are converted from a copy. (An
-  // ASCII table set may still give such bytes, by their \'hh escapes.)
-  if (!HasHighBytes(std::string_view(out).substr(start))) return;
-  const std::string plain = out.substr(start);
-  out.resize(start);
-  AppendWindows1252AsUtf8(out, plain);
+  out.resize(PutTextBlock(out, out.size(), record));
+}
+
+std::size_t PutTextBlock(std::string& room, std::size_t at, const TCharacterRecord& record) {
+  bool read_as_rtf = false;
+  const std::size_t end = PutPlainTextBlock(room, at, record, read_as_rtf);
+  // Most blocks are ASCII and stay as they are: surely so when the set they were rolled from
+  // holds no byte above 127 and no text was read as RTF (whose \'hh escapes may give one). The
+  // others are converted from a copy.
+  const std::string_view plain = std::string_view(room).substr(at, end - at);
+  if ((record.Sheet.KnownAscii() && !read_as_rtf) || !HasHighBytes(plain)) return end;
+  const std::string copy(plain);
+  room.resize(at);
+  AppendWindows1252AsUtf8(room, copy);
+  return room.size();
 }
 
 std::string SeedText(const TCharacterRecord& record, std::string_view more) {

@@ -25,9 +25,17 @@ void WriteRtfBlock(const TCharacterRecord& record, TTextSink& out);
 // The block as plain text, one "\n" a line, still Windows-1252.
 std::string PlainTextBlock(const TCharacterRecord& record);
 void AppendPlainTextBlock(std::string& out, const TCharacterRecord& record);
+// AppendPlainTextBlock written from byte at of room on, the bytes of room beyond taken as
+// scratch; returns where the text ends. room keeps its length (at least that end), so that a
+// buffer used again needs no fresh room. read_as_rtf is set when a text of the sheet held a
+// control word, a brace or a line break of RTF.
+std::size_t PutPlainTextBlock(std::string& room, std::size_t at, const TCharacterRecord& record,
+                              bool& read_as_rtf);
 // The block as the plain-text document holds it: PlainTextBlock in UTF-8.
 std::string TextBlock(const TCharacterRecord& record);
 void AppendTextBlock(std::string& out, const TCharacterRecord& record);
+// AppendTextBlock written from byte at of room on, as PutPlainTextBlock writes.
+std::size_t PutTextBlock(std::string& room, std::size_t at, const TCharacterRecord& record);
 
 // The character's seed with the choices that roll it again, as generate's arguments say them:
 // "Seed 42 (--race 2 --classes 21 --level 8)", with the run's further arguments (`more`, e.g.

@@ -670,6 +670,25 @@ TEST(RecordFormats, MarkdownShowsTheLinesAsParagraphsAndLists) {
             "\n");
 }
 
+// The heading is the name in UTF-8 plain text, escaped, whether or not the name held a byte
+// above 127 or a control word.
+TEST(RecordFormats, MarkdownHeadsTheSectionWithThePlainName) {
+  const struct {
+    std::string name, heading;
+  } cases[] = {
+      {"Tam", "Tam"},
+      {"  Tam *the* Bold", "Tam \\*the\\* Bold"},
+      {"Am\xe9lie", "Am\u00e9lie"},
+      {"{\\b Tam}", "Tam"},
+      {"\\'93Tam\\'94 \x80", "\u201cTam\u201d \u20ac"},
+  };
+  for (const auto& c : cases) {
+    TCharacterRecord r;
+    r.Name = c.name;
+    EXPECT_EQ(CharacterMarkdown(r), "## " + c.heading + "\n\n") << c.name;
+  }
+}
+
 // Markdown's escapes, character by character as the rule reads (the writer looks sixteen bytes
 // at a time), against the writer over random lines of the bytes that matter, long and short.
 std::string EscapedByTheRule(std::string_view text) {
@@ -712,6 +731,120 @@ TEST(RecordFormats, MarkdownEscapesWhatTheRuleEscapes) {
     const std::size_t start = utf8.find_first_not_of(' ');
     if (start != std::string::npos) expected += EscapedByTheRule(utf8.substr(start)) + "\n\n";
     ASSERT_EQ(CharacterMarkdown(r), expected) << line;
+  }
+}
+
+// The plain text as the rule reads it: each run's text read as RTF on its own, after a TAB
+// when it has one, and a line break after each line.
+std::string PlainByTheRule(const TSheet& sheet) {
+  std::string out = "\n";
+  auto run = sheet.Runs().begin();
+  for (int line = 0; line < sheet.Lines(); ++line) {
+    for (; run != sheet.Runs().end() && run->Line == line; ++run) {
+      if (run->Tab) out += '\t';
+      out += RtfToPlainText(sheet.TextOf(*run));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Sheets of hand-picked runs: the writer copies most texts sixteen bytes at a time, and reads
+// one that holds a control word, a brace or a line break as RTF, alone, wherever in the text
+// that byte stands, however close the text stands to the end of the block.
+TEST(RecordFormats, ThePlainTextReadsEachRunAlone) {
+  const std::string long_text = "Scroll of Protection from Elementals and Undead";  // 47 bytes
+  struct Case {
+    std::vector<std::vector<std::string>> lines;  // "\t" first: the run has a tab
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, "\n"},
+      {{{}, {}, {"x"}, {}, {}}, "\n\n\nx\n\n\n"},
+      {{{"\t", "Name", " (Fi7"}}, "\n\tName (Fi7\n"},
+      {{{long_text}, {"\t" + long_text}}, "\n" + long_text + "\n\t" + long_text + "\n"},
+      // A special byte at the start, the end, and on either side of sixteen bytes.
+      {{{"\\tab " + long_text}}, "\n\t" + long_text + "\n"},
+      {{{long_text + "{}"}}, "\n" + long_text + "\n"},
+      {{{"0123456789abcde\\par f"}}, "\n0123456789abcde\nf\n"},
+      {{{"0123456789abcdef\\par g"}}, "\n0123456789abcdef\ng\n"},
+      {{{"0123456789abcdef0123456789abcdef\r\n"}}, "\n0123456789abcdef0123456789abcdef\n"},
+      // Each text is read alone: a control word does not run on into the next text, nor a
+      // backslash at the end of one take in the byte after it.
+      {{{"x\\ta", "b y", "z\\", "\\u"}}, "\nxb yz\n"},
+      {{{"\\'e9t\\'e9", "\\{\\}"}}, "\n\u00e9t\u00e9{}\n"},
+      {{{"\t", "\t\\b", "\t" + long_text + "\\b0"}}, "\n\t\t\t" + long_text + "\n"},
+  };
+  std::string room = "stale bytes of a longer block before this one, kept as room";
+  for (const Case& c : cases) {
+    for (const bool closed : {false, true}) {
+      TCharacterRecord r;
+      r.Sheet.SetKnownAscii(true);
+      for (const auto& line : c.lines) {
+        r.Sheet.AddLine();
+        for (const std::string& run : line) {
+          const bool tab = !run.empty() && run[0] == '\t';
+          r.Sheet.AddRun(TRunStyle::kItalic, tab, tab, tab ? run.substr(1) : run);
+        }
+      }
+      if (closed) r.Sheet.Close();
+      ASSERT_EQ(TextBlock(r), c.expected) << c.expected;
+      // Written after other bytes, into room that holds bytes of its own.
+      const std::size_t end = PutTextBlock(room, 3, r);
+      ASSERT_GE(room.size(), end);
+      EXPECT_EQ(room.substr(0, 3), "sta");
+      EXPECT_EQ(room.substr(3, end - 3), c.expected);
+    }
+  }
+  // A run added before the first line stands on none, and hides the runs after it.
+  TCharacterRecord r;
+  r.Sheet.AddRun(TRunStyle::kPlain, false, false, "lost");
+  r.Sheet.AddLine(TRunStyle::kPlain, false, false, "also lost");
+  EXPECT_EQ(TextBlock(r), PlainByTheRule(r.Sheet));
+  EXPECT_EQ(TextBlock(r), "\n\n");
+}
+
+// Random sheets of the pieces that matter, long and short, against the rule.
+TEST(RecordFormats, ThePlainTextIsWhatEachRunReadAloneGives) {
+  // Plain words, short and sixteen bytes long, control words, braces, line breaks, a lone
+  // backslash and a byte above 127.
+  static constexpr std::string_view kPieces[] = {"a",
+                                                 "Long Sword +1, ",
+                                                 "0123456789abcdef",
+                                                 "\\tab ",
+                                                 "\\par ",
+                                                 "\\'e9",
+                                                 "\\",
+                                                 "{",
+                                                 "}",
+                                                 "\\b",
+                                                 " ",
+                                                 "\xe9",
+                                                 "\\\\",
+                                                 "\r\n"};
+  std::uint32_t state = 777;
+  const auto next = [&](std::uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  std::string room;
+  for (int k = 0; k < 3000; ++k) {
+    TCharacterRecord r;
+    for (std::uint32_t lines = next(6); lines > 0; --lines) {
+      r.Sheet.AddLine();
+      for (std::uint32_t runs = next(4); runs > 0; --runs) {
+        std::string text;
+        for (std::uint32_t n = next(8); n > 0; --n)
+          text += kPieces[next(static_cast<std::uint32_t>(std::size(kPieces)))];
+        r.Sheet.AddRun(static_cast<TRunStyle>(next(3)), next(2) == 0, next(2) == 0, text);
+      }
+    }
+    if (next(2) == 0) r.Sheet.Close();
+    const std::string expected = PlainByTheRule(r.Sheet);
+    ASSERT_EQ(PlainTextBlock(r), expected);
+    ASSERT_EQ(TextBlock(r), Windows1252ToUtf8(expected));
+    room.resize(PutTextBlock(room, 0, r));
+    ASSERT_EQ(room, Windows1252ToUtf8(expected));
   }
 }
 
