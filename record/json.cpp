@@ -10,15 +10,16 @@ namespace {
 
 // Keys in the order they are written, so the JSON reads as the sheet does.
 
-void Named(TJsonOut& j, const TNamedRecord& r) {
+template <typename TOut>
+void Named(TOut& j, const TNamedRecord& r) {
   j.Object();
   j.Key("number").Number(r.Number);
   j.Key("name").Text(r.Name);
   j.End();
 }
 
-template <typename List>
-void Texts(TJsonOut& j, const List& texts) {
+template <typename TOut, typename List>
+void Texts(TOut& j, const List& texts) {
   j.Array();
   for (const auto& t : texts) j.Text(t);
   j.End();
@@ -27,7 +28,8 @@ void Texts(TJsonOut& j, const List& texts) {
 constexpr std::array<std::string_view, 5> kCasterNames = {"", "clerical", "druidical", "magical",
                                                           "illusionist"};
 
-void Caster(TJsonOut& j, std::uint8_t type) {
+template <typename TOut>
+void Caster(TOut& j, std::uint8_t type) {
   if (type < kCasterNames.size() && type > 0) {
     j.Ascii(kCasterNames[type]);
   } else {
@@ -35,8 +37,8 @@ void Caster(TJsonOut& j, std::uint8_t type) {
   }
 }
 
-template <typename List>
-void SpellLevels(TJsonOut& j, const List& levels) {
+template <typename TOut, typename List>
+void SpellLevels(TOut& j, const List& levels) {
   j.Array();
   for (const auto& l : levels) {
     j.Object();
@@ -48,7 +50,8 @@ void SpellLevels(TJsonOut& j, const List& levels) {
   j.End();
 }
 
-void Abilities(TJsonOut& j, const TAbilitiesRecord& a) {
+template <typename TOut>
+void Abilities(TOut& j, const TAbilitiesRecord& a) {
   static constexpr std::array<std::string_view, 8> kKeys = {"",    "str", "int", "wis",
                                                             "dex", "con", "chr", "cms"};
   j.Object();
@@ -63,7 +66,8 @@ void Abilities(TJsonOut& j, const TAbilitiesRecord& a) {
   j.End();
 }
 
-void Powers(TJsonOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_view text,
+template <typename TOut>
+void Powers(TOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_view text,
             std::string_view amount) {
   j.Array();
   for (const auto& p : powers) {
@@ -75,7 +79,8 @@ void Powers(TJsonOut& j, const std::vector<TSwordPowerRecord>& powers, std::stri
   j.End();
 }
 
-void Sword(TJsonOut& j, const std::optional<TSwordRecord>& sword) {
+template <typename TOut>
+void Sword(TOut& j, const std::optional<TSwordRecord>& sword) {
   if (!sword) {
     j.Null();
     return;
@@ -101,7 +106,8 @@ void Sword(TJsonOut& j, const std::optional<TSwordRecord>& sword) {
   j.End();
 }
 
-void Items(TJsonOut& j, const TList<TItemRecord>& items) {
+template <typename TOut>
+void Items(TOut& j, const TList<TItemRecord>& items) {
   j.Array();
   for (const auto& item : items) {
     j.Object();
@@ -133,7 +139,8 @@ void Items(TJsonOut& j, const TList<TItemRecord>& items) {
   j.End();
 }
 
-void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
+template <typename TOut>
+void Psionics(TOut& j, const std::optional<TPsionicsRecord>& psionics) {
   if (!psionics) {
     j.Null();
     return;
@@ -147,7 +154,8 @@ void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
   j.End();
 }
 
-void Character(TJsonOut& j, const TCharacterRecord& r) {
+template <typename TOut>
+void Character(TOut& j, const TCharacterRecord& r) {
   j.Object();
   j.Key("seed").Number(r.Seed);
   // Classic records stay as they always were: the key marks book rules alone.
@@ -236,13 +244,23 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
 }  // namespace
 
 void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent, int margin) {
-  TJsonOut j(out, indent, margin);
-  Character(j, record);
+  if (indent < 0) {
+    TJsonOut<TJsonLayout::kOneLine> j(out, indent, margin);
+    Character(j, record);
+  } else {
+    TJsonOut<TJsonLayout::kIndented> j(out, indent, margin);
+    Character(j, record);
+  }
 }
 
 std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacterRecord& record,
                              int indent, int margin) {
-  TJsonOut j(room, at, indent, margin);
+  if (indent < 0) {
+    TJsonOut<TJsonLayout::kOneLine> j(room, at, indent, margin);
+    Character(j, record);
+    return j.Used();
+  }
+  TJsonOut<TJsonLayout::kIndented> j(room, at, indent, margin);
   Character(j, record);
   return j.Used();
 }

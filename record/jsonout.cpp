@@ -55,42 +55,52 @@ bool MayNeedCare16(const char* bytes, bool rtf) {
 
 }  // namespace
 
-TJsonOut::TJsonOut(std::string& out, int indent, int margin)
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::TJsonOut(std::string& out, int indent, int margin)
     : out_(out), indent_(indent), blanks_(margin) {
   const std::size_t start = out_.size();
-  out_.resize(start + (indent < 0 ? kCompactRoom : kIndentedRoom));
+  out_.resize(start + (kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom));
   p_ = out_.data() + start;
   end_ = out_.data() + out_.size();
+  SetLine();
 }
 
-TJsonOut::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
     : out_(out), indent_(indent), blanks_(margin), keep_size_(true) {
-  const std::size_t room = indent < 0 ? kCompactRoom : kIndentedRoom;
+  const std::size_t room = kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom;
   if (out_.size() < at + room) out_.resize(at + room);
   p_ = out_.data() + at;
   end_ = out_.data() + out_.size();
+  SetLine();
 }
 
-TJsonOut::~TJsonOut() {
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::~TJsonOut() {
   if (!keep_size_) out_.resize(Used());
 }
 
-void TJsonOut::Grow(std::size_t n) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::Grow(std::size_t n) {
   const auto used = Used();
   out_.resize(std::max(out_.size() * 2, used + n));
   p_ = out_.data() + used;
   end_ = out_.data() + out_.size();
 }
 
-void TJsonOut::LongNewLine(std::size_t blanks) {
-  Room(blanks + 2);
-  *p_++ = '\n';
-  std::memset(p_, ' ', blanks);
-  p_ += blanks;
+template <TJsonLayout kLayout>
+char* TJsonOut<kLayout>::LongNewLine(char* p, std::size_t rest) {
+  p_ = p;
+  Room(line_ + rest);
+  p = p_;
+  *p = '\n';
+  std::memset(p + 1, ' ', line_ - 1);
+  return p + line_;
 }
 
+template <TJsonLayout kLayout>
 template <bool kStopAtRtf>
-std::size_t TJsonOut::PutEscaped(std::string_view plain) {
+std::size_t TJsonOut<kLayout>::PutEscaped(std::string_view plain) {
   static constexpr char kHex[] = "0123456789abcdef";
   constexpr std::uint8_t kStop = kStopAtRtf ? kJson | kRtf : kJson;
   const char* p = plain.data();
@@ -174,9 +184,11 @@ std::size_t TJsonOut::PutEscaped(std::string_view plain) {
   }
 }
 
-void TJsonOut::Text(std::string_view sheet_text) {
-  Begin(1);
-  *p_++ = '"';
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::Text(std::string_view sheet_text) {
+  char* const p = Begin(1);
+  *p = '"';
+  p_ = p + 1;
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
@@ -188,15 +200,18 @@ void TJsonOut::Text(std::string_view sheet_text) {
   *p_++ = '"';
 }
 
-void TJsonOut::Ascii(std::string_view text) {
-  Begin(1);
-  *p_++ = '"';
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::Ascii(std::string_view text) {
+  char* const p = Begin(1);
+  *p = '"';
+  p_ = p + 1;
   PutEscaped<false>(text);
   Room(1);
   *p_++ = '"';
 }
 
-void TJsonOut::LineText(std::string_view sheet_text) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
   OpenLine();
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
@@ -206,7 +221,8 @@ void TJsonOut::LineText(std::string_view sheet_text) {
   }
 }
 
-void TJsonOut::LinePiece(std::string_view plain) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::LinePiece(std::string_view plain) {
   while (true) {
     OpenLine();
     const std::size_t end = plain.find('\n');
@@ -222,5 +238,8 @@ void TJsonOut::LinePiece(std::string_view plain) {
     if (plain.empty()) return;
   }
 }
+
+template class TJsonOut<TJsonLayout::kOneLine>;
+template class TJsonOut<TJsonLayout::kIndented>;
 
 }  // namespace vellicor
