@@ -43,14 +43,65 @@ bool MayNeedCare(std::uint64_t v, bool rtf) {
 
 // The same for sixteen bytes (AnyOf16, and a signed byte below 20 is one below 20 or one from
 // 80).
-bool MayNeedCare16(const char* bytes, bool rtf) {
-  TBytes16 v;
-  std::memcpy(&v, bytes, sizeof v);
+[[gnu::always_inline]] inline bool MayNeedCare(TBytes16 v, bool rtf) {
   TBytes16 seen = (v < 0x20) | (v == '"') | (v == '\\');
   if (rtf) seen |= (v == '{') | (v == '}');
   std::uint64_t halves[2];
   std::memcpy(halves, &seen, sizeof halves);
   return (halves[0] | halves[1]) != 0;
+}
+
+bool MayNeedCare16(const char* bytes, bool rtf) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return MayNeedCare(v, rtf);
+}
+
+// Copies the n bytes at from to `to` as they stand and tells whether none of them may need
+// care (MayNeedCare16, with the look for control words in a text of the sheet); when one may,
+// what it wrote is to be written again. Most texts of a
+// character are clean: they take one look at all their bytes, in words that may overlap and
+// never reach beyond either end, and no branch on what the bytes are.
+template <bool kSheetText>
+[[gnu::always_inline]] inline bool PutIfClean(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    bool care = false;
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      care |= MayNeedCare16(from + i, kSheetText);
+      std::memcpy(to + i, from + i, 16);
+    }
+    care |= MayNeedCare16(from + n - 16, kSheetText);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+    return !care;
+  }
+  if (n >= 4) {
+    // Two words of 8 (or of 4, each twice) that cover the bytes between them.
+    const std::size_t w = n >= 8 ? 8 : 4;
+    std::uint64_t words[2] = {0, 0};
+    std::memcpy(&words[0], from, w);
+    std::memcpy(&words[1], from + n - w, w);
+    if (w == 4) {
+      words[0] |= words[0] << 32;
+      words[1] |= words[1] << 32;
+    }
+    TBytes16 v;
+    std::memcpy(&v, words, sizeof v);
+    std::memcpy(to, &words[0], w);
+    std::memcpy(to + n - w, &words[1], w);
+    return !MayNeedCare(v, kSheetText);
+  }
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last cover them.
+  const char first = from[0];
+  const char middle = from[n / 2];
+  const char last = from[n - 1];
+  to[0] = first;
+  to[n / 2] = middle;
+  to[n - 1] = last;
+  constexpr std::uint8_t kStop = kSheetText ? kJson | kRtf : kJson;
+  return ((kClass[static_cast<unsigned char>(first)] | kClass[static_cast<unsigned char>(middle)] |
+           kClass[static_cast<unsigned char>(last)]) &
+          kStop) == 0;
 }
 
 }  // namespace
@@ -186,8 +237,15 @@ std::size_t TJsonOut<kLayout>::PutEscaped(std::string_view plain) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::Text(std::string_view sheet_text) {
+  const std::size_t n = sheet_text.size();
+  Room(kMaxSeparator + n + 3);
   char* const p = Begin(1);
   *p = '"';
+  if (PutIfClean<true>(p + 1, sheet_text.data(), n)) [[likely]] {
+    p[n + 1] = '"';
+    p_ = p + n + 2;
+    return;
+  }
   p_ = p + 1;
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
@@ -202,8 +260,15 @@ void TJsonOut<kLayout>::Text(std::string_view sheet_text) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::Ascii(std::string_view text) {
+  const std::size_t n = text.size();
+  Room(kMaxSeparator + n + 3);
   char* const p = Begin(1);
   *p = '"';
+  if (PutIfClean<false>(p + 1, text.data(), n)) [[likely]] {
+    p[n + 1] = '"';
+    p_ = p + n + 2;
+    return;
+  }
   p_ = p + 1;
   PutEscaped<false>(text);
   Room(1);
@@ -213,6 +278,12 @@ void TJsonOut<kLayout>::Ascii(std::string_view text) {
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
   OpenLine();
+  const std::size_t n = sheet_text.size();
+  Room(n);
+  if (PutIfClean<true>(p_, sheet_text.data(), n)) [[likely]] {
+    p_ += n;
+    return;
+  }
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
     std::string rest;
