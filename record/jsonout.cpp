@@ -74,20 +74,27 @@ template <bool kSheetText>
     std::memcpy(to + n - 16, from + n - 16, 16);
     return !care;
   }
-  if (n >= 4) {
-    // Two words of 8 (or of 4, each twice) that cover the bytes between them.
-    const std::size_t w = n >= 8 ? 8 : 4;
-    std::uint64_t words[2] = {0, 0};
-    std::memcpy(&words[0], from, w);
-    std::memcpy(&words[1], from + n - w, w);
-    if (w == 4) {
-      words[0] |= words[0] << 32;
-      words[1] |= words[1] << 32;
-    }
+  // Two words of 8 (or of 4, each twice) that cover the bytes between them.
+  if (n >= 8) {
+    std::uint64_t words[2];
+    std::memcpy(&words[0], from, 8);
+    std::memcpy(&words[1], from + n - 8, 8);
+    std::memcpy(to, &words[0], 8);
+    std::memcpy(to + n - 8, &words[1], 8);
     TBytes16 v;
     std::memcpy(&v, words, sizeof v);
-    std::memcpy(to, &words[0], w);
-    std::memcpy(to + n - w, &words[1], w);
+    return !MayNeedCare(v, kSheetText);
+  }
+  if (n >= 4) {
+    std::uint32_t words[4];
+    std::memcpy(&words[0], from, 4);
+    std::memcpy(&words[1], from + n - 4, 4);
+    std::memcpy(to, &words[0], 4);
+    std::memcpy(to + n - 4, &words[1], 4);
+    words[2] = words[0];
+    words[3] = words[1];
+    TBytes16 v;
+    std::memcpy(&v, words, sizeof v);
     return !MayNeedCare(v, kSheetText);
   }
   if (n == 0) return true;
@@ -247,6 +254,11 @@ void TJsonOut<kLayout>::Text(std::string_view sheet_text) {
     return;
   }
   p_ = p + 1;
+  EscapedText(sheet_text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedText(std::string_view sheet_text) {
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
@@ -270,6 +282,11 @@ void TJsonOut<kLayout>::Ascii(std::string_view text) {
     return;
   }
   p_ = p + 1;
+  EscapedAscii(text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedAscii(std::string_view text) {
   PutEscaped<false>(text);
   Room(1);
   *p_++ = '"';
@@ -284,6 +301,11 @@ void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
     p_ += n;
     return;
   }
+  EscapedLineText(sheet_text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedLineText(std::string_view sheet_text) {
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
     std::string rest;

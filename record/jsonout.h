@@ -189,6 +189,11 @@ class TJsonOut {
     p_ = p + 1;
     in_line_ = true;
   }
+  // Text, Ascii and LineText from the cursor on, for texts that may need an escape or hold
+  // control words: apart, so that the clean texts take no frame of their own.
+  [[gnu::cold]] [[gnu::noinline]] void EscapedText(std::string_view sheet_text);
+  [[gnu::cold]] [[gnu::noinline]] void EscapedAscii(std::string_view text);
+  [[gnu::cold]] [[gnu::noinline]] void EscapedLineText(std::string_view sheet_text);
   // Puts the characters of a plain Windows-1252 string escaped and in UTF-8, up to the first
   // byte that may begin a control word if kStopAtRtf; returns how many bytes it took.
   template <bool kStopAtRtf>
