@@ -52,8 +52,8 @@ void SpellLevels(TOut& j, const List& levels) {
 
 template <typename TOut>
 void Abilities(TOut& j, const TAbilitiesRecord& a) {
-  static constexpr std::array<std::string_view, 8> kKeys = {"",    "str", "int", "wis",
-                                                            "dex", "con", "chr", "cms"};
+  // Literals of one length, so that each key is copied as one of known size.
+  static constexpr char kKeys[8][4] = {"", "str", "int", "wis", "dex", "con", "chr", "cms"};
   j.Object();
   for (int k = 1; k < 8; ++k) {
     const TScoreRecord& s = a.Scores[k];
