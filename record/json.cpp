@@ -15,14 +15,14 @@ void Named(TOut& j, const TNamedRecord& r) {
   j.Object();
   j.Key("number").Number(r.Number);
   j.Key("name").Text(r.Name);
-  j.End();
+  j.EndObject();
 }
 
 template <typename TOut, typename List>
 void Texts(TOut& j, const List& texts) {
   j.Array();
   for (const auto& t : texts) j.Text(t);
-  j.End();
+  j.EndArray();
 }
 
 constexpr std::array<std::string_view, 5> kCasterNames = {"", "clerical", "druidical", "magical",
@@ -45,9 +45,9 @@ void SpellLevels(TOut& j, const List& levels) {
     j.Key("level").Number(l.Level);
     j.Key("spells");
     Texts(j, l.Spells);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
 template <typename TOut>
@@ -61,9 +61,9 @@ void Abilities(TOut& j, const TAbilitiesRecord& a) {
     j.Key("score").Number(s.Score);
     if (k == 1) j.Key("exceptional").NumberOrNull(a.StrPercent);
     j.Key("adjustment").TextOrNull(s.Adjustment);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndObject();
 }
 
 template <typename TOut>
@@ -74,9 +74,9 @@ void Powers(TOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_v
     j.Object();
     j.Key(text).Text(p.Text);
     j.Key(amount).Number(p.Amount);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
 template <typename TOut>
@@ -99,11 +99,11 @@ void Sword(TOut& j, const std::optional<TSwordRecord>& sword) {
     j.Object();
     j.Key("purpose").Text(s.Purpose);
     j.Key("power").Text(s.PurposePower);
-    j.End();
+    j.EndObject();
   } else {
     j.Null();
   }
-  j.End();
+  j.EndObject();
 }
 
 template <typename TOut>
@@ -131,12 +131,12 @@ void Items(TOut& j, const TList<TItemRecord>& items) {
       j.Object();
       Caster(j.Key("caster"), item.Scroll.CasterType);
       SpellLevels(j.Key("levels"), item.Scroll.Levels);
-      j.End();
+      j.EndObject();
     }
     Sword(j.Key("sword"), item.Sword);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
 template <typename TOut>
@@ -151,7 +151,7 @@ void Psionics(TOut& j, const std::optional<TPsionicsRecord>& psionics) {
   j.Key("defense_modes").Text(psionics->DefenseModes);
   Texts(j.Key("devotions"), psionics->Devotions);
   Texts(j.Key("sciences"), psionics->Sciences);
-  j.End();
+  j.EndObject();
 }
 
 template <typename TOut>
@@ -167,7 +167,7 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("race").NumberOrNull(r.Choices.Race);
   j.Key("combination_line").NumberOrNull(r.Choices.Line);
   j.Key("level_position").NumberOrNull(r.Choices.Position);
-  j.End();
+  j.EndObject();
   Named(j.Key("race"), r.Race);
   Named(j.Key("alignment"), r.Alignment);
   j.Key("classes").Array();
@@ -178,9 +178,9 @@ void Character(TOut& j, const TCharacterRecord& r) {
     j.Key("abbreviation").Text(c.Abbrev);
     j.Key("level").Number(c.Level);
     j.Key("title").Text(c.Title);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   j.Key("armour_class").Number(r.ArmourClass);
   j.Key("armour_class_without_shield").Number(r.ArmourClassNoShield);
   j.Key("armour_type").Number(r.ArmourType);
@@ -194,7 +194,7 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("wands").Number(r.Saves[2]);
   j.Key("breath").Number(r.Saves[3]);
   j.Key("spells").Number(r.Saves[4]);
-  j.End();
+  j.EndObject();
   j.Key("appearance").Text(r.Appearance);
   Texts(j.Key("equipment"), r.Equipment);
   Items(j.Key("items"), r.Items);
@@ -204,9 +204,9 @@ void Character(TOut& j, const TCharacterRecord& r) {
     j.Object();
     j.Key("skill").Ascii(s.Skill);
     j.Key("percent").Number(s.Percent);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   if (!r.ThiefSkillsOnlyOutOf.empty())
     j.Key("thief_skills_only_out_of").Text(r.ThiefSkillsOnlyOutOf);
   j.Key("turning_undead").Array();
@@ -214,9 +214,9 @@ void Character(TOut& j, const TCharacterRecord& r) {
     j.Object();
     j.Key("undead").Ascii(t.Undead);
     j.Key("result").Text(t.Result);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   j.Key("spells").Array();
   for (const auto& s : r.Spells) {
     j.Object();
@@ -224,9 +224,9 @@ void Character(TOut& j, const TCharacterRecord& r) {
     Caster(j.Key("caster"), s.CasterType);
     j.Key("failure_chance").NumberOrNull(s.FailureChance);
     SpellLevels(j.Key("levels"), s.Levels);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   // The lines of PlainLines, from the runs of the sheet without a copy.
   j.Key("lines").Array();
   auto run = r.Sheet.Runs().begin();
@@ -237,8 +237,8 @@ void Character(TOut& j, const TCharacterRecord& r) {
     }
     j.LineEnd();
   }
-  j.End();
-  j.End();
+  j.EndArray();
+  j.EndObject();
 }
 
 }  // namespace

@@ -115,22 +115,20 @@ template <bool kSheetText>
 
 template <TJsonLayout kLayout>
 TJsonOut<kLayout>::TJsonOut(std::string& out, int indent, int margin)
-    : out_(out), indent_(indent), blanks_(margin) {
+    : out_(out), indent_(indent), line_(static_cast<std::size_t>(margin) + 1) {
   const std::size_t start = out_.size();
   out_.resize(start + (kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom));
   p_ = out_.data() + start;
   end_ = out_.data() + out_.size();
-  SetLine();
 }
 
 template <TJsonLayout kLayout>
 TJsonOut<kLayout>::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
-    : out_(out), indent_(indent), blanks_(margin), keep_size_(true) {
+    : out_(out), indent_(indent), line_(static_cast<std::size_t>(margin) + 1), keep_size_(true) {
   const std::size_t room = kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom;
   if (out_.size() < at + room) out_.resize(at + room);
   p_ = out_.data() + at;
   end_ = out_.data() + out_.size();
-  SetLine();
 }
 
 template <TJsonLayout kLayout>

@@ -38,20 +38,11 @@ class TJsonOut {
   TJsonOut(const TJsonOut&) = delete;
   TJsonOut& operator=(const TJsonOut&) = delete;
 
-  // An object or an array as the next value, up to its End.
-  void Object() { Open('{', false); }
-  void Array() { Open('[', true); }
-  void End() {
-    --depth_;
-    blanks_ -= indent_;
-    SetLine();
-    Room(kMaxSeparator + 1);
-    char* p = p_;
-    if (!empty_) p = NewLine(p, 1);
-    *p = (arrays_ >> depth_) & 1 ? ']' : '}';
-    p_ = p + 1;
-    empty_ = false;
-  }
+  // An object or an array as the next value, up to its EndObject or EndArray.
+  void Object() { Open('{'); }
+  void Array() { Open('['); }
+  void EndObject() { Close('}'); }
+  void EndArray() { Close(']'); }
 
   // The key of the next value of an object: a name that needs no escape.
   // Inline, so that the copy of the name is one of known size.
@@ -140,15 +131,23 @@ class TJsonOut {
     after_key_ = true;
     return *this;
   }
-  void Open(char bracket, bool array) {
+  void Open(char bracket) {
     char* const p = Begin(1);
     *p = bracket;
     p_ = p + 1;
-    arrays_ = (arrays_ & ~(std::uint64_t{1} << depth_)) | (std::uint64_t{array} << depth_);
     ++depth_;
-    blanks_ += indent_;
-    SetLine();
+    if constexpr (kLayout == TJsonLayout::kIndented) line_ += static_cast<std::size_t>(indent_);
     empty_ = true;
+  }
+  void Close(char bracket) {
+    --depth_;
+    if constexpr (kLayout == TJsonLayout::kIndented) line_ -= static_cast<std::size_t>(indent_);
+    Room(kMaxSeparator + 1);
+    char* p = p_;
+    if (!empty_) p = NewLine(p, 1);
+    *p = bracket;
+    p_ = p + 1;
+    empty_ = false;
   }
   // Before a value of at most n bytes (n <= kMaxScalar), its room and its separator; right
   // after a key neither, as the key made room for it. Returns where the value goes.
@@ -180,8 +179,6 @@ class TJsonOut {
   }
   // A line longer than a piece, with room for it and the rest.
   [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
-  // line_ for the depth.
-  void SetLine() { line_ = static_cast<std::size_t>(blanks_) + 1; }
   void OpenLine() {
     if (in_line_) return;
     char* const p = Begin(1);
@@ -217,11 +214,8 @@ class TJsonOut {
   char* end_;  // the end of the room
   int indent_;
   int depth_ = 0;
-  int blanks_;  // of a line at the depth
   // The bytes of a new line at the depth, its line end and blanks, when indented.
-  std::size_t line_ = 0;
-  // Bit d: the container at depth d + 1 is an array (a character nests 7 deep).
-  std::uint64_t arrays_ = 0;
+  std::size_t line_;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
   bool in_line_ = false;    // a string of LinePiece is open
