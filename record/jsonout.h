@@ -61,18 +61,19 @@ class TJsonOut {
 
   void Null() { Put("null"); }
   void Bool(bool b) { b ? Put("true") : Put("false"); }
-  void Number(std::int64_t n) {
-    char* const p = Begin(24);
+  // Inline, so that after a key its room and separator take no look.
+  [[gnu::always_inline]] void Number(std::int64_t n) {
+    char* const p = Begin(kMaxScalar);
     // Most numbers of a character have one or two digits: both written from a table of digit
     // pairs, the first kept only for two.
-    if (n >= 0 && n < 100) {
+    if (n >= 0 && n < 100) [[likely]] {
       const auto u = static_cast<unsigned>(n);
-      const unsigned one = u < 10 ? 1 : 0;
+      const unsigned one = (u - 10) >> 31;  // u < 10, with no branch
       std::memcpy(p, kDigitPairs + 2 * u + one, 2);
       p_ = p + 2 - one;
       return;
     }
-    p_ = std::to_chars(p, p + 24, n).ptr;
+    p_ = LongNumber(p, n);
   }
   // A number that a front may not know: null for 0.
   void NumberOrNull(std::int64_t n) { n == 0 ? Null() : Number(n); }
@@ -176,6 +177,10 @@ class TJsonOut {
     if (line > kMaxSeparator) return LongNewLine(p, rest);
     std::memcpy(p, kLine.data(), kMaxSeparator);  // in one piece of fixed size; the rest is left
     return p + line;
+  }
+  // A number of more digits or below 0 at p; returns where it ends.
+  [[gnu::noinline]] static char* LongNumber(char* p, std::int64_t n) {
+    return std::to_chars(p, p + kMaxScalar, n).ptr;
   }
   // A line longer than a piece, with room for it and the rest.
   [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
