@@ -160,6 +160,14 @@ class TJsonOut {
     Room(kMaxSeparator + 1 + n);
     return depth_ == 0 ? p_ : Separate(p_, n);
   }
+  // The same for a value of n bytes whose room, and a separator's, is made already.
+  char* BeginInRoom(std::size_t n) {
+    if (after_key_) {
+      after_key_ = false;
+      return p_;
+    }
+    return depth_ == 0 ? p_ : Separate(p_, n);
+  }
   // The comma after the value before, if there is one, and the line of the next, from p
   // (within a container); returns where the next goes. Needs room for kMaxSeparator + 1 bytes
   // and the `rest` that follows. Written whole and kept in part, with no branch on the pieces.

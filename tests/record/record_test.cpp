@@ -596,6 +596,20 @@ TEST(RecordFormats, JsonStringsOfEveryLengthAreWhole) {
   }
 }
 
+// A line longer than the writer's separator piece (deep, or with a wide indent) makes room for
+// itself and the value after it: with a name of every length up to a member's, some text of the
+// character meets the end of the writer's first room at each of its bytes.
+TEST(RecordFormats, LongJsonLinesMakeRoomForTheirValues) {
+  TCharacterRecord r;
+  for (int i = 0; i < 120; ++i) r.Equipment.push_back("ten bytes.");
+  r.Items = {{"Ring", 3, TItemPlace::kCarried, false, 0, {3, {{1, {"Sleep", "Light"}}}}, {}}};
+  for (std::size_t n = 0; n < 100; ++n) {
+    r.Name = std::string(n, 'x');
+    const std::string out = CharacterJson(r, 40);
+    ASSERT_EQ(out, nlohmann::ordered_json::parse(out).dump(40)) << "a name of " << n;
+  }
+}
+
 // CSV fields as RFC 4180 quotes them: a comma, a quote, a line end or blanks at an end; texts
 // in UTF-8 without control words; multi-class figures joined by "/"; a header row first.
 TEST(RecordFormats, CsvQuotesWhatWouldBreakAField) {
