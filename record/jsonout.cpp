@@ -241,10 +241,8 @@ std::size_t TJsonOut<kLayout>::PutEscaped(std::string_view plain) {
 }
 
 template <TJsonLayout kLayout>
-void TJsonOut<kLayout>::Text(std::string_view sheet_text) {
+void TJsonOut<kLayout>::PutText(char* p, std::string_view sheet_text) {
   const std::size_t n = sheet_text.size();
-  Room(kMaxSeparator + 1 + n + 2);
-  char* const p = BeginInRoom(n + 2);
   *p = '"';
   if (PutIfClean<true>(p + 1, sheet_text.data(), n)) [[likely]] {
     p[n + 1] = '"';
@@ -269,10 +267,8 @@ void TJsonOut<kLayout>::EscapedText(std::string_view sheet_text) {
 }
 
 template <TJsonLayout kLayout>
-void TJsonOut<kLayout>::Ascii(std::string_view text) {
+void TJsonOut<kLayout>::PutAscii(char* p, std::string_view text) {
   const std::size_t n = text.size();
-  Room(kMaxSeparator + 1 + n + 2);
-  char* const p = BeginInRoom(n + 2);
   *p = '"';
   if (PutIfClean<false>(p + 1, text.data(), n)) [[likely]] {
     p[n + 1] = '"';

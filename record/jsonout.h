@@ -77,12 +77,21 @@ class TJsonOut {
   }
   // A number that a front may not know: null for 0.
   void NumberOrNull(std::int64_t n) { n == 0 ? Null() : Number(n); }
-  // A text of the sheet: its control words taken out, in UTF-8 (SheetTextToUtf8).
-  void Text(std::string_view sheet_text);
+  // A text of the sheet: its control words taken out, in UTF-8 (SheetTextToUtf8). Its room
+  // and separator are made inline, so that after a key they take no look.
+  void Text(std::string_view sheet_text) {
+    const std::size_t n = sheet_text.size();
+    Room(kMaxSeparator + 1 + n + 2);
+    PutText(BeginInRoom(n + 2), sheet_text);
+  }
   // A text the sheet may leave out: null when it is empty.
   void TextOrNull(std::string_view sheet_text) { sheet_text.empty() ? Null() : Text(sheet_text); }
   // A plain text in ASCII (a label of the program), escaped alone.
-  void Ascii(std::string_view text);
+  void Ascii(std::string_view text) {
+    const std::size_t n = text.size();
+    Room(kMaxSeparator + 1 + n + 2);
+    PutAscii(BeginInRoom(n + 2), text);
+  }
 
   // The lines of a text of the sheet as an array's strings, given in pieces: a line ends at each
   // line break of a piece and at each LineEnd. A piece is a text of the sheet (LineText) or
@@ -199,6 +208,9 @@ class TJsonOut {
     p_ = p + 1;
     in_line_ = true;
   }
+  // Text and Ascii from p on, with room for them made.
+  void PutText(char* p, std::string_view sheet_text);
+  void PutAscii(char* p, std::string_view text);
   // Text, Ascii and LineText from the cursor on, for texts that may need an escape or hold
   // control words: apart, so that the clean texts take no frame of their own.
   [[gnu::cold]] [[gnu::noinline]] void EscapedText(std::string_view sheet_text);
