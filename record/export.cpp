@@ -13,7 +13,7 @@ TRecordWriter::TRecordWriter(TTextSink& out, TRecordFormat format, TRunInfo run)
   if (format_ == TRecordFormat::kCsv) out_.Write(CsvHeader(sexes_));
   if (format_ != TRecordFormat::kJson) return;
   std::string head = "{\n  \"version\": ";
-  TJsonOut(head, -1).Ascii(ProgramVersion());
+  TJsonOut<TJsonLayout::kOneLine>(head, -1).Ascii(ProgramVersion());
   head += ",\n  \"seed\": " + (run.Seed ? std::to_string(*run.Seed) : "null") +
           ",\n  \"characters\": [";
   out_.Write(head);

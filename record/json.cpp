@@ -10,24 +10,26 @@ namespace {
 
 // Keys in the order they are written, so the JSON reads as the sheet does.
 
-void Named(TJsonOut& j, const TNamedRecord& r) {
+template <typename TOut>
+void Named(TOut& j, const TNamedRecord& r) {
   j.Object();
   j.Key("number").Number(r.Number);
   j.Key("name").Text(r.Name);
-  j.End();
+  j.EndObject();
 }
 
-template <typename List>
-void Texts(TJsonOut& j, const List& texts) {
+template <typename TOut, typename List>
+void Texts(TOut& j, const List& texts) {
   j.Array();
   for (const auto& t : texts) j.Text(t);
-  j.End();
+  j.EndArray();
 }
 
 constexpr std::array<std::string_view, 5> kCasterNames = {"", "clerical", "druidical", "magical",
                                                           "illusionist"};
 
-void Caster(TJsonOut& j, std::uint8_t type) {
+template <typename TOut>
+void Caster(TOut& j, std::uint8_t type) {
   if (type < kCasterNames.size() && type > 0) {
     j.Ascii(kCasterNames[type]);
   } else {
@@ -35,22 +37,23 @@ void Caster(TJsonOut& j, std::uint8_t type) {
   }
 }
 
-template <typename List>
-void SpellLevels(TJsonOut& j, const List& levels) {
+template <typename TOut, typename List>
+void SpellLevels(TOut& j, const List& levels) {
   j.Array();
   for (const auto& l : levels) {
     j.Object();
     j.Key("level").Number(l.Level);
     j.Key("spells");
     Texts(j, l.Spells);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
-void Abilities(TJsonOut& j, const TAbilitiesRecord& a) {
-  static constexpr std::array<std::string_view, 8> kKeys = {"",    "str", "int", "wis",
-                                                            "dex", "con", "chr", "cms"};
+template <typename TOut>
+void Abilities(TOut& j, const TAbilitiesRecord& a) {
+  // Literals of one length, so that each key is copied as one of known size.
+  static constexpr char kKeys[8][4] = {"", "str", "int", "wis", "dex", "con", "chr", "cms"};
   j.Object();
   for (int k = 1; k < 8; ++k) {
     const TScoreRecord& s = a.Scores[k];
@@ -58,24 +61,26 @@ void Abilities(TJsonOut& j, const TAbilitiesRecord& a) {
     j.Key("score").Number(s.Score);
     if (k == 1) j.Key("exceptional").NumberOrNull(a.StrPercent);
     j.Key("adjustment").TextOrNull(s.Adjustment);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndObject();
 }
 
-void Powers(TJsonOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_view text,
+template <typename TOut>
+void Powers(TOut& j, const std::vector<TSwordPowerRecord>& powers, std::string_view text,
             std::string_view amount) {
   j.Array();
   for (const auto& p : powers) {
     j.Object();
     j.Key(text).Text(p.Text);
     j.Key(amount).Number(p.Amount);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
-void Sword(TJsonOut& j, const std::optional<TSwordRecord>& sword) {
+template <typename TOut>
+void Sword(TOut& j, const std::optional<TSwordRecord>& sword) {
   if (!sword) {
     j.Null();
     return;
@@ -94,14 +99,15 @@ void Sword(TJsonOut& j, const std::optional<TSwordRecord>& sword) {
     j.Object();
     j.Key("purpose").Text(s.Purpose);
     j.Key("power").Text(s.PurposePower);
-    j.End();
+    j.EndObject();
   } else {
     j.Null();
   }
-  j.End();
+  j.EndObject();
 }
 
-void Items(TJsonOut& j, const TList<TItemRecord>& items) {
+template <typename TOut>
+void Items(TOut& j, const TList<TItemRecord>& items) {
   j.Array();
   for (const auto& item : items) {
     j.Object();
@@ -125,15 +131,16 @@ void Items(TJsonOut& j, const TList<TItemRecord>& items) {
       j.Object();
       Caster(j.Key("caster"), item.Scroll.CasterType);
       SpellLevels(j.Key("levels"), item.Scroll.Levels);
-      j.End();
+      j.EndObject();
     }
     Sword(j.Key("sword"), item.Sword);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
 }
 
-void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
+template <typename TOut>
+void Psionics(TOut& j, const std::optional<TPsionicsRecord>& psionics) {
   if (!psionics) {
     j.Null();
     return;
@@ -144,10 +151,11 @@ void Psionics(TJsonOut& j, const std::optional<TPsionicsRecord>& psionics) {
   j.Key("defense_modes").Text(psionics->DefenseModes);
   Texts(j.Key("devotions"), psionics->Devotions);
   Texts(j.Key("sciences"), psionics->Sciences);
-  j.End();
+  j.EndObject();
 }
 
-void Character(TJsonOut& j, const TCharacterRecord& r) {
+template <typename TOut>
+void Character(TOut& j, const TCharacterRecord& r) {
   j.Object();
   j.Key("seed").Number(r.Seed);
   // Classic records stay as they always were: the key marks book rules alone.
@@ -159,7 +167,7 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
   j.Key("race").NumberOrNull(r.Choices.Race);
   j.Key("combination_line").NumberOrNull(r.Choices.Line);
   j.Key("level_position").NumberOrNull(r.Choices.Position);
-  j.End();
+  j.EndObject();
   Named(j.Key("race"), r.Race);
   Named(j.Key("alignment"), r.Alignment);
   j.Key("classes").Array();
@@ -170,9 +178,9 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     j.Key("abbreviation").Text(c.Abbrev);
     j.Key("level").Number(c.Level);
     j.Key("title").Text(c.Title);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   j.Key("armour_class").Number(r.ArmourClass);
   j.Key("armour_class_without_shield").Number(r.ArmourClassNoShield);
   j.Key("armour_type").Number(r.ArmourType);
@@ -186,7 +194,7 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
   j.Key("wands").Number(r.Saves[2]);
   j.Key("breath").Number(r.Saves[3]);
   j.Key("spells").Number(r.Saves[4]);
-  j.End();
+  j.EndObject();
   j.Key("appearance").Text(r.Appearance);
   Texts(j.Key("equipment"), r.Equipment);
   Items(j.Key("items"), r.Items);
@@ -196,9 +204,9 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     j.Object();
     j.Key("skill").Ascii(s.Skill);
     j.Key("percent").Number(s.Percent);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   if (!r.ThiefSkillsOnlyOutOf.empty())
     j.Key("thief_skills_only_out_of").Text(r.ThiefSkillsOnlyOutOf);
   j.Key("turning_undead").Array();
@@ -206,9 +214,9 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     j.Object();
     j.Key("undead").Ascii(t.Undead);
     j.Key("result").Text(t.Result);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   j.Key("spells").Array();
   for (const auto& s : r.Spells) {
     j.Object();
@@ -216,9 +224,9 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     Caster(j.Key("caster"), s.CasterType);
     j.Key("failure_chance").NumberOrNull(s.FailureChance);
     SpellLevels(j.Key("levels"), s.Levels);
-    j.End();
+    j.EndObject();
   }
-  j.End();
+  j.EndArray();
   // The lines of PlainLines, from the runs of the sheet without a copy.
   j.Key("lines").Array();
   auto run = r.Sheet.Runs().begin();
@@ -229,20 +237,30 @@ void Character(TJsonOut& j, const TCharacterRecord& r) {
     }
     j.LineEnd();
   }
-  j.End();
-  j.End();
+  j.EndArray();
+  j.EndObject();
 }
 
 }  // namespace
 
 void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent, int margin) {
-  TJsonOut j(out, indent, margin);
-  Character(j, record);
+  if (indent < 0) {
+    TJsonOut<TJsonLayout::kOneLine> j(out, indent, margin);
+    Character(j, record);
+  } else {
+    TJsonOut<TJsonLayout::kIndented> j(out, indent, margin);
+    Character(j, record);
+  }
 }
 
 std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacterRecord& record,
                              int indent, int margin) {
-  TJsonOut j(room, at, indent, margin);
+  if (indent < 0) {
+    TJsonOut<TJsonLayout::kOneLine> j(room, at, indent, margin);
+    Character(j, record);
+    return j.Used();
+  }
+  TJsonOut<TJsonLayout::kIndented> j(room, at, indent, margin);
   Character(j, record);
   return j.Used();
 }

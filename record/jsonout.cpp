@@ -43,9 +43,7 @@ bool MayNeedCare(std::uint64_t v, bool rtf) {
 
 // The same for sixteen bytes (AnyOf16, and a signed byte below 20 is one below 20 or one from
 // 80).
-bool MayNeedCare16(const char* bytes, bool rtf) {
-  TBytes16 v;
-  std::memcpy(&v, bytes, sizeof v);
+[[gnu::always_inline]] inline bool MayNeedCare(TBytes16 v, bool rtf) {
   TBytes16 seen = (v < 0x20) | (v == '"') | (v == '\\');
   if (rtf) seen |= (v == '{') | (v == '}');
   std::uint64_t halves[2];
@@ -53,44 +51,112 @@ bool MayNeedCare16(const char* bytes, bool rtf) {
   return (halves[0] | halves[1]) != 0;
 }
 
+bool MayNeedCare16(const char* bytes, bool rtf) {
+  TBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return MayNeedCare(v, rtf);
+}
+
+// Copies the n bytes at from to `to` as they stand and tells whether none of them may need
+// care (MayNeedCare16, with the look for control words in a text of the sheet); when one may,
+// what it wrote is to be written again. Most texts of a
+// character are clean: they take one look at all their bytes, in words that may overlap and
+// never reach beyond either end, and no branch on what the bytes are.
+template <bool kSheetText>
+[[gnu::always_inline]] inline bool PutIfClean(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    bool care = false;
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      care |= MayNeedCare16(from + i, kSheetText);
+      std::memcpy(to + i, from + i, 16);
+    }
+    care |= MayNeedCare16(from + n - 16, kSheetText);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+    return !care;
+  }
+  // Two words of 8 (or of 4, each twice) that cover the bytes between them.
+  if (n >= 8) {
+    std::uint64_t words[2];
+    std::memcpy(&words[0], from, 8);
+    std::memcpy(&words[1], from + n - 8, 8);
+    std::memcpy(to, &words[0], 8);
+    std::memcpy(to + n - 8, &words[1], 8);
+    TBytes16 v;
+    std::memcpy(&v, words, sizeof v);
+    return !MayNeedCare(v, kSheetText);
+  }
+  if (n >= 4) {
+    std::uint32_t words[4];
+    std::memcpy(&words[0], from, 4);
+    std::memcpy(&words[1], from + n - 4, 4);
+    std::memcpy(to, &words[0], 4);
+    std::memcpy(to + n - 4, &words[1], 4);
+    words[2] = words[0];
+    words[3] = words[1];
+    TBytes16 v;
+    std::memcpy(&v, words, sizeof v);
+    return !MayNeedCare(v, kSheetText);
+  }
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last cover them.
+  const char first = from[0];
+  const char middle = from[n / 2];
+  const char last = from[n - 1];
+  to[0] = first;
+  to[n / 2] = middle;
+  to[n - 1] = last;
+  constexpr std::uint8_t kStop = kSheetText ? kJson | kRtf : kJson;
+  return ((kClass[static_cast<unsigned char>(first)] | kClass[static_cast<unsigned char>(middle)] |
+           kClass[static_cast<unsigned char>(last)]) &
+          kStop) == 0;
+}
+
 }  // namespace
 
-TJsonOut::TJsonOut(std::string& out, int indent, int margin)
-    : out_(out), indent_(indent), blanks_(margin) {
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::TJsonOut(std::string& out, int indent, int margin)
+    : out_(out), indent_(indent), line_(static_cast<std::size_t>(margin) + 1) {
   const std::size_t start = out_.size();
-  out_.resize(start + (indent < 0 ? kCompactRoom : kIndentedRoom));
+  out_.resize(start + (kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom));
   p_ = out_.data() + start;
   end_ = out_.data() + out_.size();
 }
 
-TJsonOut::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
-    : out_(out), indent_(indent), blanks_(margin), keep_size_(true) {
-  const std::size_t room = indent < 0 ? kCompactRoom : kIndentedRoom;
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::TJsonOut(std::string& out, std::size_t at, int indent, int margin)
+    : out_(out), indent_(indent), line_(static_cast<std::size_t>(margin) + 1), keep_size_(true) {
+  const std::size_t room = kLayout == TJsonLayout::kOneLine ? kCompactRoom : kIndentedRoom;
   if (out_.size() < at + room) out_.resize(at + room);
   p_ = out_.data() + at;
   end_ = out_.data() + out_.size();
 }
 
-TJsonOut::~TJsonOut() {
+template <TJsonLayout kLayout>
+TJsonOut<kLayout>::~TJsonOut() {
   if (!keep_size_) out_.resize(Used());
 }
 
-void TJsonOut::Grow(std::size_t n) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::Grow(std::size_t n) {
   const auto used = Used();
   out_.resize(std::max(out_.size() * 2, used + n));
   p_ = out_.data() + used;
   end_ = out_.data() + out_.size();
 }
 
-void TJsonOut::LongNewLine(std::size_t blanks) {
-  Room(blanks + 2);
-  *p_++ = '\n';
-  std::memset(p_, ' ', blanks);
-  p_ += blanks;
+template <TJsonLayout kLayout>
+char* TJsonOut<kLayout>::LongNewLine(char* p, std::size_t rest) {
+  p_ = p;
+  Room(line_ + rest);
+  p = p_;
+  *p = '\n';
+  std::memset(p + 1, ' ', line_ - 1);
+  return p + line_;
 }
 
+template <TJsonLayout kLayout>
 template <bool kStopAtRtf>
-std::size_t TJsonOut::PutEscaped(std::string_view plain) {
+std::size_t TJsonOut<kLayout>::PutEscaped(std::string_view plain) {
   static constexpr char kHex[] = "0123456789abcdef";
   constexpr std::uint8_t kStop = kStopAtRtf ? kJson | kRtf : kJson;
   const char* p = plain.data();
@@ -174,9 +240,21 @@ std::size_t TJsonOut::PutEscaped(std::string_view plain) {
   }
 }
 
-void TJsonOut::Text(std::string_view sheet_text) {
-  Begin(1);
-  *p_++ = '"';
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::PutText(char* p, std::string_view sheet_text) {
+  const std::size_t n = sheet_text.size();
+  *p = '"';
+  if (PutIfClean<true>(p + 1, sheet_text.data(), n)) [[likely]] {
+    p[n + 1] = '"';
+    p_ = p + n + 2;
+    return;
+  }
+  p_ = p + 1;
+  EscapedText(sheet_text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedText(std::string_view sheet_text) {
   // The bytes up to the first that may begin a control word are plain text as they stand.
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
@@ -188,16 +266,40 @@ void TJsonOut::Text(std::string_view sheet_text) {
   *p_++ = '"';
 }
 
-void TJsonOut::Ascii(std::string_view text) {
-  Begin(1);
-  *p_++ = '"';
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::PutAscii(char* p, std::string_view text) {
+  const std::size_t n = text.size();
+  *p = '"';
+  if (PutIfClean<false>(p + 1, text.data(), n)) [[likely]] {
+    p[n + 1] = '"';
+    p_ = p + n + 2;
+    return;
+  }
+  p_ = p + 1;
+  EscapedAscii(text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedAscii(std::string_view text) {
   PutEscaped<false>(text);
   Room(1);
   *p_++ = '"';
 }
 
-void TJsonOut::LineText(std::string_view sheet_text) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
   OpenLine();
+  const std::size_t n = sheet_text.size();
+  Room(n);
+  if (PutIfClean<true>(p_, sheet_text.data(), n)) [[likely]] {
+    p_ += n;
+    return;
+  }
+  EscapedLineText(sheet_text);
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::EscapedLineText(std::string_view sheet_text) {
   const std::size_t plain = PutEscaped<true>(sheet_text);
   if (plain < sheet_text.size()) {
     std::string rest;
@@ -206,7 +308,8 @@ void TJsonOut::LineText(std::string_view sheet_text) {
   }
 }
 
-void TJsonOut::LinePiece(std::string_view plain) {
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::LinePiece(std::string_view plain) {
   while (true) {
     OpenLine();
     const std::size_t end = plain.find('\n');
@@ -222,5 +325,8 @@ void TJsonOut::LinePiece(std::string_view plain) {
     if (plain.empty()) return;
   }
 }
+
+template class TJsonOut<TJsonLayout::kOneLine>;
+template class TJsonOut<TJsonLayout::kIndented>;
 
 }  // namespace vellicor

@@ -18,9 +18,15 @@
 
 namespace vellicor {
 
+// All on one line (JSON Lines) or one member or element a line. A writer of each is a type of
+// its own, so that a separator takes no look at the layout.
+enum class TJsonLayout : std::uint8_t { kOneLine, kIndented };
+
+template <TJsonLayout kLayout>
 class TJsonOut {
  public:
-  // indent < 0: all on one line. Each line after the first begins with margin more blanks.
+  // indent: the blanks a level when indented; each line after the first begins with margin
+  // more blanks. Both are not used on one line.
   TJsonOut(std::string& out, int indent, int margin = 0);
   // Writes from byte at of out on, using the bytes of out beyond as room, and leaves out as
   // long as it is when destroyed (Used tells where the JSON ends): a buffer kept for the next
@@ -32,29 +38,22 @@ class TJsonOut {
   TJsonOut(const TJsonOut&) = delete;
   TJsonOut& operator=(const TJsonOut&) = delete;
 
-  // An object or an array as the next value, up to its End.
-  void Object() { Open('{', false); }
-  void Array() { Open('[', true); }
-  void End() {
-    --depth_;
-    blanks_ -= indent_;
-    Room(kMaxSeparator + 1);
-    if (!empty_) NewLine();
-    *p_++ = (arrays_ >> depth_) & 1 ? ']' : '}';
-    empty_ = false;
-  }
+  // An object or an array as the next value, up to its EndObject or EndArray.
+  void Object() { Open('{'); }
+  void Array() { Open('['); }
+  void EndObject() { Close('}'); }
+  void EndArray() { Close(']'); }
 
   // The key of the next value of an object: a name that needs no escape.
   // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
-  __attribute__((always_inline)) TJsonOut& Key(const char (&key)[N]) {
+  [[gnu::always_inline]] TJsonOut& Key(const char (&key)[N]) {
     Room(kMaxSeparator + 1 + N + 3 + kMaxScalar);
-    Separate();
-    *p_++ = '"';
-    std::memcpy(p_, key, N - 1);
-    p_ += N - 1;
-    std::memcpy(p_, "\": ", 3);
-    p_ += indent_ < 0 ? 2 : 3;
+    char* const p = Separate(p_, 1 + N + 3 + kMaxScalar);
+    *p = '"';
+    std::memcpy(p + 1, key, N - 1);
+    std::memcpy(p + N, "\": ", 3);
+    p_ = p + N + kColon;
     after_key_ = true;
     return *this;
   }
@@ -62,30 +61,37 @@ class TJsonOut {
 
   void Null() { Put("null"); }
   void Bool(bool b) { b ? Put("true") : Put("false"); }
-  void Number(std::int64_t n) {
-    Begin(24);
-    // Most numbers of a character have one or two digits.
-    if (n >= 0 && n < 100) {
+  // Inline, so that after a key its room and separator take no look.
+  [[gnu::always_inline]] void Number(std::int64_t n) {
+    char* const p = Begin(kMaxScalar);
+    // Most numbers of a character have one or two digits: both written from a table of digit
+    // pairs, the first kept only for two.
+    if (n >= 0 && n < 100) [[likely]] {
       const auto u = static_cast<unsigned>(n);
-      if (u < 10) {
-        *p_++ = static_cast<char>('0' + u);
-      } else {
-        p_[0] = static_cast<char>('0' + u / 10);
-        p_[1] = static_cast<char>('0' + u % 10);
-        p_ += 2;
-      }
+      const unsigned one = (u - 10) >> 31;  // u < 10, with no branch
+      std::memcpy(p, kDigitPairs + 2 * u + one, 2);
+      p_ = p + 2 - one;
       return;
     }
-    p_ = std::to_chars(p_, p_ + 24, n).ptr;
+    p_ = LongNumber(p, n);
   }
   // A number that a front may not know: null for 0.
   void NumberOrNull(std::int64_t n) { n == 0 ? Null() : Number(n); }
-  // A text of the sheet: its control words taken out, in UTF-8 (SheetTextToUtf8).
-  void Text(std::string_view sheet_text);
+  // A text of the sheet: its control words taken out, in UTF-8 (SheetTextToUtf8). Its room
+  // and separator are made inline, so that after a key they take no look.
+  void Text(std::string_view sheet_text) {
+    const std::size_t n = sheet_text.size();
+    Room(kMaxSeparator + 1 + n + 2);
+    PutText(BeginInRoom(n + 2), sheet_text);
+  }
   // A text the sheet may leave out: null when it is empty.
   void TextOrNull(std::string_view sheet_text) { sheet_text.empty() ? Null() : Text(sheet_text); }
   // A plain text in ASCII (a label of the program), escaped alone.
-  void Ascii(std::string_view text);
+  void Ascii(std::string_view text) {
+    const std::size_t n = text.size();
+    Room(kMaxSeparator + 1 + n + 2);
+    PutAscii(BeginInRoom(n + 2), text);
+  }
 
   // The lines of a text of the sheet as an array's strings, given in pieces: a line ends at each
   // line break of a piece and at each LineEnd. A piece is a text of the sheet (LineText) or
@@ -102,7 +108,8 @@ class TJsonOut {
   void LineEnd() {
     OpenLine();
     Room(1);
-    *p_++ = '"';
+    *p_ = '"';
+    ++p_;
     in_line_ = false;
   }
 
@@ -120,70 +127,106 @@ class TJsonOut {
 
   template <std::size_t N>
   void Put(const char (&text)[N]) {
-    Begin(N);
-    std::memcpy(p_, text, N - 1);
-    p_ += N - 1;
+    char* const p = Begin(N);
+    std::memcpy(p, text, N - 1);
+    p_ = p + N - 1;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
     Room(kMaxSeparator + 1 + size + 3 + kMaxScalar);
-    Separate();
-    *p_++ = '"';
-    std::memcpy(p_, key, size);
-    p_ += size;
-    std::memcpy(p_, "\": ", 3);
-    p_ += indent_ < 0 ? 2 : 3;
+    char* const p = Separate(p_, 1 + size + 3 + kMaxScalar);
+    *p = '"';
+    std::memcpy(p + 1, key, size);
+    std::memcpy(p + 1 + size, "\": ", 3);
+    p_ = p + 1 + size + kColon;
     after_key_ = true;
     return *this;
   }
-  void Open(char bracket, bool array) {
-    Begin(1);
-    *p_++ = bracket;
-    arrays_ = (arrays_ & ~(std::uint64_t{1} << depth_)) | (std::uint64_t{array} << depth_);
+  void Open(char bracket) {
+    char* const p = Begin(1);
+    *p = bracket;
+    p_ = p + 1;
     ++depth_;
-    blanks_ += indent_;
+    if constexpr (kLayout == TJsonLayout::kIndented) line_ += static_cast<std::size_t>(indent_);
     empty_ = true;
   }
+  void Close(char bracket) {
+    --depth_;
+    if constexpr (kLayout == TJsonLayout::kIndented) line_ -= static_cast<std::size_t>(indent_);
+    Room(kMaxSeparator + 1);
+    char* p = p_;
+    if (!empty_) p = NewLine(p, 1);
+    *p = bracket;
+    p_ = p + 1;
+    empty_ = false;
+  }
   // Before a value of at most n bytes (n <= kMaxScalar), its room and its separator; right
-  // after a key neither, as the key made room for it.
-  void Begin(std::size_t n) {
+  // after a key neither, as the key made room for it. Returns where the value goes.
+  char* Begin(std::size_t n) {
     if (after_key_) {
       after_key_ = false;
-      return;
+      return p_;
     }
     Room(kMaxSeparator + 1 + n);
-    Separate();
+    return depth_ == 0 ? p_ : Separate(p_, n);
   }
-  // The comma after the value before and its line. Needs room for kMaxSeparator + 1 bytes.
-  [[gnu::always_inline]] void Separate() {
-    if (depth_ == 0) return;
-    if (!empty_) *p_++ = ',';
-    empty_ = false;
-    NewLine();
-  }
-  // A line end and the blanks of the depth, when indented.
-  [[gnu::always_inline]] void NewLine() {
-    if (indent_ < 0) return;
-    const auto blanks = static_cast<std::size_t>(blanks_);
-    if (blanks + 1 > kMaxSeparator) {
-      LongNewLine(blanks);
-      return;
+  // The same for a value of n bytes whose room, and a separator's, is made already.
+  char* BeginInRoom(std::size_t n) {
+    if (after_key_) {
+      after_key_ = false;
+      return p_;
     }
-    std::memcpy(p_, kLine.data(),
-                kMaxSeparator);  // in one piece of fixed size; the rest is not kept
-    p_ += blanks + 1;
+    return depth_ == 0 ? p_ : Separate(p_, n);
   }
-  void LongNewLine(std::size_t blanks);
+  // The comma after the value before, if there is one, and the line of the next, from p
+  // (within a container); returns where the next goes. Needs room for kMaxSeparator + 1 bytes
+  // and the `rest` that follows. Written whole and kept in part, with no branch on the pieces.
+  [[gnu::always_inline]] char* Separate(char* p, std::size_t rest) {
+    const bool first = empty_;
+    *p = ',';
+    p += first ? 0 : 1;
+    empty_ = false;
+    return NewLine(p, rest);
+  }
+  // A line end and the blanks of the depth from p, when indented; returns where it ends.
+  [[gnu::always_inline]] char* NewLine(char* p, std::size_t rest) {
+    if constexpr (kLayout == TJsonLayout::kOneLine) return p;
+    const std::size_t line = line_;
+    if (line > kMaxSeparator) return LongNewLine(p, rest);
+    std::memcpy(p, kLine.data(), kMaxSeparator);  // in one piece of fixed size; the rest is left
+    return p + line;
+  }
+  // A number of more digits or below 0 at p; returns where it ends.
+  [[gnu::noinline]] static char* LongNumber(char* p, std::int64_t n) {
+    return std::to_chars(p, p + kMaxScalar, n).ptr;
+  }
+  // A line longer than a piece, with room for it and the rest.
+  [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
   void OpenLine() {
     if (in_line_) return;
-    Begin(1);
-    *p_++ = '"';
+    char* const p = Begin(1);
+    *p = '"';
+    p_ = p + 1;
     in_line_ = true;
   }
+  // Text and Ascii from p on, with room for them made.
+  void PutText(char* p, std::string_view sheet_text);
+  void PutAscii(char* p, std::string_view text);
+  // Text, Ascii and LineText from the cursor on, for texts that may need an escape or hold
+  // control words: apart, so that the clean texts take no frame of their own.
+  [[gnu::cold]] [[gnu::noinline]] void EscapedText(std::string_view sheet_text);
+  [[gnu::cold]] [[gnu::noinline]] void EscapedAscii(std::string_view text);
+  [[gnu::cold]] [[gnu::noinline]] void EscapedLineText(std::string_view sheet_text);
   // Puts the characters of a plain Windows-1252 string escaped and in UTF-8, up to the first
   // byte that may begin a control word if kStopAtRtf; returns how many bytes it took.
   template <bool kStopAtRtf>
   std::size_t PutEscaped(std::string_view plain);
 
+  // The end of a key: '"', ':' and, when indented, a blank.
+  static constexpr std::size_t kColon = kLayout == TJsonLayout::kIndented ? 3 : 2;
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   static constexpr auto kLine = [] {
     std::array<char, kMaxSeparator> line{};
     line.fill(' ');
@@ -196,9 +239,8 @@ class TJsonOut {
   char* end_;  // the end of the room
   int indent_;
   int depth_ = 0;
-  int blanks_;  // of a line at the depth
-  // Bit d: the container at depth d + 1 is an array (a character nests 7 deep).
-  std::uint64_t arrays_ = 0;
+  // The bytes of a new line at the depth, its line end and blanks, when indented.
+  std::size_t line_;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
   bool in_line_ = false;    // a string of LinePiece is open

@@ -566,8 +566,9 @@ TEST(RecordFormats, TheJsonIsWhatATreeOfItDumps) {
   EXPECT_EQ(lines.Bytes(), CharacterJson(r) + "\n" + CharacterJson(r) + "\n");
 }
 
-// The writer copies strings a word at a time and ends a clean run with a word that reaches back
-// over it: texts of every short length, with a byte to treat apart at every place in them.
+// The writer copies strings in words that may overlap and ends a clean run with a word that
+// reaches back over it: texts of every short length, with a byte to treat apart at every place
+// in them, as texts of the record and as runs of the sheet's lines, after a tab or alone.
 TEST(RecordFormats, JsonStringsOfEveryLengthAreWhole) {
   TCharacterRecord r;
   for (const char special : {'"', '\xe9', '{', '\n', '\x01'}) {
@@ -576,9 +577,13 @@ TEST(RecordFormats, JsonStringsOfEveryLengthAreWhole) {
         std::string text;
         for (int i = 0; i < n; ++i) text += i == at ? special : static_cast<char>('a' + i % 26);
         r.Equipment.push_back(text);
+        r.Sheet.AddLine(TRunStyle::kPlain, false, at % 2 == 0, text);
       }
     }
   }
+  r.Sheet.Close();
+  std::vector<std::string> lines;
+  for (const std::string& line : PlainLines(r)) lines.push_back(Windows1252ToUtf8(line));
   for (const int indent : {-1, 2}) {
     const std::string out = CharacterJson(r, indent);
     const auto tree = nlohmann::ordered_json::parse(out);
@@ -587,6 +592,21 @@ TEST(RecordFormats, JsonStringsOfEveryLengthAreWhole) {
     for (std::size_t i = 0; i < r.Equipment.size(); ++i) {
       ASSERT_EQ(tree["equipment"][i], SheetTextToUtf8(r.Equipment[i])) << r.Equipment[i];
     }
+    EXPECT_EQ(tree["lines"].get<std::vector<std::string>>(), lines);
+  }
+}
+
+// A line longer than the writer's separator piece (deep, or with a wide indent) makes room for
+// itself and the value after it: with a name of every length up to a member's, some text of the
+// character meets the end of the writer's first room at each of its bytes.
+TEST(RecordFormats, LongJsonLinesMakeRoomForTheirValues) {
+  TCharacterRecord r;
+  for (int i = 0; i < 120; ++i) r.Equipment.push_back("ten bytes.");
+  r.Items = {{"Ring", 3, TItemPlace::kCarried, false, 0, {3, {{1, {"Sleep", "Light"}}}}, {}}};
+  for (std::size_t n = 0; n < 100; ++n) {
+    r.Name = std::string(n, 'x');
+    const std::string out = CharacterJson(r, 40);
+    ASSERT_EQ(out, nlohmann::ordered_json::parse(out).dump(40)) << "a name of " << n;
   }
 }
 
