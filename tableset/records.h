@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dice.h"
@@ -79,7 +80,20 @@ struct TMagicRowFigures {
   TDice Charges;
   TDice MagicalScrollLevels;
   TDice OtherScrollLevels;
+  // Field 1, the name: empty keeps the name as it was. In place in the file's text.
+  std::string_view Name;
 };
+
+// How a table of MAGIC.TBL is rolled, read at load for a table rolled with one die: the die,
+// and where the lines that its rolls reach begin in TTableSet::MagicRollLines (roll r at
+// First + r - 1). Sides 0: the table is rolled on the file.
+struct TMagicRolls {
+  TDice Roll;
+  std::uint32_t First = 0;
+  std::uint16_t Sides = 0;
+};
+// A roll of TTableSet::MagicRollLines that reaches no row: the file says why.
+constexpr std::int32_t kMagicRollReachesNoRow = -1;
 
 // The two forms of a spell of SPELLS.TBL, found once at load: each kept in
 // TTableSet::SpellNames with the ", " that lists it after another spell before it, so that a
