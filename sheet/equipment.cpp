@@ -415,24 +415,45 @@ void RollGearValues(const TTableSet& set, std::uint8_t race, const TClassLevels&
   if (gear.Armour == 1) gear.Armour = 0;  // there is no armour of value 1
 }
 
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                      const TBookRules& book, std::uint8_t race) {
-  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
-  const TSizeBars size = SizeBarsOf(set, race, book);
-  const int n = ClassCount(classes);
-  const std::uint8_t level = EffectiveLevel(classes);
-  const TItemLimits limits = ItemLimitsOf(set, classes);
-  // The best chance of each category among the classes, all looked up before the first draw.
+TCarriedItemFigures CarriedItemFiguresOf(const TTableSet& set, const TClassLevels& classes) {
+  TCarriedItemFigures figures;
+  figures.GearLoad = set.GearFile.LoadSerial();
+  figures.Limits = ItemLimitsOf(set, classes);
+  // The best chance of each category among the classes.
   std::array<std::int16_t, 8> best{};
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
     const std::array<std::int16_t, 8> own = KeyedNumbers(set.ItemChancesByClass, set.GearFile, 611,
                                                          classes[i].ClassNo, kItemChanceFields);
     for (std::size_t k = 0; k < best.size(); ++k)
       best[k] = std::max<std::int16_t>(best[k], LowByte(own[k]));
   }
+  const std::uint8_t level = EffectiveLevel(classes);
+  for (std::size_t k = 0; k < best.size(); ++k) figures.Chances[k] = Wrap16(best[k] * level);
+  return figures;
+}
+
+const TCarriedItemFigures& CarriedItemFigures(const TTableSet& set, const TClassLevels& classes,
+                                              TChoiceFigures& figures) {
+  TCarriedItemFigures& kept = figures.CarriedItems;
+  if (kept.GearLoad == 0 || kept.GearLoad != set.GearFile.LoadSerial())
+    kept = CarriedItemFiguresOf(set, classes);
+  return kept;
+}
+
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                      const TBookRules& book, std::uint8_t race,
+                      const TCarriedItemFigures* figures) {
+  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
+  const TSizeBars size = SizeBarsOf(set, race, book);
+  // All looked up before the first draw.
+  TCarriedItemFigures worked_out;
+  if (figures == nullptr) {
+    worked_out = CarriedItemFiguresOf(set, classes);
+    figures = &worked_out;
+  }
+  const TItemLimits& limits = figures->Limits;
   for (int m = 8; m >= 1; --m) {
-    std::int16_t chance = best[static_cast<std::size_t>(m - 1)];
-    chance = Wrap16(chance * level);
+    std::int16_t chance = figures->Chances[static_cast<std::size_t>(m - 1)];
     std::int16_t roll = static_cast<std::int16_t>(Random(100));
     while (roll < chance) {
       // With 20 items held the category's rolls go on, but no further item is attempted.

@@ -248,9 +248,13 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   c.Classes = classes;
   RollAbilities(set, c.Race, c.Classes, c.Abilities);
   if (book.LevelLimitsByAbility) HoldLevelsToAbilities(set, c.Race, c.Abilities, c.Classes);
+  // Looked up once the levels are final: book rules may have held them to the abilities.
+  TChoiceFigures* figures =
+      options.Cache != nullptr ? options.Cache->Find(set, c.Race, c.Classes, book) : nullptr;
   c.Alignment = RollAlignment(set, c.Classes, options.Alignments);
   RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
-  RollCarriedItems(set, c.Classes, c.Equip, book, c.Race);
+  RollCarriedItems(set, c.Classes, c.Equip, book, c.Race,
+                   figures != nullptr ? &CarriedItemFigures(set, c.Classes, *figures) : nullptr);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;
@@ -259,9 +263,6 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   ChooseEquipment(set, c.Classes, c.Equip, into.Equipment, c.Race, book);
   if (book.MoveByRaceAndArmour) MoveByRaceAndArmour(set, c.Race, c.Equip);
   if (book.MonksByTheMonkTable) MonkByTheMonkTable(set, c.Classes, c.Equip);
-  // Looked up once the levels are final: book rules may have held them to the abilities.
-  TChoiceFigures* figures =
-      options.Cache != nullptr ? options.Cache->Find(set, c.Race, c.Classes, book) : nullptr;
   RollBlock(set, c, book, figures, into);
 }
 
