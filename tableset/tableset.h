@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tables.h"
@@ -106,6 +107,8 @@ struct TTableSet {
   // whole, the rows are read each time.
   std::array<std::vector<std::uint16_t>, 2> WeaponKeyClasses;
   std::uint64_t WeaponKeyClassesLoad = 0;
+  // Read with them: the weapon's name of each key's row, in place in the file's text.
+  std::array<std::vector<std::string_view>, 2> WeaponKeyNames;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // Those names, and the load of the file they were read from (LoadSheetTables). For a file
