@@ -153,12 +153,10 @@ namespace {
 // The tables numbered this far from the lowest of the file have slots in TTableSet::MagicRolls.
 constexpr std::size_t kMagicRollSlots = 1024;
 
-// The lines that each roll of a table reaches, for the tables rolled with one die of at most
-// 255 sides (the die of every item table), found by the file's own lookup of each roll.
+// The lines that each roll of the file's tables reaches.
 void WorkOutMagicRolls(TTableSet& set) {
   const TTableFile& file = set.MagicFile;
   set.MagicRolls.clear();
-  set.MagicRollLines.clear();
   const std::vector<std::int16_t> tables = file.TableNumbers();
   if (tables.empty()) return;
   const auto [low, high] = std::minmax_element(tables.begin(), tables.end());
@@ -166,32 +164,7 @@ void WorkOutMagicRolls(TTableSet& set) {
   set.MagicRolls.resize(std::min(static_cast<std::size_t>(*high - *low) + 1, kMagicRollSlots));
   for (const std::int16_t table : tables) {
     const auto slot = static_cast<std::size_t>(table - set.MagicRollLow);
-    if (slot >= set.MagicRolls.size()) continue;
-    // The roll is the text before the first TAB of the line after the header; a table without
-    // that line is left to the file, which reports it.
-    TDice roll;
-    try {
-      const std::string_view line = TableLineView(file, table, 1);
-      roll = CompileDice(line.substr(0, line.find('\t')));
-    } catch (const TableDataError&) {
-      continue;
-    }
-    if (!roll.Compiled || !roll.HasDie || roll.Count != 1 || roll.StepCount != 0 ||
-        roll.Sides < 1 || roll.Sides > 255)
-      continue;
-    TMagicRolls& rolls = set.MagicRolls[slot];
-    rolls.Roll = roll;
-    rolls.First = static_cast<std::uint32_t>(set.MagicRollLines.size());
-    rolls.Sides = static_cast<std::uint16_t>(roll.Sides);
-    for (std::int16_t r = 1; r <= roll.Sides; ++r) {
-      std::int32_t line = kMagicRollReachesNoRow;
-      try {
-        line = RollRowFor(file, table, r).LineIndex();
-      } catch (const TableDataError&) {
-        // Met again when the roll comes up.
-      }
-      set.MagicRollLines.push_back(line);
-    }
+    if (slot < set.MagicRolls.size()) set.MagicRolls[slot] = ReadRollLines(file, table);
   }
 }
 
@@ -289,17 +262,8 @@ const TMagicRowFigures& RollItemRow(const TTableSet& set, bool at_load, std::int
                                     int& line, std::unique_ptr<const TMagicRowFigures>& read) {
   if (at_load) {
     const auto slot = static_cast<std::size_t>(table - set.MagicRollLow);
-    if (slot < set.MagicRolls.size() && set.MagicRolls[slot].Sides != 0) {
-      const TMagicRolls& rolls = set.MagicRolls[slot];
-      const std::int16_t roll = EvalDice(rolls.Roll);
-      line = roll >= 1 && roll <= rolls.Sides
-                 ? set.MagicRollLines[rolls.First + static_cast<std::uint32_t>(roll - 1)]
-                 : kMagicRollReachesNoRow;
-      // A roll that reaches no row raises the file's error.
-      if (line == kMagicRollReachesNoRow) line = RollRowFor(set.MagicFile, table, roll).LineIndex();
-    } else {
-      line = RollRow(set.MagicFile, table).LineIndex();
-    }
+    line = slot < set.MagicRolls.size() ? RollLine(set.MagicFile, table, set.MagicRolls[slot])
+                                        : RollRow(set.MagicFile, table).LineIndex();
     return set.MagicFigures[static_cast<std::size_t>(line)];
   }
   const TRow row = RollRow(set.MagicFile, table);

@@ -84,16 +84,15 @@ struct TMagicRowFigures {
   std::string_view Name;
 };
 
-// How a table of MAGIC.TBL is rolled, read at load for a table rolled with one die: the die,
-// and where the lines that its rolls reach begin in TTableSet::MagicRollLines (roll r at
-// First + r - 1). Sides 0: the table is rolled on the file.
-struct TMagicRolls {
-  TDice Roll;
-  std::uint32_t First = 0;
-  std::uint16_t Sides = 0;
+// A row of SWORDS.TBL table 902 as a sword's alignment roll reads it, read once at load: the
+// owners it permits (bit k: its field for alignment k, 0 to 15, is "1") and the alignment it
+// gives (the low byte of field 2).
+struct TSwordAlignmentRow {
+  std::uint16_t Owners = 0;
+  std::uint8_t Alignment = 0;
 };
-// A roll of TTableSet::MagicRollLines that reaches no row: the file says why.
-constexpr std::int32_t kMagicRollReachesNoRow = -1;
+// The owners TSwordAlignmentRow::Owners holds; an owner past them is asked of the row itself.
+constexpr int kSwordOwnerBits = 16;
 
 // The two forms of a spell of SPELLS.TBL, found once at load: each kept in
 // TTableSet::SpellNames with the ", " that lists it after another spell before it, so that a

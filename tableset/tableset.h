@@ -15,6 +15,7 @@
 #include "engine/text.h"
 #include "tableset/keyed.h"
 #include "tableset/records.h"
+#include "tableset/rolllines.h"
 
 namespace vellicor {
 
@@ -59,11 +60,16 @@ struct TTableSet {
   // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
   std::vector<TMagicRowFigures> MagicFigures;
   std::uint64_t MagicFiguresLoad = 0;
-  // With them, the lines that the rolls of its tables reach (TMagicRolls), by table number
-  // from MagicRollLow on; a table past these slots is rolled on the file.
+  // With them, the lines that the rolls of its tables reach, by table number from MagicRollLow
+  // on; a table past these slots is rolled on the file.
   std::int32_t MagicRollLow = 0;
-  std::vector<TMagicRolls> MagicRolls;
-  std::vector<std::int32_t> MagicRollLines;
+  std::vector<TRollLines> MagicRolls;
+  // The lines that the rolls of SWORDS.TBL table 902 reach and what each of those lines gives
+  // (by line index; the others are left blank), and the load of the file they were read from
+  // (LoadSwords). For a file loaded otherwise since, the rows are read each time.
+  TRollLines SwordAlignmentRolls;
+  std::vector<TSwordAlignmentRow> SwordAlignmentRows;
+  std::uint64_t SwordAlignmentLoad = 0;
   // The spells of each list of SPELLS.TBL in table order, as picks reach them: those of table
   // 100 x type + level from SpellForms[SpellFirst[type][level]], SpellCounts[type][level] of
   // them, with their names in SpellNames; and the load of the file they were read from
