@@ -1,7 +1,8 @@
 // What a character's block takes from its choice alone (the race, the classes and their
 // levels) worked out once and kept for every character of that choice: the class records and
 // level titles, the header's class text, the THAC0, the classes' saving throws, turning undead
-// and the thief skills of the classes and the race, with the finished texts of their lines.
+// and the thief skills of the classes and the race, with the finished texts of their lines; and
+// the item limits and chances of the carried items.
 //
 // The cache belongs to whoever rolls one character after another (the command-line tool's run,
 // a front's session) and is handed to RollCharacter through TRollOptions; a roll without one
