@@ -1,7 +1,9 @@
 #include "items/magic.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/dice.h"
 #include "engine/errors.h"
@@ -137,6 +139,7 @@ TMagicRowFigures ReadMagicRowFigures(const TRow& row) {
   m.CodeTable = code.Table;
   m.MagicalScrollLevels = CompileDice(row.Field(f::kMagicalScrollLevels));
   m.OtherScrollLevels = CompileDice(row.Field(f::kOtherScrollLevels));
+  m.Name = row.Field(f::kName);
   return m;
 }
 
@@ -144,6 +147,28 @@ void LoadMagicTable(TTableSet& set, const std::string& dir) {
   LoadSetFile(set, kMagicTbl, dir);
   WorkOutMagicFigures(set);
 }
+
+namespace {
+
+// The tables numbered this far from the lowest of the file have slots in TTableSet::MagicRolls.
+constexpr std::size_t kMagicRollSlots = 1024;
+
+// The lines that each roll of the file's tables reaches.
+void WorkOutMagicRolls(TTableSet& set) {
+  const TTableFile& file = set.MagicFile;
+  set.MagicRolls.clear();
+  const std::vector<std::int16_t> tables = file.TableNumbers();
+  if (tables.empty()) return;
+  const auto [low, high] = std::minmax_element(tables.begin(), tables.end());
+  set.MagicRollLow = *low;
+  set.MagicRolls.resize(std::min(static_cast<std::size_t>(*high - *low) + 1, kMagicRollSlots));
+  for (const std::int16_t table : tables) {
+    const auto slot = static_cast<std::size_t>(table - set.MagicRollLow);
+    if (slot < set.MagicRolls.size()) set.MagicRolls[slot] = ReadRollLines(file, table);
+  }
+}
+
+}  // namespace
 
 void WorkOutMagicFigures(TTableSet& set) {
   const TTableFile& file = set.MagicFile;
@@ -153,6 +178,7 @@ void WorkOutMagicFigures(TTableSet& set) {
   for (int i = 0; i < file.LineCount(); ++i) {
     set.MagicFigures.push_back(ReadMagicRowFigures(TRow(file, i)));
   }
+  WorkOutMagicRolls(set);
 }
 
 void ClearMagicItem(TMagicItem& item) {
@@ -222,22 +248,43 @@ bool MakeScroll(const TTableSet& set, const TClassLevels& classes, TMagicItem& i
   return true;
 }
 
-// The figures of a row: read at load, or read now when the set has none for its file. Those
-// read now go to the heap: a spare copy on the stack would be cleared for every row.
-const TMagicRowFigures& FiguresOf(const TTableSet& set, const TRow& row,
-                                  std::unique_ptr<const TMagicRowFigures>& read) {
-  const auto i = static_cast<std::size_t>(row.LineIndex());
-  if (set.MagicFiguresLoad == set.MagicFile.LoadSerial() && set.MagicFiguresLoad != 0 &&
-      i < set.MagicFigures.size()) {
-    return set.MagicFigures[i];
+// Whether the figures and rolls read at load belong to the file as it is loaded now.
+bool FiguresAtLoad(const TTableSet& set) {
+  return set.MagicFiguresLoad == set.MagicFile.LoadSerial() && set.MagicFiguresLoad != 0 &&
+         set.MagicFigures.size() == static_cast<std::size_t>(set.MagicFile.LineCount());
+}
+
+// Rolls on an item table: the line its roll reaches and that line's figures. With the figures
+// read at load the line comes from the rolls read with them, drawing as RollRow draws; else the
+// row is rolled on the file and its figures are read now, into `read` (on the heap: a spare
+// copy on the stack would be cleared for every row).
+const TMagicRowFigures& RollItemRow(const TTableSet& set, bool at_load, std::int16_t table,
+                                    int& line, std::unique_ptr<const TMagicRowFigures>& read) {
+  if (at_load) {
+    const auto slot = static_cast<std::size_t>(table - set.MagicRollLow);
+    line = slot < set.MagicRolls.size() ? RollLine(set.MagicFile, table, set.MagicRolls[slot])
+                                        : RollRow(set.MagicFile, table).LineIndex();
+    return set.MagicFigures[static_cast<std::size_t>(line)];
   }
+  const TRow row = RollRow(set.MagicFile, table);
+  line = row.LineIndex();
   read = std::make_unique<const TMagicRowFigures>(ReadMagicRowFigures(row));
   return *read;
 }
 
 // The dice of a row read at load, or its text where they could not be compiled.
-TDice DiceOf(const TDice& compiled, const TRow& row, int field) {
-  return compiled.Compiled ? compiled : CompileDice(row.Field(field));
+TDice DiceOf(const TDice& compiled, const TTableFile& file, int line, int field) {
+  return compiled.Compiled ? compiled : CompileDice(TRow(file, line).Field(field));
+}
+
+// A chain of rows that goes on past kMaxChainRows, from the row at `line` of `table`.
+[[noreturn, gnu::cold, gnu::noinline]] void ChainLoops(const TTableSet& set, int line,
+                                                       std::int16_t table, std::int16_t next,
+                                                       std::int16_t first) {
+  throw TableDataError(set.MagicFile.Name(), line + 1, table,
+                       "field 12 of the row leads on to table " + std::to_string(next) + " after " +
+                           std::to_string(kMaxChainRows) + " rows of one item rolled from table " +
+                           std::to_string(first) + ": a chain of field-12 tables loops");
 }
 
 }  // namespace
@@ -264,30 +311,26 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
   std::int16_t charges = 0;
   const std::int32_t cap = limits.Cap;
   const std::uint64_t columns = limits.Columns;
+  const bool at_load = FiguresAtLoad(set);
+  const TTableFile& file = set.MagicFile;
   namespace f = fields::magic_item;
   std::int16_t current = table;
-  TRow last;                    // the row whose field 12 led on to the current table
+  int last_line = -1;           // the row whose field 12 led on to the current table
   std::int16_t last_table = 0;  // and the table of that row
   for (int rows = 1; current != 0; ++rows) {
-    if (rows > kMaxChainRows) {
-      throw TableDataError(set.MagicFile.Name(), last.LineIndex() + 1, last_table,
-                           "field 12 of the row leads on to table " + std::to_string(current) +
-                               " after " + std::to_string(kMaxChainRows) +
-                               " rows of one item rolled from table " + std::to_string(table) +
-                               ": a chain of field-12 tables loops");
-    }
+    if (rows > kMaxChainRows) ChainLoops(set, last_line, last_table, current, table);
     const std::int16_t on = current;
-    const TRow row = RollRow(set.MagicFile, on);
+    int line = 0;
     std::unique_ptr<const TMagicRowFigures> read;
-    const TMagicRowFigures& m = FiguresOf(set, row, read);
+    const TMagicRowFigures& m = RollItemRow(set, at_load, on, line, read);
     if (m.NeverGiven) return ClearMagicItem(item);
     if (columns != 0 ? (m.PermittingFields & columns) == 0
-                     : !ClassesPermitItem(set.ClassInfos, classes, row)) {
+                     : !ClassesPermitItem(set.ClassInfos, classes, TRow(file, line))) {
       return ClearMagicItem(item);
     }
 
-    if (const std::string_view name = row.Field(f::kName); !name.empty()) item.Name = name;
-    if (m.HasCharges) charges = EvalDice(DiceOf(m.Charges, row, f::kCharges));
+    if (!m.Name.empty()) item.Name = m.Name;
+    if (m.HasCharges) charges = EvalDice(DiceOf(m.Charges, file, line, f::kCharges));
     if (m.Xp != TMagicRowFigures::kAbsent) {
       item.XpValue = m.Xp == TMagicRowFigures::kCharge ? Wrap16(m.XpValue * charges) : m.XpValue;
     }
@@ -303,15 +346,15 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
     if (m.HasArmourType) item.ArmourType = m.ArmourType;
     if (m.HasBaseArmourClass) item.BaseArmourClass = m.BaseArmourClass;
 
-    const TItemCode code{static_cast<TItemCode::Kind>(m.Code), {}, m.CodeTable};
     current = 0;
-    switch (code.What) {
+    switch (static_cast<TItemCode::Kind>(m.Code)) {
       case TItemCode::kEnd:
         break;
       case TItemCode::kScroll:
         if (!MakeScroll(set, classes, item, LowByte(charges), [&](std::uint8_t type) {
-              return type == kMagical ? DiceOf(m.MagicalScrollLevels, row, f::kMagicalScrollLevels)
-                                      : DiceOf(m.OtherScrollLevels, row, f::kOtherScrollLevels);
+              return type == kMagical
+                         ? DiceOf(m.MagicalScrollLevels, file, line, f::kMagicalScrollLevels)
+                         : DiceOf(m.OtherScrollLevels, file, line, f::kOtherScrollLevels);
             })) {
           return ClearMagicItem(item);
         }
@@ -321,19 +364,21 @@ void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels&
         MarkMagicItem(item);
         break;
       case TItemCode::kPrefix: {
-        const Text prefix = RollRow(set.MagicFile, code.Table).Field(f::kName);
+        const Text prefix = RollRow(file, m.CodeTable).Field(f::kName);
         item.Name = prefix + " " + item.Name;
         break;
       }
       case TItemCode::kNext:
-        last = row;
+        last_line = line;
         last_table = on;
-        current = code.Table;
+        current = m.CodeTable;
         break;
     }
   }
   if (charges > 0) {
-    item.Name += " (" + IntToText(charges) + ")";
+    item.Name += " (";
+    item.Name += IntToText(charges);
+    item.Name += ')';
     item.Charges = charges;
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/text.h"
 #include "record/record.h"
 #include "rules/catalogue.h"
+#include "rules/choicecache.h"
 #include "tableset/tableset.h"
 
 namespace vellicor {
@@ -80,12 +81,7 @@ void CopyMagicItem(const TMagicItem& source, TMagicItem& target);
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,
                    TMagicItem& item);
 
-// What decides whether a character may be given an item, worked out once for all its items:
-// the value cap, and the magic-item columns of the classes that count.
-struct TItemLimits {
-  std::int32_t Cap = 0;
-  std::uint64_t Columns = 0;  // as bits of TMagicRowFigures::PermittingFields; 0: ask each row
-};
+// The limits of the classes (TItemLimits).
 TItemLimits ItemLimitsOf(const TTableSet& set, const TClassLevels& classes);
 // RollMagicItem with the limits of the classes.
 void RollMagicItem(const TTableSet& set, std::int16_t table, const TClassLevels& classes,

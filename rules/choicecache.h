@@ -2,7 +2,8 @@
 // levels) worked out once and kept for every character of that choice: the class records and
 // level titles, the header's class text, the scores' rules, the hit dice, the gear's limits, the
 // THAC0, the classes' saving throws, turning undead and the thief skills of the classes and the
-// race, with the finished texts of their lines.
+// race, with the finished texts of their lines; and the item limits and chances of the carried
+// items.
 //
 // The cache belongs to whoever rolls one character after another (the command-line tool's run,
 // a front's session) and is handed to RollCharacter through TRollOptions; a roll without one
@@ -39,6 +40,22 @@ struct TThiefSkillsLine {
   std::string Line;  // ThiefSkillsText: empty when there is none
 };
 
+// What decides whether a character may be given an item, worked out once for all its items:
+// the value cap, and the magic-item columns of the classes that count.
+struct TItemLimits {
+  std::int32_t Cap = 0;
+  std::uint64_t Columns = 0;  // as bits of TMagicRowFigures::PermittingFields; 0: ask each row
+};
+
+// What the carried items take from the choice: the item limits, and the chance of each item
+// category 1 to 8 (the best of the classes' times the effective level), read from the load of
+// GEAR.TBL kept with them (0: none yet).
+struct TCarriedItemFigures {
+  std::uint64_t GearLoad = 0;
+  TItemLimits Limits;
+  std::array<std::int16_t, 8> Chances{};
+};
+
 // The figures of one choice. Those that depend on a score as well are worked out the first time
 // the score comes up with the choice.
 class TChoiceFigures {
@@ -58,6 +75,8 @@ class TChoiceFigures {
   // The scores' rules (WorkOutScoreRules), when the set's rows for them were read at load.
   bool HasScoreRules = false;
   TScoreRules ScoreRules;
+  // Set by the equipment rules, which stand above this layer, the first time they need it.
+  TCarriedItemFigures CarriedItems;
 
   const TSavesLine& SavesAt(std::int8_t con);
   // Reads ABILITY.TBL table 104 the first time: a table-data error goes to the caller.

@@ -120,16 +120,18 @@ bool Permitted(const TClassLevels& classes, const TRow& row) {
 constexpr std::int16_t kWeaponTables[] = {603, 604};
 constexpr std::int16_t kWeaponTableKeys[] = {kWeaponKeys, kMissileKeys};
 
-// The classes of the set's GEAR.TBL that each key of the table permits, by key; nullptr when
-// they were not read at load for the file as loaded now.
-const std::vector<std::uint16_t>* KeyClassesOf(const TTableSet& set, std::int16_t table) {
+// Where the classes of the set's GEAR.TBL that each key of the table permits, and the keys'
+// weapon names, are kept (TTableSet::WeaponKeyClasses); -1 when they were not read at load for
+// the file as loaded now.
+int WeaponKeysOf(const TTableSet& set, std::int16_t table) {
   if (set.WeaponKeyClassesLoad == 0 || set.WeaponKeyClassesLoad != set.GearFile.LoadSerial())
-    return nullptr;
+    return -1;
   for (std::size_t t = 0; t < std::size(kWeaponTables); ++t) {
-    if (kWeaponTables[t] == table && !set.WeaponKeyClasses[t].empty())
-      return &set.WeaponKeyClasses[t];
+    if (kWeaponTables[t] == table && !set.WeaponKeyClasses[t].empty() &&
+        set.WeaponKeyNames[t].size() == set.WeaponKeyClasses[t].size())
+      return static_cast<int>(t);
   }
-  return nullptr;
+  return -1;
 }
 
 // The classes as bits of TTableSet::WeaponKeyClasses; 0 when one is no class number.
@@ -201,25 +203,10 @@ bool TooBig(const TTableSet& set, const TSizeBars& size, std::string_view weapon
   return (size.UnderFiveFeet || size.Under100Pounds) && BarredBySize(set, size, weapon, magic);
 }
 
-// Draws rows of a weapon table until one is permitted; returns the row and its key.
-TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
-                   std::int16_t keys, std::int16_t* key_out = nullptr, const TSizeBars& size = {}) {
-  // A key whose classes were read at load is refused without reading its row.
-  const std::uint16_t bits = ClassBits(classes);
-  const std::vector<std::uint16_t>* by_key = bits != 0 ? KeyClassesOf(set, table) : nullptr;
-  const std::size_t known_keys = by_key != nullptr ? by_key->size() : 0;
-  const std::uint16_t* classes_of_key = by_key != nullptr ? by_key->data() : nullptr;
-  for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
-    const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
-    const bool known = static_cast<std::size_t>(key) < known_keys;
-    if (known && (classes_of_key[key] & bits) == 0) continue;
-    const TRow row = LookupRow(set.GearFile, table, key);
-    if ((known || Permitted(classes, row)) &&
-        !TooBig(set, size, row.Field(fields::gear::kWeaponName))) {
-      if (key_out != nullptr) *key_out = key;
-      return row;
-    }
-  }
+// No row of the weapon table came up permitted for the classes in kMaxRefusedDraws draws.
+[[noreturn, gnu::cold, gnu::noinline]] void NoPermittedRow(const TTableSet& set,
+                                                           const TClassLevels& classes,
+                                                           std::int16_t table) {
   std::string names;
   for (int i = 0; i < ClassCount(classes); ++i) {
     names += (i > 0 ? ", " : "") + std::to_string(classes[i].ClassNo);
@@ -229,6 +216,38 @@ TRow DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16
                            std::to_string(fields::gear::Permits(1)) + " to " +
                            std::to_string(fields::gear::Permits(kClassCount)) + ") in " +
                            std::to_string(kMaxRefusedDraws) + " draws");
+}
+
+// A weapon drawn from table 603 or 604: its name, in place in the file's text, and its key.
+struct TDrawnWeapon {
+  std::string_view Name;
+  std::int16_t Key = 0;
+};
+
+// Draws rows of a weapon table until one is permitted.
+TDrawnWeapon DrawPermitted(const TTableSet& set, const TClassLevels& classes, std::int16_t table,
+                           std::int16_t keys, const TSizeBars& size) {
+  // A key whose classes were read at load is refused, or named, without reading its row.
+  const std::uint16_t bits = ClassBits(classes);
+  const int at_load = bits != 0 ? WeaponKeysOf(set, table) : -1;
+  const auto t = static_cast<std::size_t>(at_load);
+  const std::size_t known_keys = at_load >= 0 ? set.WeaponKeyClasses[t].size() : 0;
+  const std::uint16_t* classes_of_key = at_load >= 0 ? set.WeaponKeyClasses[t].data() : nullptr;
+  const std::string_view* name_of_key = at_load >= 0 ? set.WeaponKeyNames[t].data() : nullptr;
+  for (int draw = 0; draw < kMaxRefusedDraws; ++draw) {
+    const auto key = static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(keys)) + 1);
+    std::string_view name;
+    if (static_cast<std::size_t>(key) < known_keys) {
+      if ((classes_of_key[key] & bits) == 0) continue;
+      name = name_of_key[key];
+    } else {
+      const TRow row = LookupRow(set.GearFile, table, key);
+      if (!Permitted(classes, row)) continue;
+      name = row.Field(fields::gear::kWeaponName);
+    }
+    if (!TooBig(set, size, name)) return {name, key};
+  }
+  NoPermittedRow(set, classes, table);
 }
 
 // The entry goes into a string kept from the character before, so that it keeps its room.
@@ -314,7 +333,9 @@ void WorkOutWeaponPermits(TTableSet& set) {
   set.WeaponKeyClassesLoad = set.GearFile.LoadSerial();
   for (std::size_t t = 0; t < std::size(kWeaponTables); ++t) {
     std::vector<std::uint16_t>& by_key = set.WeaponKeyClasses[t];
+    std::vector<std::string_view>& names = set.WeaponKeyNames[t];
     by_key.assign(static_cast<std::size_t>(kWeaponTableKeys[t]) + 1, 0);
+    names.assign(by_key.size(), {});
     try {
       // Runs of keys reach one row: its classes are read once for the run.
       int row_line = -1;
@@ -329,10 +350,12 @@ void WorkOutWeaponPermits(TTableSet& set) {
           }
         }
         by_key[static_cast<std::size_t>(key)] = row_bits;
+        names[static_cast<std::size_t>(key)] = row.Field(fields::gear::kWeaponName);
       }
     } catch (const TableDataError&) {
       // A table that cannot be read whole is read at each draw, which reports it.
       by_key.clear();
+      names.clear();
     }
   }
 }
@@ -411,24 +434,45 @@ void RollGearValues(const TTableSet& set, const TClassLevels& classes, const TGe
   RollGear(set, classes, gear, [&]() -> const TGearLimits& { return limits; });
 }
 
-void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
-                      const TBookRules& book, std::uint8_t race) {
-  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
-  const TSizeBars size = SizeBarsOf(set, race, book);
-  const int n = ClassCount(classes);
-  const std::uint8_t level = EffectiveLevel(classes);
-  const TItemLimits limits = ItemLimitsOf(set, classes);
-  // The best chance of each category among the classes, all looked up before the first draw.
+TCarriedItemFigures CarriedItemFiguresOf(const TTableSet& set, const TClassLevels& classes) {
+  TCarriedItemFigures figures;
+  figures.GearLoad = set.GearFile.LoadSerial();
+  figures.Limits = ItemLimitsOf(set, classes);
+  // The best chance of each category among the classes.
   std::array<std::int16_t, 8> best{};
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < ClassCount(classes); ++i) {
     const std::array<std::int16_t, 8> own = KeyedNumbers(set.ItemChancesByClass, set.GearFile, 611,
                                                          classes[i].ClassNo, kItemChanceFields);
     for (std::size_t k = 0; k < best.size(); ++k)
       best[k] = std::max<std::int16_t>(best[k], LowByte(own[k]));
   }
+  const std::uint8_t level = EffectiveLevel(classes);
+  for (std::size_t k = 0; k < best.size(); ++k) figures.Chances[k] = Wrap16(best[k] * level);
+  return figures;
+}
+
+const TCarriedItemFigures& CarriedItemFigures(const TTableSet& set, const TClassLevels& classes,
+                                              TChoiceFigures& figures) {
+  TCarriedItemFigures& kept = figures.CarriedItems;
+  if (kept.GearLoad == 0 || kept.GearLoad != set.GearFile.LoadSerial())
+    kept = CarriedItemFiguresOf(set, classes);
+  return kept;
+}
+
+void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& e,
+                      const TBookRules& book, std::uint8_t race,
+                      const TCarriedItemFigures* figures) {
+  const bool lone_thief = book.ThievesKeepToTheirArmour && IsSingleClassThief(classes);
+  const TSizeBars size = SizeBarsOf(set, race, book);
+  // All looked up before the first draw.
+  TCarriedItemFigures worked_out;
+  if (figures == nullptr) {
+    worked_out = CarriedItemFiguresOf(set, classes);
+    figures = &worked_out;
+  }
+  const TItemLimits& limits = figures->Limits;
   for (int m = 8; m >= 1; --m) {
-    std::int16_t chance = best[static_cast<std::size_t>(m - 1)];
-    chance = Wrap16(chance * level);
+    std::int16_t chance = figures->Chances[static_cast<std::size_t>(m - 1)];
     std::int16_t roll = static_cast<std::int16_t>(Random(100));
     while (roll < chance) {
       // With 20 items held the category's rolls go on, but no further item is attempted.
@@ -514,16 +558,13 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
 
   if (g.Weapons < 0) g.Weapons = 0;
   for (int i = 0; i < g.Weapons; ++i) {
-    Append(DrawPermitted(set, classes, 603, kWeaponKeys, nullptr, size)
-               .Field(fields::gear::kWeaponName),
-           entries);
+    Append(DrawPermitted(set, classes, 603, kWeaponKeys, size).Name, entries);
   }
 
   const bool any_missile =
       e.HasArrows || e.HasBolts || e.HasSlingBullets || e.HasBow || e.HasCrossbow || e.HasSling;
   if (!any_missile && g.Missile > 0 && classes[0].ClassNo != kCleric && classes[1].ClassNo == 0) {
-    std::int16_t key = 0;
-    const TRow row = DrawPermitted(set, classes, 604, kMissileKeys, &key, size);
+    const auto [name, key] = DrawPermitted(set, classes, 604, kMissileKeys, size);
     if (key <= kLastBowKey) {
       e.HasBow = true;
     } else if (key <= kLastCrossbowKey) {
@@ -531,7 +572,7 @@ void ChooseEquipment(const TTableSet& set, const TClassLevels& classes, TEquipme
     } else if (key <= kLastSlingKey) {
       e.HasSling = true;
     }
-    Append(row.Field(fields::gear::kWeaponName), entries);
+    Append(name, entries);
   }
 
   auto launcher = [&](std::int16_t key) {

@@ -17,6 +17,7 @@
 #include "rules/armour.h"
 #include "rules/bookrules.h"
 #include "rules/catalogue.h"
+#include "rules/choicecache.h"
 #include "tableset/tableset.h"
 
 namespace vellicor {
@@ -135,8 +136,18 @@ void RollGearValues(const TTableSet& set, const TClassLevels& classes, const TGe
 // 605), and a magic shield unless it is an assassin; and a race under 5 ft or under 100 lb
 // (ABILITY.TBL table 113) is refused a magic weapon that GEAR.TBL table 606 bars to it, which
 // then counts as an item its classes may not use.
+// With the figures of the choice (CarriedItemFigures) those of the classes are not worked out
+// again.
 void RollCarriedItems(const TTableSet& set, const TClassLevels& classes, TEquipment& equip,
-                      const TBookRules& book = {}, std::uint8_t race = 0);
+                      const TBookRules& book = {}, std::uint8_t race = 0,
+                      const TCarriedItemFigures* figures = nullptr);
+// What the item loop takes from the classes alone: their item limits and the chances of the
+// categories. Reads GEAR.TBL table 611: a table-data error goes to the caller.
+TCarriedItemFigures CarriedItemFiguresOf(const TTableSet& set, const TClassLevels& classes);
+// The same kept with the figures of the choice, worked out the first time (and again for a
+// GEAR.TBL loaded since).
+const TCarriedItemFigures& CarriedItemFigures(const TTableSet& set, const TClassLevels& classes,
+                                              TChoiceFigures& figures);
 // Both armour classes and the armour type.
 void ComputeArmourClass(const TTableSet& set, const TClassLevels& classes, std::int8_t dex,
                         TEquipment& equip);

@@ -275,7 +275,8 @@ void RollCharacter(const TTableSet& set, std::uint8_t race, TClassLevels classes
   } else {
     RollGearValues(set, c.Race, c.Classes, c.Equip.Gear, book);
   }
-  RollCarriedItems(set, c.Classes, c.Equip, book, c.Race);
+  RollCarriedItems(set, c.Classes, c.Equip, book, c.Race,
+                   figures != nullptr ? &CarriedItemFigures(set, c.Classes, *figures) : nullptr);
   ComputeArmourClass(set, c.Classes, c.Abilities.Dex, c.Equip);
   into.Choices = {};
   into.Seed = seed;

@@ -47,21 +47,56 @@ int HeaderLine(const TTableSet& set, std::int16_t table) {
 
 }  // namespace
 
-void LoadSwords(TTableSet& set, const std::string& dir) { LoadSetFile(set, kSwordsTbl, dir); }
+void LoadSwords(TTableSet& set, const std::string& dir) {
+  LoadSetFile(set, kSwordsTbl, dir);
+  WorkOutSwordFigures(set);
+}
+
+void WorkOutSwordFigures(TTableSet& set) {
+  const TTableFile& file = set.SwordsFile;
+  set.SwordAlignmentLoad = file.LoadSerial();
+  set.SwordAlignmentRolls = ReadRollLines(file, 902);
+  set.SwordAlignmentRows.assign(static_cast<std::size_t>(file.LineCount()), {});
+  for (const std::int32_t line : set.SwordAlignmentRolls.Lines) {
+    if (line == TRollLines::kNoRow) continue;
+    const TRow row(file, line);
+    TSwordAlignmentRow& a = set.SwordAlignmentRows[static_cast<std::size_t>(line)];
+    a.Owners = 0;
+    for (int owner = 0; owner < kSwordOwnerBits; ++owner) {
+      if (SwordPermitsOwner(row, static_cast<std::uint8_t>(owner)))
+        a.Owners = static_cast<std::uint16_t>(a.Owners | 1U << owner);
+    }
+    a.Alignment = LowByte(row.Int(fields::sword::kAlignment));
+  }
+}
 
 bool SwordPermitsOwner(const TRow& row, std::uint8_t owner) {
   return row.Field(fields::sword::Owner(owner)) == "1";
 }
 
 std::uint8_t RollSwordAlignment(const TTableSet& set, std::uint8_t owner) {
+  // With the rows read at load a roll is a look in a list; else the row is read.
+  const bool at_load = set.SwordAlignmentLoad != 0 &&
+                       set.SwordAlignmentLoad == set.SwordsFile.LoadSerial() &&
+                       owner < kSwordOwnerBits;
   for (int roll = 0; roll < kMaxAlignmentRolls; ++roll) {
-    const TRow row = RollRow(set.SwordsFile, 902);
-    if (!SwordPermitsOwner(row, owner)) continue;
-    const std::uint8_t alignment = LowByte(row.Int(fields::sword::kAlignment));
+    int line = 0;
+    std::uint8_t alignment = 0;
+    if (at_load) {
+      line = RollLine(set.SwordsFile, 902, set.SwordAlignmentRolls);
+      const TSwordAlignmentRow& a = set.SwordAlignmentRows[static_cast<std::size_t>(line)];
+      if ((a.Owners >> owner & 1U) == 0) continue;
+      alignment = a.Alignment;
+    } else {
+      const TRow row = RollRow(set.SwordsFile, 902);
+      if (!SwordPermitsOwner(row, owner)) continue;
+      line = row.LineIndex();
+      alignment = LowByte(row.Int(fields::sword::kAlignment));
+    }
     if (alignment == 0) continue;
     if (alignment > kAlignmentCount) {
-      BadNumber(set, row, 902, fields::sword::kAlignment, "the sword alignment", alignment,
-                kAlignmentCount);
+      BadNumber(set, TRow(set.SwordsFile, line), 902, fields::sword::kAlignment,
+                "the sword alignment", alignment, kAlignmentCount);
     }
     return alignment;
   }

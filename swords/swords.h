@@ -41,6 +41,9 @@ bool SwordPermitsOwner(const TRow& row, std::uint8_t owner_alignment);
 
 // Loads SWORDS.TBL from a folder ("." the working directory) into the set.
 void LoadSwords(TTableSet& set, const std::string& dir = ".");
+// Reads what the alignment rolls of table 902 reach in the set's SWORDS.TBL as loaded
+// (LoadSwords does).
+void WorkOutSwordFigures(TTableSet& set);
 
 // Rolls what a sword with the text is: for three swords in four nothing (after the one
 // intelligence roll); otherwise its intelligence, ego, alignment, communication, languages,

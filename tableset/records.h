@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dice.h"
@@ -79,7 +80,19 @@ struct TMagicRowFigures {
   TDice Charges;
   TDice MagicalScrollLevels;
   TDice OtherScrollLevels;
+  // Field 1, the name: empty keeps the name as it was. In place in the file's text.
+  std::string_view Name;
 };
+
+// A row of SWORDS.TBL table 902 as a sword's alignment roll reads it, read once at load: the
+// owners it permits (bit k: its field for alignment k, 0 to 15, is "1") and the alignment it
+// gives (the low byte of field 2).
+struct TSwordAlignmentRow {
+  std::uint16_t Owners = 0;
+  std::uint8_t Alignment = 0;
+};
+// The owners TSwordAlignmentRow::Owners holds; an owner past them is asked of the row itself.
+constexpr int kSwordOwnerBits = 16;
 
 // The two forms of a spell of SPELLS.TBL, found once at load: each kept in
 // TTableSet::SpellNames with the ", " that lists it after another spell before it, so that a

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "tableset/keyed.h"
 #include "tableset/records.h"
+#include "tableset/rolllines.h"
 
 namespace vellicor {
 
@@ -58,6 +60,16 @@ struct TTableSet {
   // read from (LoadMagicTable). For a file loaded otherwise since, the rows are read each time.
   std::vector<TMagicRowFigures> MagicFigures;
   std::uint64_t MagicFiguresLoad = 0;
+  // With them, the lines that the rolls of its tables reach, by table number from MagicRollLow
+  // on; a table past these slots is rolled on the file.
+  std::int32_t MagicRollLow = 0;
+  std::vector<TRollLines> MagicRolls;
+  // The lines that the rolls of SWORDS.TBL table 902 reach and what each of those lines gives
+  // (by line index; the others are left blank), and the load of the file they were read from
+  // (LoadSwords). For a file loaded otherwise since, the rows are read each time.
+  TRollLines SwordAlignmentRolls;
+  std::vector<TSwordAlignmentRow> SwordAlignmentRows;
+  std::uint64_t SwordAlignmentLoad = 0;
   // The spells of each list of SPELLS.TBL in table order, as picks reach them: those of table
   // 100 x type + level from SpellForms[SpellFirst[type][level]], SpellCounts[type][level] of
   // them, with their names in SpellNames; and the load of the file they were read from
@@ -101,6 +113,8 @@ struct TTableSet {
   // whole, the rows are read each time.
   std::array<std::vector<std::uint16_t>, 2> WeaponKeyClasses;
   std::uint64_t WeaponKeyClassesLoad = 0;
+  // Read with them: the weapon's name of each key's row, in place in the file's text.
+  std::array<std::vector<std::string_view>, 2> WeaponKeyNames;
   // The number of names in NAMES.TBL table 501 (LoadSheetTables).
   std::int16_t NameCount = 0;
   // Those names, and the load of the file they were read from (LoadSheetTables). For a file

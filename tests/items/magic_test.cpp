@@ -243,6 +243,40 @@ TEST_P(MagicItems, AChainedRowKeepsWhatItLeavesEmpty) {
   EXPECT_EQ(staff.AcBonus, -2);
 }
 
+TEST_P(MagicItems, EachRollOfADieReachesItsRow) {
+  // Table 301 is rolled with a die whose 5 and 6 reach no row; its rows lead on to a table
+  // numbered far from it and to one rolled with more than a die.
+  LoadMagic(
+      {Table(301, "d6",
+             {Row(2, {{kName, "Low"}, {kCode, "5000"}}), Row(4, {{kName, "Mid"}, {kCode, "302"}})}),
+       Table(302, "1d2+1", {Row(2, {{kGp, "10"}}), Row(3, {{kGp, "30"}})}),
+       Table(5000, "d3", {Row(1, {{kGp, "1"}}), Row(3, {{kGp, "3"}})})});
+  struct Case {
+    int roll;  // of table 301's d6
+    int next;  // of the die of the table it leads on to
+    std::string_view name;
+    std::int32_t gp;
+  };
+  const Case cases[] = {
+      {1, 1, "Low", 1}, {2, 2, "Low", 3}, {3, 1, "Mid", 10}, {4, 2, "Mid", 30}, {2, 3, "Low", 3}};
+  for (const Case& c : cases) {
+    const std::uint16_t sides = c.name == "Low" ? 3 : 2;
+    const std::uint32_t seed = SeedGiving({{6, c.roll - 1}, {sides, c.next - 1}});
+    SetRandomSeed(seed);
+    const TMagicItem item = Roll(301, Classes(kFighter, 1));
+    EXPECT_EQ(item.Name, c.name) << c.roll;
+    EXPECT_EQ(item.GpValue, c.gp) << c.roll << ", " << c.next;
+    EXPECT_EQ(RandSeed, SeedAfter(seed, 2)) << "one draw a table";
+  }
+  for (const int roll : {5, 6}) {
+    SetRandomSeed(SeedGiving({{6, roll - 1}}));
+    TMagicItem item;
+    EXPECT_THROW_MSG(RollMagicItem(tables, 301, Classes(kFighter, 1), item), TableDataError,
+                     "MAGIC.TBL:6: table 301: the roll " + std::to_string(roll) +
+                         " reaches a line that is not a row (fewer than two TABs): \"<302>\"");
+  }
+}
+
 TEST_P(MagicItems, ARefusalOnTheSecondRowLosesTheWholeItem) {
   const std::map<int, std::string> second_rows[] = {
       {{kNever, "1"}},

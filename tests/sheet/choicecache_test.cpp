@@ -150,6 +150,26 @@ TEST(ChoiceCache, TheArmourSwitchIsPartOfTheKey) {
   EXPECT_EQ(cache.Size(), 2u);
 }
 
+// GEAR.TBL loaded again with other item chances, the rest of the set as it was: the chances
+// kept with the choice are read again.
+TEST(ChoiceCache, ItemChancesFollowGearTblLoadedAgain) {
+  TTableSet set = LoadTableSet(ShippedDir());
+  TChoiceCache cache;
+  RollBoth both(cache);
+  const TClassLevels fighter = MakeClasses(kFighter, 9);
+  for (std::uint32_t seed = 1; seed <= 5; ++seed)
+    both.Expect(set, 17, fighter, seed, TRules::kClassic, "shipped");
+  std::string bytes = ReadFile(ShippedDir() + "/GEAR.TBL");
+  const std::string chances = "Fighter\t5\t2\t3\t1\t3\t5\t5\t4";
+  const auto at = bytes.find(chances);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, chances.size(), "Fighter\t9\t9\t9\t9\t9\t9\t1\t1");
+  set.GearFile.LoadFromBytes("GEAR.TBL", bytes);
+  for (std::uint32_t seed = 1; seed <= 5; ++seed)
+    both.Expect(set, 17, fighter, seed, TRules::kClassic, "other chances");
+  EXPECT_EQ(cache.Size(), 1u);
+}
+
 // A table the figures read is broken: nothing is kept, and the roll fails as it fails
 // without the cache, after the same draws.
 TEST(ChoiceCache, ADataErrorIsMetWhereTheRollMeetsIt) {

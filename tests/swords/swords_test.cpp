@@ -35,9 +35,12 @@ struct SwordTables {
   std::string t907 = "<907> purpose power\n1\n1\t100\tfear\n";
   std::string t908 = "<908> language names\n1\n1\t100\tcommon\n";
 
-  void Load() const {
+  // With figures_at_load the rows of table 902 are read at load, as LoadSwords reads them;
+  // else they are read at each roll, as for a set filled otherwise.
+  void Load(bool figures_at_load = false) const {
     LoadFixture(tables.SwordsFile, "SWORDS.TBL",
                 "Sword tests\n" + t901 + t902 + t903 + t904 + t905 + t906 + t907 + t908);
+    if (figures_at_load) WorkOutSwordFigures(tables);
   }
 };
 
@@ -277,27 +280,47 @@ TEST_F(Swords, AlignmentIsRolledAgainUntilTheRowPermitsTheOwner) {
       "1\t1\tchaotic evil\t9\t1 \t0\t0\t0\t0\t0\t0\t0\t1\n"
       "2\t2\tnone\t0\t1\t1\t1\t1\t1\t1\t1\t1\t1\n"
       "3\t3\tlawful neutral\t4\t1\t0\t0\t0\t0\t0\t0\t0\t0\n";
-  t.Load();
-  std::uint32_t seed = SeedGiving({{3, 0}, {3, 1}, {3, 2}});
-  SetRandomSeed(seed);
-  EXPECT_EQ(RollSwordAlignment(tables, 1), 4);
-  EXPECT_EQ(RandSeed, SeedAfter(seed, 3));
-  seed = SeedGiving({{3, 0}});
-  SetRandomSeed(seed);
-  EXPECT_EQ(RollSwordAlignment(tables, 9), 9);
-  EXPECT_EQ(RandSeed, SeedAfter(seed, 1));
-  // The sword's own alignment is the one written.
-  seed = SeedGiving({{100, 80}, {3, 1}, {3, 2}});
-  EXPECT_EQ(Line(seed, "Sword", 1),
-            "\\tab Sword (Int 12, Ego 0, Lawful neutral, semi-empathic)\\par \r\n");
+  for (const bool at_load : {false, true}) {
+    SCOPED_TRACE(at_load ? "rows read at load" : "rows read each time");
+    t.Load(at_load);
+    std::uint32_t seed = SeedGiving({{3, 0}, {3, 1}, {3, 2}});
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollSwordAlignment(tables, 1), 4);
+    EXPECT_EQ(RandSeed, SeedAfter(seed, 3));
+    seed = SeedGiving({{3, 0}});
+    SetRandomSeed(seed);
+    EXPECT_EQ(RollSwordAlignment(tables, 9), 9);
+    EXPECT_EQ(RandSeed, SeedAfter(seed, 1));
+    // The sword's own alignment is the one written.
+    seed = SeedGiving({{100, 80}, {3, 1}, {3, 2}});
+    EXPECT_EQ(Line(seed, "Sword", 1),
+              "\\tab Sword (Int 12, Ego 0, Lawful neutral, semi-empathic)\\par \r\n");
+  }
 }
 
 TEST_F(Swords, TablesThatCannotBeUsedAreDataErrors) {
   SwordTables t;
-  t.t902 = "<902>\n1\n1\t100\tlawful good\t1\t1\t0\t0\t0\t0\t0\t0\t0\t0\n";
-  t.Load();
-  EXPECT_THROW_MSG(RollSwordAlignment(tables, 2), TableDataError,
-                   "SWORDS.TBL:8: table 902: no row permits an owner of alignment 2 in 1000 rolls");
+  for (const bool at_load : {false, true}) {
+    SCOPED_TRACE(at_load ? "rows read at load" : "rows read each time");
+    t.t902 = "<902>\n1\n1\t100\tlawful good\t1\t1\t0\t0\t0\t0\t0\t0\t0\t0\n";
+    t.Load(at_load);
+    EXPECT_THROW_MSG(
+        RollSwordAlignment(tables, 2), TableDataError,
+        "SWORDS.TBL:8: table 902: no row permits an owner of alignment 2 in 1000 rolls");
+    // A die whose 3 reaches a row that gives alignment 10, and whose 4 reaches no row.
+    t.t902 =
+        "<902>\nd4\n1\t2\tnone\t0\t1\t1\t1\t1\t1\t1\t1\t1\t1\n"
+        "3\t3\tbeyond\t10\t1\t1\t1\t1\t1\t1\t1\t1\t1\n";
+    t.Load(at_load);
+    SetRandomSeed(SeedGiving({{4, 2}}));
+    EXPECT_THROW_MSG(RollSwordAlignment(tables, 5), TableDataError,
+                     "SWORDS.TBL:11: table 902: field 2 gives the sword alignment 10, which is not "
+                     "1 to 9");
+    SetRandomSeed(SeedGiving({{4, 3}}));
+    EXPECT_THROW_MSG(RollSwordAlignment(tables, 5), TableDataError,
+                     "SWORDS.TBL:12: table 902: the roll 4 reaches a line that is not a row (fewer "
+                     "than two TABs): \"<903> primary abilities\"");
+  }
 
   t = SwordTables{};
   t.t901 = "<901>\n76-100\t100\t12\t1\t0\t\t\t0\n";
