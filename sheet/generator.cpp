@@ -1,6 +1,10 @@
 #include "sheet/generator.h"
 
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -68,6 +72,72 @@ void CopyInto(TList<T>& to, const TList<T>& from) {
   for (const T& item : from) to.Next() = item;
 }
 
+// Writes `text` at p; returns its end.
+template <std::size_t N>
+char* Put(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+// The decimal texts of -128 to 255, the values of the figures of 8 bits, each written as four
+// bytes of which its own are kept: no branch on the number of digits, which varies from
+// character to character.
+struct TFigureText {
+  char Bytes[4];
+  std::uint8_t Size;
+};
+constexpr auto kFigureTexts = [] {
+  std::array<TFigureText, 384> texts{};
+  for (int v = -128; v <= 255; ++v) {
+    TFigureText& t = texts[static_cast<std::size_t>(v + 128)];
+    std::uint8_t n = 0;
+    int rest = v;
+    if (rest < 0) {
+      t.Bytes[n++] = '-';
+      rest = -rest;
+    }
+    if (rest >= 100) t.Bytes[n++] = static_cast<char>('0' + rest / 100);
+    if (rest >= 10) t.Bytes[n++] = static_cast<char>('0' + rest / 10 % 10);
+    t.Bytes[n++] = static_cast<char>('0' + rest % 10);
+    t.Size = n;
+  }
+  return texts;
+}();
+
+// A figure of 8 bits; p has room for four bytes.
+char* Put(char* p, std::int8_t value) {
+  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
+  std::memcpy(p, t.Bytes, 4);
+  return p + t.Size;
+}
+char* Put(char* p, std::uint8_t value) {
+  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
+  std::memcpy(p, t.Bytes, 4);
+  return p + t.Size;
+}
+// The hit points: up to 5 characters ("65535").
+char* Put(char* p, std::uint16_t value) { return std::to_chars(p, p + 5, value).ptr; }
+
+// The figures after the classes on the name line: "; AC 4(5) type 4, MV 9\", THACO 16, hp 52".
+// Written in one piece into room for the most they can take.
+void WriteFigures(const TCharacterRecord& r, TSheet& sheet) {
+  // The labels, five figures of 8 bits and the hit points.
+  constexpr std::size_t kMost = 4 + 1 + 7 + 5 + 9 + 5 + 5 * 4 + 5;
+  char* const to = sheet.Room(kMost);
+  char* p = Put(to, "; AC");
+  p = Put(p, r.ArmourClass);
+  p = Put(p, "(");
+  p = Put(p, r.ArmourClassNoShield);
+  p = Put(p, ") type ");
+  p = Put(p, r.ArmourType);
+  p = Put(p, ", MV ");
+  p = Put(p, r.Movement);
+  p = Put(p, "\", THACO ");
+  p = Put(p, r.Thac0);
+  p = Put(p, ", hp ");
+  p = Put(p, r.HitPoints);
+  sheet.Extend(static_cast<std::size_t>(p - to));
+}
+
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines. With the figures of the choice (f) their lines
 // are copied rather than worked out.
@@ -106,18 +176,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   } else {
     WriteClassLevel(r.Classes, sheet);
   }
-  sheet.Append("; AC");
-  AppendNumber(sheet, e.ArmourClass);
-  sheet.Append("(");
-  AppendNumber(sheet, e.ArmourClassNoShield);
-  sheet.Append(") type ");
-  AppendNumber(sheet, e.ArmourType);
-  sheet.Append(", MV ");
-  AppendNumber(sheet, e.Movement);
-  sheet.Append("\", THACO ");
-  AppendNumber(sheet, r.Thac0);
-  sheet.Append(", hp ");
-  AppendNumber(sheet, r.HitPoints);
+  WriteFigures(r, sheet);
 
   DescribeAbilities(set, a, r.Abilities);
   sheet.AddLine(kItalic, false, false, {});
