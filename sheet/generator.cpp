@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,33 @@ void WriteFigures(const TCharacterRecord& r, TSheet& sheet) {
   sheet.Extend(static_cast<std::size_t>(p - to));
 }
 
+// Writes `text` at p; returns its end.
+[[gnu::always_inline]] inline char* Put(char* p, std::string_view text) {
+  CopyBytes(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// The line of the alignment, the sex, the race and the level titles (as the figures of the
+// choice keep them, or as LevelTitlesText gives them), in one piece.
+void WriteAlignmentLine(const TCharacterRecord& r, std::string_view titles, TSheet& sheet) {
+  const std::string_view sex = SexText(r.Sex);
+  const std::size_t size = r.Alignment.Name.size() + 1 + (sex.empty() ? 0 : sex.size() + 1) +
+                           r.Race.Name.size() + 1 + titles.size() + 1;
+  sheet.AddLine(TRunStyle::kPlain, false, false, {});
+  char* const to = sheet.Room(size);
+  char* p = Put(to, r.Alignment.Name);
+  *p++ = ' ';
+  if (!sex.empty()) {
+    p = Put(p, sex);
+    *p++ = ' ';
+  }
+  p = Put(p, r.Race.Name);
+  *p++ = ' ';
+  p = Put(p, titles);
+  *p = '.';
+  sheet.Extend(size);
+}
+
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines. With the figures of the choice (f) their lines
 // are copied rather than worked out.
@@ -198,21 +226,12 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   SetText(r.Alignment.Name, AlignmentNames[c.Alignment]);
   r.Race.Number = c.Race;
   SetText(r.Race.Name, set.RaceNames[c.Race].view());
-  if (f == nullptr) AddLevelTitles(set, r.Classes);
-  sheet.AddLine(kPlain, false, false, r.Alignment.Name);
-  sheet.Append(' ');
-  if (r.Sex != TSex::kNone) {
-    sheet.Append(SexText(r.Sex));
-    sheet.Append(' ');
-  }
-  sheet.Append(r.Race.Name);
-  sheet.Append(' ');
   if (f != nullptr) {
-    sheet.Append(f->LevelTitles.view());
+    WriteAlignmentLine(r, f->LevelTitles.view(), sheet);
   } else {
-    WriteLevelTitles(r.Classes, sheet);
+    AddLevelTitles(set, r.Classes);
+    WriteAlignmentLine(r, LevelTitlesText(r.Classes).view(), sheet);
   }
-  sheet.Append('.');
 
   sheet.AddLine(kPlain, false, false, {});
   WriteAppearance(set, a.Cms, c.Race, r.Sex, sheet);
