@@ -62,7 +62,7 @@ class TList {
   void clear() { size_ = 0; }
   // The next element, one kept from before when there is one.
   T& Next() {
-    if (size_ == items_.size()) items_.emplace_back();
+    if (size_ == items_.size()) AddElement();
     return items_[size_++];
   }
   void push_back(T item) { Next() = std::move(item); }
@@ -72,6 +72,10 @@ class TList {
   }
 
  private:
+  // Out of line: a list rolled into again seldom grows, and the growth of a vector is much code
+  // for every place that takes an element.
+  [[gnu::noinline]] void AddElement() { items_.emplace_back(); }
+
   std::vector<T> items_;
   std::size_t size_ = 0;
 };

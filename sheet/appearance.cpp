@@ -70,37 +70,38 @@ class TWords {
       bool barred = false;
       const std::string_view words = Draw(table, barred);
       if (!barred) return words;
-      if (roll == kMostAppearanceRolls) {
-        throw TableDataError(set_.GearFile.Name(), 0, table,
-                             "after " + std::to_string(kMostAppearanceRolls) +
-                                 " rolls every word was barred for race " + std::to_string(race_) +
-                                 ", " + std::string(SexText(sex_)));
-      }
+      if (roll == kMostAppearanceRolls) ThrowAllBarred(table);
     }
   }
 
  private:
   // One roll of the table: its words, and whether they are barred for the character. A roll
-  // the set's tables do not answer is looked up in the file, as a roll without them is.
+  // the set's tables do not answer is looked up in the file, as a roll without them is; the
+  // look-up and the error are out of line, so that the roll of every character runs through
+  // little code.
   [[nodiscard]] std::string_view Draw(std::int16_t table, bool& barred) const {
     const TAppearanceTable* t =
         tables_ == nullptr ? nullptr : &tables_[table - kFirstAppearanceTable];
-    TRow row;
-    if (t == nullptr || !t->Found) {
-      row = RollRow(set_.GearFile, table);
-    } else {
-      const std::int16_t v = EvalDice(t->Roll);
-      if (v >= 1 && static_cast<std::size_t>(v) <= t->Rolls.size()) {
-        const TAppearanceRoll& r = t->Rolls[static_cast<std::size_t>(v - 1)];
-        if (r.Found) {
-          barred = (r.Barred & barring_) != 0;
-          return std::string_view(t->Words).substr(r.Begin, r.Size);
-        }
+    if (t == nullptr || !t->Found) return DrawFromFile(RollRow(set_.GearFile, table), barred);
+    const std::int16_t v = EvalDice(t->Roll);
+    if (v >= 1 && static_cast<std::size_t>(v) <= t->Rolls.size()) {
+      const TAppearanceRoll& r = t->Rolls[static_cast<std::size_t>(v - 1)];
+      if (r.Found) {
+        barred = (r.Barred & barring_) != 0;
+        return std::string_view(t->Words).substr(r.Begin, r.Size);
       }
-      row = RollRowFor(set_.GearFile, table, v);
     }
+    return DrawFromFile(RollRowFor(set_.GearFile, table, v), barred);
+  }
+  [[gnu::noinline]] std::string_view DrawFromFile(const TRow& row, bool& barred) const {
     barred = sex_ != TSex::kNone && (BarredBits(row.Field(fields::gear::kBarred)) & barring_) != 0;
     return row.Field(fields::gear::kWords);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void ThrowAllBarred(std::int16_t table) const {
+    throw TableDataError(set_.GearFile.Name(), 0, table,
+                         "after " + std::to_string(kMostAppearanceRolls) +
+                             " rolls every word was barred for race " + std::to_string(race_) +
+                             ", " + std::string(SexText(sex_)));
   }
 
   const TTableSet& set_;

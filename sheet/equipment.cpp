@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "engine/dice.h"
@@ -525,9 +527,25 @@ Text EquipmentText(const TList<std::string>& entries) {
 }
 
 void WriteEquipment(const TList<std::string>& entries, TSheet& sheet) {
-  TSheetText t(sheet);
-  AppendEquipment(entries, t);
-  t.drop_back(2);
+  // Entries that fit a Text whole with the ", " after each, as most do, are written in one
+  // piece with no look at the room or the cut for each of them.
+  std::size_t size = 0;
+  for (const std::string& entry : entries) size += entry.size() + 2;
+  if (size > Text::Capacity) {
+    TSheetText t(sheet);
+    AppendEquipment(entries, t);
+    t.drop_back(2);
+    return;
+  }
+  char* const to = sheet.Room(size);
+  char* p = to;
+  for (const std::string& entry : entries) {
+    CopyBytes(p, entry.data(), entry.size());
+    p += entry.size();
+    std::memcpy(p, ", ", 2);
+    p += 2;
+  }
+  sheet.Extend(size == 0 ? 0 : size - 2);
 }
 
 TList<std::string> ChooseEquipment(const TTableSet& set, const TClassLevels& classes,

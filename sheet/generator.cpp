@@ -1,8 +1,13 @@
 #include "sheet/generator.h"
 
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,6 +80,99 @@ void CopyInto(TList<T>& to, const TList<T>& from) {
   for (const T& item : from) to.Next() = item;
 }
 
+// Writes `text` at p; returns its end.
+template <std::size_t N>
+char* Put(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+// The decimal texts of -128 to 255, the values of the figures of 8 bits, each written as four
+// bytes of which its own are kept: no branch on the number of digits, which varies from
+// character to character.
+struct TFigureText {
+  char Bytes[4];
+  std::uint8_t Size;
+};
+constexpr auto kFigureTexts = [] {
+  std::array<TFigureText, 384> texts{};
+  for (int v = -128; v <= 255; ++v) {
+    TFigureText& t = texts[static_cast<std::size_t>(v + 128)];
+    std::uint8_t n = 0;
+    int rest = v;
+    if (rest < 0) {
+      t.Bytes[n++] = '-';
+      rest = -rest;
+    }
+    if (rest >= 100) t.Bytes[n++] = static_cast<char>('0' + rest / 100);
+    if (rest >= 10) t.Bytes[n++] = static_cast<char>('0' + rest / 10 % 10);
+    t.Bytes[n++] = static_cast<char>('0' + rest % 10);
+    t.Size = n;
+  }
+  return texts;
+}();
+
+// A figure of 8 bits; p has room for four bytes.
+char* Put(char* p, std::int8_t value) {
+  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
+  std::memcpy(p, t.Bytes, 4);
+  return p + t.Size;
+}
+char* Put(char* p, std::uint8_t value) {
+  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
+  std::memcpy(p, t.Bytes, 4);
+  return p + t.Size;
+}
+// The hit points: up to 5 characters ("65535").
+char* Put(char* p, std::uint16_t value) { return std::to_chars(p, p + 5, value).ptr; }
+
+// The figures after the classes on the name line: "; AC 4(5) type 4, MV 9\", THACO 16, hp 52".
+// Written in one piece into room for the most they can take.
+void WriteFigures(const TCharacterRecord& r, TSheet& sheet) {
+  // The labels, five figures of 8 bits and the hit points.
+  constexpr std::size_t kMost = 4 + 1 + 7 + 5 + 9 + 5 + 5 * 4 + 5;
+  char* const to = sheet.Room(kMost);
+  char* p = Put(to, "; AC");
+  p = Put(p, r.ArmourClass);
+  p = Put(p, "(");
+  p = Put(p, r.ArmourClassNoShield);
+  p = Put(p, ") type ");
+  p = Put(p, r.ArmourType);
+  p = Put(p, ", MV ");
+  p = Put(p, r.Movement);
+  p = Put(p, "\", THACO ");
+  p = Put(p, r.Thac0);
+  p = Put(p, ", hp ");
+  p = Put(p, r.HitPoints);
+  sheet.Extend(static_cast<std::size_t>(p - to));
+}
+
+// Writes `text` at p; returns its end.
+[[gnu::always_inline]] inline char* Put(char* p, std::string_view text) {
+  CopyBytes(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// The line of the alignment, the sex, the race and the level titles (as the figures of the
+// choice keep them, or as LevelTitlesText gives them), in one piece.
+void WriteAlignmentLine(const TCharacterRecord& r, std::string_view titles, TSheet& sheet) {
+  const std::string_view sex = SexText(r.Sex);
+  const std::size_t size = r.Alignment.Name.size() + 1 + (sex.empty() ? 0 : sex.size() + 1) +
+                           r.Race.Name.size() + 1 + titles.size() + 1;
+  sheet.AddLine(TRunStyle::kPlain, false, false, {});
+  char* const to = sheet.Room(size);
+  char* p = Put(to, r.Alignment.Name);
+  *p++ = ' ';
+  if (!sex.empty()) {
+    p = Put(p, sex);
+    *p++ = ' ';
+  }
+  p = Put(p, r.Race.Name);
+  *p++ = ' ';
+  p = Put(p, titles);
+  *p = '.';
+  sheet.Extend(size);
+}
+
 // Rolls what the block shows beyond the values of the character, in the order the block shows
 // it, and sets the record's fields and lines. With the figures of the choice (f) their lines
 // are copied rather than worked out.
@@ -114,18 +212,7 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   } else {
     WriteClassLevel(r.Classes, sheet);
   }
-  sheet.Append("; AC");
-  AppendNumber(sheet, e.ArmourClass);
-  sheet.Append("(");
-  AppendNumber(sheet, e.ArmourClassNoShield);
-  sheet.Append(") type ");
-  AppendNumber(sheet, e.ArmourType);
-  sheet.Append(", MV ");
-  AppendNumber(sheet, e.Movement);
-  sheet.Append("\", THACO ");
-  AppendNumber(sheet, r.Thac0);
-  sheet.Append(", hp ");
-  AppendNumber(sheet, r.HitPoints);
+  WriteFigures(r, sheet);
 
   DescribeAbilities(set, a, r.Abilities);
   sheet.AddLine(kItalic, false, false, {});
@@ -147,21 +234,12 @@ void RollBlock(const TTableSet& set, TCharacter& c, const TBookRules& book, TCho
   SetText(r.Alignment.Name, AlignmentNames[c.Alignment]);
   r.Race.Number = c.Race;
   SetText(r.Race.Name, set.RaceNames[c.Race].view());
-  if (f == nullptr) AddLevelTitles(set, r.Classes);
-  sheet.AddLine(kPlain, false, false, r.Alignment.Name);
-  sheet.Append(' ');
-  if (r.Sex != TSex::kNone) {
-    sheet.Append(SexText(r.Sex));
-    sheet.Append(' ');
-  }
-  sheet.Append(r.Race.Name);
-  sheet.Append(' ');
   if (f != nullptr) {
-    sheet.Append(f->LevelTitles.view());
+    WriteAlignmentLine(r, f->LevelTitles.view(), sheet);
   } else {
-    WriteLevelTitles(r.Classes, sheet);
+    AddLevelTitles(set, r.Classes);
+    WriteAlignmentLine(r, LevelTitlesText(r.Classes).view(), sheet);
   }
-  sheet.Append('.');
 
   sheet.AddLine(kPlain, false, false, {});
   WriteAppearance(set, a.Cms, c.Race, r.Sex, sheet);

@@ -1033,6 +1033,29 @@ TEST_F(Equipment, EquipmentTextIsCutAt255) {
   EXPECT_EQ(sheet.Bytes(), std::string(TSheet::kLineEnd) + "Equipment: " + full.substr(0, 253));
 }
 
+// The sheet writes a line that fits a Text whole in one piece and cuts a longer one: at each
+// length about the cut, and with no entries, it holds what the Text holds.
+TEST_F(Equipment, TheSheetsLineIsTheTextAtEveryLengthAboutTheCut) {
+  for (const std::size_t total : {0, 2, 253, 254, 255, 256, 257, 258}) {
+    SCOPED_TRACE(total);
+    TList<std::string> entries;
+    // One entry of the rest, then entries of 30 characters, each counted with the ", " after it.
+    std::size_t first = total % 32;
+    if (first < 2 && total >= 32) first += 32;
+    for (std::size_t size = first, left = total; left > 0; left -= size, size = 32) {
+      entries.push_back(std::string(size - 2, static_cast<char>('a' + left % 26)));
+    }
+    TSheet sheet;
+    sheet.AddLine(TRunStyle::kPlain, false, false, {});
+    WriteEquipment(entries, sheet);
+    sheet.Append('.');
+    ASSERT_EQ(sheet.Runs().size(), 1u);
+    Text listed = EquipmentText(entries);
+    listed.drop_back(2);  // the ", " after the last entry, which the sheet leaves out
+    EXPECT_EQ(sheet.TextOf(sheet.Runs()[0]), listed.str() + ".");
+  }
+}
+
 TEST_F(Equipment, TheFourStepsDrawInOrder) {
   // No magic items (every chance 0): the gear values, one roll per category, the armour name,
   // the weapons and the missile weapon.
