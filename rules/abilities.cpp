@@ -256,7 +256,8 @@ void RollAbilities(const TTableSet& set, const TScoreRules& rules, TAbilities& a
       set, HasAbilityFigures(set), rules.Warrior, rules.Bonus, rules.StrengthPercentCap,
       rules.Comeliness,
       [&](int k, int v) {
-        return rules.Held[static_cast<std::size_t>(k)][static_cast<std::uint8_t>(v)];
+        return static_cast<int>(
+            rules.Held[static_cast<std::size_t>(k)][static_cast<std::uint8_t>(v)]);
       },
       a);
 }
@@ -404,7 +405,7 @@ std::size_t PutAdjustment(char* p, const ShortString<15>& adjustment) {
 // returns its length.
 std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
   static constexpr char kLabels[8][6] = {{},
-                                         {},
+                                         {'S', 't', 'r', ' '},
                                          {',', ' ', 'I', 'n', 't', ' '},
                                          {',', ' ', 'W', 'i', 's', ' '},
                                          {',', ' ', 'D', 'e', 'x', ' '},
@@ -418,7 +419,7 @@ std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
     return p + text.Size;
   };
   char* p = to;
-  std::memcpy(p, "Str ", 4);
+  std::memcpy(p, kLabels[1], 4);
   p = put_score(p + 4, a.Scores[1].Score);
   if (a.StrPercent != 0) {
     *p++ = '/';

@@ -542,7 +542,7 @@ void WriteEquipment(const TList<std::string>& entries, TSheet& sheet) {
   for (const std::string& entry : entries) {
     CopyBytes(p, entry.data(), entry.size());
     p += entry.size();
-    std::memcpy(p, ", ", 2);
+    CopyBytes(p, ", ", 2);
     p += 2;
   }
   sheet.Extend(size == 0 ? 0 : size - 2);

@@ -95,10 +95,10 @@ struct TFigureText {
 };
 constexpr auto kFigureTexts = [] {
   std::array<TFigureText, 384> texts{};
-  for (int v = -128; v <= 255; ++v) {
-    TFigureText& t = texts[static_cast<std::size_t>(v + 128)];
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    TFigureText& t = texts[i];
     std::uint8_t n = 0;
-    int rest = v;
+    int rest = static_cast<int>(i) - 128;
     if (rest < 0) {
       t.Bytes[n++] = '-';
       rest = -rest;
