@@ -23,20 +23,24 @@ constexpr auto kMarked = [] {
 }();
 
 // The index of the first of the 16 bytes at bytes that may need care (FirstSet16): one of
-// kMarked or a line break, or '^', '=' or '}', which the ranges that cover the others take in.
+// kMarked or a line break, or another byte that the tests below take in and a sheet seldom
+// holds ('=', '^', '{', '}', '@', DEL and a few control bytes, not the tab). The caller copies
+// those as they are.
 [[gnu::always_inline]] inline std::size_t FirstMayNeedCare16(const char* bytes) {
   using TUBytes16 = unsigned char __attribute__((vector_size(16)));
   TUBytes16 v;
   std::memcpy(&v, bytes, sizeof v);
-  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each: moved down to start at
-  // -128 (the subtraction wraps in unsigned bytes), a byte of a range is below -128 + its span,
-  // one comparison of signed bytes.
-  const auto within = [&v](unsigned char first, signed char span) {
-    return reinterpret_cast<TBytes16>(v - static_cast<unsigned char>(first + 128)) <
+  // With bit 5 set, bytes fall together in pairs, so that fewer tests cover them: the line
+  // break on '*', "[\\]^_" on "{|}~" and DEL, '@' on '`'.
+  const TUBytes16 w = v | 0x20;
+  // A range as one subtraction and comparison: moved down to start at -128 (the subtraction
+  // wraps in unsigned bytes), a byte of it is below -128 + its span in signed bytes.
+  const auto within = [&w](unsigned char first, signed char span) {
+    return reinterpret_cast<TBytes16>(w - static_cast<unsigned char>(first + 128)) <
            static_cast<signed char>(-128 + span);
   };
-  return FirstSet16(within('[', 6) | within('<', 3) | within('|', 3) | (v == '*') | (v == '#') |
-                    (v == '&') | (v == '\n'));
+  return FirstSet16(within('{', 5) | within('<', 3) | (w == '*') | (w == '#') | (w == '&') |
+                    (w == '`'));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

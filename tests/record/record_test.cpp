@@ -732,9 +732,10 @@ std::string EscapedByTheRule(std::string_view text) {
 }
 
 TEST(RecordFormats, MarkdownEscapesWhatTheRuleEscapes) {
-  // Mostly letters, so that sixteen bytes in a row often hold none of the others.
+  // Mostly letters, so that sixteen bytes in a row often hold none of the others; and bytes
+  // that the sixteen-byte test takes in with those that matter ('@' with '`', DEL and 0x1c).
   static constexpr std::string_view kBytes =
-      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~^\xe9";
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~^\xe9@;\x7f\x1c\x03\xfc";
   std::uint32_t state = 12345;
   const auto next = [&](std::uint32_t n) {
     state = state * 1103515245u + 12345u;
