@@ -27,20 +27,13 @@ constexpr auto kMarked = [] {
 // holds ('=', '^', '{', '}', '@', DEL and a few control bytes, not the tab). The caller copies
 // those as they are.
 [[gnu::always_inline]] inline std::size_t FirstMayNeedCare16(const char* bytes) {
-  using TUBytes16 = unsigned char __attribute__((vector_size(16)));
   TUBytes16 v;
   std::memcpy(&v, bytes, sizeof v);
   // With bit 5 set, bytes fall together in pairs, so that fewer tests cover them: the line
   // break on '*', "[\\]^_" on "{|}~" and DEL, '@' on '`'.
   const TUBytes16 w = v | 0x20;
-  // A range as one subtraction and comparison: moved down to start at -128 (the subtraction
-  // wraps in unsigned bytes), a byte of it is below -128 + its span in signed bytes.
-  const auto within = [&w](unsigned char first, signed char span) {
-    return reinterpret_cast<TBytes16>(w - static_cast<unsigned char>(first + 128)) <
-           static_cast<signed char>(-128 + span);
-  };
-  return FirstSet16(within('{', 5) | within('<', 3) | (w == '*') | (w == '#') | (w == '&') |
-                    (w == '`'));
+  return FirstSet16(Within16(w, '{', 5) | Within16(w, '<', 3) | (w == '*') | (w == '#') |
+                    (w == '&') | (w == '`'));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

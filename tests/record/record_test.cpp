@@ -790,6 +790,9 @@ TEST(RecordFormats, ThePlainTextReadsEachRunAlone) {
       {{{"0123456789abcde\\par f"}}, "\n0123456789abcde\nf\n"},
       {{{"0123456789abcdef\\par g"}}, "\n0123456789abcdef\ng\n"},
       {{{"0123456789abcdef0123456789abcdef\r\n"}}, "\n0123456789abcdef0123456789abcdef\n"},
+      // Bytes that the sixteen-byte test stops at but RTF takes as they are.
+      {{{"[0123456789abcd|ef] 0123456789\v\f"}}, "\n[0123456789abcd|ef] 0123456789\v\f\n"},
+      {{{long_text + "[|]", "\\par|"}}, "\n" + long_text + "[|]\n|\n"},
       // Each text is read alone: a control word does not run on into the next text, nor a
       // backslash at the end of one take in the byte after it.
       {{{"x\\ta", "b y", "z\\", "\\u"}}, "\nxb yz\n"},
