@@ -34,6 +34,16 @@ std::size_t SkipNoneOf(const char* text, std::size_t size) {
   return i;
 }
 
+using TUBytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Which bytes of v lie from first to first + span - 1 (a span of 1 to 128), in one subtraction
+// and one comparison: moved down to start at -128 (the subtraction wraps in unsigned bytes), a
+// byte of the range is below -128 + span as a signed byte.
+[[gnu::always_inline]] inline TBytes16 Within16(TUBytes16 v, unsigned char first, int span) {
+  return reinterpret_cast<TBytes16>(v - static_cast<unsigned char>(first + 128)) <
+         static_cast<signed char>(-128 + span);
+}
+
 // The index of the first byte set in seen (a comparison's result), or 16 when none is.
 [[gnu::always_inline]] inline std::size_t FirstSet16(TBytes16 seen) {
 #if defined(__SSE2__)

@@ -23,20 +23,17 @@ constexpr auto kMarked = [] {
 }();
 
 // The index of the first of the 16 bytes at bytes that may need care (FirstSet16): one of
-// kMarked or a line break, or '^', '=' or '}', which the ranges that cover the others take in.
+// kMarked or a line break, or another byte that the tests below take in and a sheet seldom
+// holds ('=', '^', '{', '}', '@', DEL and a few control bytes, not the tab). The caller copies
+// those as they are.
 [[gnu::always_inline]] inline std::size_t FirstMayNeedCare16(const char* bytes) {
-  using TUBytes16 = unsigned char __attribute__((vector_size(16)));
   TUBytes16 v;
   std::memcpy(&v, bytes, sizeof v);
-  // "[\\]^_`", "<=>" and "|}~" as one subtraction and comparison each: moved down to start at
-  // -128 (the subtraction wraps in unsigned bytes), a byte of a range is below -128 + its span,
-  // one comparison of signed bytes.
-  const auto within = [&v](unsigned char first, signed char span) {
-    return reinterpret_cast<TBytes16>(v - static_cast<unsigned char>(first + 128)) <
-           static_cast<signed char>(-128 + span);
-  };
-  return FirstSet16(within('[', 6) | within('<', 3) | within('|', 3) | (v == '*') | (v == '#') |
-                    (v == '&') | (v == '\n'));
+  // With bit 5 set, bytes fall together in pairs, so that fewer tests cover them: the line
+  // break on '*', "[\\]^_" on "{|}~" and DEL, '@' on '`'.
+  const TUBytes16 w = v | 0x20;
+  return FirstSet16(Within16(w, '{', 5) | Within16(w, '<', 3) | (w == '*') | (w == '#') |
+                    (w == '&') | (w == '`'));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,7 +71,10 @@ class TMarkdownOut {
   // Puts a text as Markdown shows it literally: the characters of kMarked are escaped, and so
   // is what would make the line a block of its own (a list item, a heading underline, a
   // numbered item). It ends at the first line break from p or at end; returns where it ended.
-  // Needs room for twice the bytes it takes and 16 more (a clean word goes over whole).
+  // Needs room for twice the bytes it takes and 16 more (a clean word goes over whole). With
+  // kPadded the text ends in a line break and 16 bytes past end may be read, so that it goes
+  // sixteen bytes at a time to its end, without a look at how far that is.
+  template <bool kPadded>
   const char* PutEscaped(const char* p, const char* end);
 
  private:
@@ -92,6 +92,7 @@ class TMarkdownOut {
   char* end_ = nullptr;
 };
 
+template <bool kPadded>
 [[gnu::always_inline]] inline const char* TMarkdownOut::PutEscaped(const char* p, const char* end) {
   if (p == end) return p;
   // The cursor in a local: the compiler cannot keep a member in a register across the stores
@@ -108,16 +109,17 @@ class TMarkdownOut {
     }
   }
   while (true) {
-    // Sixteen bytes at a time while they lie within the block: a word goes over whole, and the
-    // cursor moves up to its first byte that may need care.
-    while (end - p >= 16) {
+    // Sixteen bytes at a time while they lie within the text, or always when padded, as the
+    // line break stops the cursor before end: a word goes over whole, and the cursor moves up
+    // to its first byte that may need care.
+    while (kPadded || end - p >= 16) {
       const std::size_t clean = FirstMayNeedCare16(p);
       std::memcpy(o, p, 16);
       o += clean;
       p += clean;
       if (clean < 16) break;
     }
-    if (end - p < 16) {
+    if (!kPadded && end - p < 16) {
       while (p != end && *p != '\n' && !kMarked[static_cast<unsigned char>(*p)]) *o++ = *p++;
     }
     if (p == end || *p == '\n') break;
@@ -175,17 +177,20 @@ void PutMarkdown(TMarkdownOut& out, const TCharacterRecord& record) {
   }
   // The sheet's lines in UTF-8, one "\n" after each, in room kept for the next character.
   thread_local std::string room;
-  const std::string_view block(room.data(), PutTextBlock(room, 0, record));
+  // It ends in a line break; 16 bytes of room after it let the lines be read padded.
+  const std::size_t block_size = PutTextBlock(room, 0, record);
+  if (room.size() < block_size + 16) room.resize(block_size + 16);
+  const std::string_view block(room.data(), block_size);
   // Most sections fit in this; a line makes room for itself when not.
   out.Room(2 * (name.size() + block.size()) + 512);
   out.Put("## ");
   // A line break in the name stays as it is.
   const char* const name_end = name.data() + name.size();
-  for (const char* p = out.PutEscaped(SkipBlanks(name.data(), name_end), name_end);
+  for (const char* p = out.PutEscaped<false>(SkipBlanks(name.data(), name_end), name_end);
        p != name_end;) {
     out.Put(*p++);
     out.Room(2 * static_cast<std::size_t>(name_end - p) + 32);
-    p = out.PutEscaped(p, name_end);
+    p = out.PutEscaped<false>(p, name_end);
   }
   out.Put("\n\n");
   if (record.Rules == TRules::kBook) {
@@ -209,7 +214,7 @@ void PutMarkdown(TMarkdownOut& out, const TCharacterRecord& record) {
     }
     if (!empty) {
       if (entry) out.Put("- ");
-      p = out.PutEscaped(p, end);
+      p = out.PutEscaped<true>(p, end);
       if (entry) {
         out.Put('\n');
         in_list = true;

@@ -95,10 +95,21 @@ bool HasHighBytes(std::string_view bytes) {
   return (seen & kHighBits) != 0;
 }
 
+// The index of the first of the 16 bytes at bytes that may be one that RTF treats apart
+// (FirstSet16), or 16. With bit 5 set the backslash falls between the braces, so that one range
+// takes in the three, and '[', ']' and '|' besides; another the two line breaks, and the
+// vertical tab and form feed between them. Two ranges cost less than five comparisons.
+[[gnu::always_inline]] inline std::size_t FirstMayBeSpecial16(const char* bytes) {
+  TUBytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return FirstSet16(Within16(v | 0x20, '{', 3) | Within16(v, '\n', 4));
+}
+
 // The plain text of a run's text, put at `to`, which has room for the text's bytes and 16
 // more; returns its end. Most texts hold none of the bytes that RTF treats apart and go as they
 // stand, sixteen bytes at a time while the block holds the bytes read past their end; the
-// others are read as RTF (AppendPlain), and read_as_rtf is set.
+// others are read as RTF (AppendPlain), and read_as_rtf is set. A text that the sixteen-byte
+// test stops in may still be plain (FirstMayBeSpecial16), and is looked at byte by byte.
 char* PutPlain(char* to, std::string_view block, const TSheetRun& run, bool& read_as_rtf) {
   const char* const text = block.data() + run.Begin;
   const std::size_t n = run.End - run.Begin;
@@ -107,11 +118,12 @@ char* PutPlain(char* to, std::string_view block, const TSheetRun& run, bool& rea
     for (; i < n; i += 16) {
       std::memcpy(to + i, text + i, 16);
       // 16 when the sixteen bytes hold none
-      const std::size_t special = FirstOf16<'{', '}', '\\', '\r', '\n'>(text + i);
+      const std::size_t special = FirstMayBeSpecial16(text + i);
       if (special < std::min<std::size_t>(n - i, 16)) break;
     }
     if (i >= n) return to + n;
-  } else if (IsPlain({text, n})) {
+  }
+  if (IsPlain({text, n})) {
     std::memcpy(to, text, n);
     return to + n;
   }

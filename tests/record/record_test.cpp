@@ -732,9 +732,10 @@ std::string EscapedByTheRule(std::string_view text) {
 }
 
 TEST(RecordFormats, MarkdownEscapesWhatTheRuleEscapes) {
-  // Mostly letters, so that sixteen bytes in a row often hold none of the others.
+  // Mostly letters, so that sixteen bytes in a row often hold none of the others; and bytes
+  // that the sixteen-byte test takes in with those that matter ('@' with '`', DEL and 0x1c).
   static constexpr std::string_view kBytes =
-      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~^\xe9";
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab 19.)+-=&#\\`*_[]<>|~^\xe9@;\x7f\x1c\x03\xfc";
   std::uint32_t state = 12345;
   const auto next = [&](std::uint32_t n) {
     state = state * 1103515245u + 12345u;
@@ -789,6 +790,9 @@ TEST(RecordFormats, ThePlainTextReadsEachRunAlone) {
       {{{"0123456789abcde\\par f"}}, "\n0123456789abcde\nf\n"},
       {{{"0123456789abcdef\\par g"}}, "\n0123456789abcdef\ng\n"},
       {{{"0123456789abcdef0123456789abcdef\r\n"}}, "\n0123456789abcdef0123456789abcdef\n"},
+      // Bytes that the sixteen-byte test stops at but RTF takes as they are.
+      {{{"[0123456789abcd|ef] 0123456789\v\f"}}, "\n[0123456789abcd|ef] 0123456789\v\f\n"},
+      {{{long_text + "[|]", "\\par|"}}, "\n" + long_text + "[|]\n|\n"},
       // Each text is read alone: a control word does not run on into the next text, nor a
       // backslash at the end of one take in the byte after it.
       {{{"x\\ta", "b y", "z\\", "\\u"}}, "\nxb yz\n"},
