@@ -243,9 +243,18 @@ void Character(TOut& j, const TCharacterRecord& r) {
 
 }  // namespace
 
+// The most containers a character's JSON is within, at the spells of a scroll's level:
+// character, items, item, scroll, levels, level, spells. A writer of short lines checks it.
+constexpr int kCharacterDepth = 7;
+
+using TShortLinesOut = TJsonOut<TJsonLayout::kShortLines>;
+
 void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent, int margin) {
   if (indent < 0) {
     TJsonOut<TJsonLayout::kOneLine> j(out, indent, margin);
+    Character(j, record);
+  } else if (TShortLinesOut::LinesFit(indent, margin, kCharacterDepth)) {
+    TShortLinesOut j(out, indent, margin);
     Character(j, record);
   } else {
     TJsonOut<TJsonLayout::kIndented> j(out, indent, margin);
@@ -257,6 +266,11 @@ std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacter
                              int indent, int margin) {
   if (indent < 0) {
     TJsonOut<TJsonLayout::kOneLine> j(room, at, indent, margin);
+    Character(j, record);
+    return j.Used();
+  }
+  if (TShortLinesOut::LinesFit(indent, margin, kCharacterDepth)) {
+    TShortLinesOut j(room, at, indent, margin);
     Character(j, record);
     return j.Used();
   }

@@ -1,6 +1,7 @@
 #include "record/jsonout.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "document/plaintext.h"
 #include "record/bytescan.h"
@@ -152,6 +153,11 @@ char* TJsonOut<kLayout>::LongNewLine(char* p, std::size_t rest) {
   *p = '\n';
   std::memset(p + 1, ' ', line_ - 1);
   return p + line_;
+}
+
+template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::TooDeep() {
+  throw std::logic_error("JSON nested deeper than its writer was made for");
 }
 
 template <TJsonLayout kLayout>
@@ -328,5 +334,6 @@ void TJsonOut<kLayout>::LinePiece(std::string_view plain) {
 
 template class TJsonOut<TJsonLayout::kOneLine>;
 template class TJsonOut<TJsonLayout::kIndented>;
+template class TJsonOut<TJsonLayout::kShortLines>;
 
 }  // namespace vellicor

@@ -19,12 +19,24 @@
 namespace vellicor {
 
 // All on one line (JSON Lines) or one member or element a line. A writer of each is a type of
-// its own, so that a separator takes no look at the layout.
-enum class TJsonLayout : std::uint8_t { kOneLine, kIndented };
+// its own, so that a separator takes no look at the layout. kShortLines is indented with every
+// line within one separator piece (LinesFit): its depth is checked as a container opens,
+// not at each of the many more lines.
+enum class TJsonLayout : std::uint8_t { kOneLine, kIndented, kShortLines };
 
 template <TJsonLayout kLayout>
 class TJsonOut {
  public:
+  // The longest separator put in one piece: a comma, a line end and blanks.
+  static constexpr std::size_t kMaxSeparator = 32;
+  // Whether each line of a document `depth` containers deep fits in one separator piece, so
+  // that a kShortLines writer may write it.
+  static constexpr bool LinesFit(int indent, int margin, int depth) {
+    return static_cast<std::size_t>(margin) + 1 +
+               static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth) <=
+           kMaxSeparator;
+  }
+
   // indent: the blanks a level when indented; each line after the first begins with margin
   // more blanks. Both are not used on one line.
   TJsonOut(std::string& out, int indent, int margin = 0);
@@ -114,8 +126,7 @@ class TJsonOut {
   }
 
  private:
-  // The longest separator put in one piece: a comma, a line end and blanks.
-  static constexpr std::size_t kMaxSeparator = 32;
+  static constexpr bool kIndentedLayout = kLayout != TJsonLayout::kOneLine;
   // The longest value a key makes room for: a number, or the start of a string or container.
   static constexpr std::size_t kMaxScalar = 24;
 
@@ -146,12 +157,17 @@ class TJsonOut {
     *p = bracket;
     p_ = p + 1;
     ++depth_;
-    if constexpr (kLayout == TJsonLayout::kIndented) line_ += static_cast<std::size_t>(indent_);
+    if constexpr (kIndentedLayout) line_ += static_cast<std::size_t>(indent_);
+    // Deeper than the caller said: the lines would not fit their piece.
+    if constexpr (kLayout == TJsonLayout::kShortLines) {
+      if (line_ > kMaxSeparator) [[unlikely]]
+        TooDeep();
+    }
     empty_ = true;
   }
   void Close(char bracket) {
     --depth_;
-    if constexpr (kLayout == TJsonLayout::kIndented) line_ -= static_cast<std::size_t>(indent_);
+    if constexpr (kIndentedLayout) line_ -= static_cast<std::size_t>(indent_);
     Room(kMaxSeparator + 1);
     char* p = p_;
     if (!empty_) p = NewLine(p, 1);
@@ -191,7 +207,9 @@ class TJsonOut {
   [[gnu::always_inline]] char* NewLine(char* p, std::size_t rest) {
     if constexpr (kLayout == TJsonLayout::kOneLine) return p;
     const std::size_t line = line_;
-    if (line > kMaxSeparator) return LongNewLine(p, rest);
+    if constexpr (kLayout == TJsonLayout::kIndented) {
+      if (line > kMaxSeparator) return LongNewLine(p, rest);
+    }
     std::memcpy(p, kLine.data(), kMaxSeparator);  // in one piece of fixed size; the rest is left
     return p + line;
   }
@@ -201,6 +219,7 @@ class TJsonOut {
   }
   // A line longer than a piece, with room for it and the rest.
   [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] static void TooDeep();
   void OpenLine() {
     if (in_line_) return;
     char* const p = Begin(1);
@@ -222,7 +241,7 @@ class TJsonOut {
   std::size_t PutEscaped(std::string_view plain);
 
   // The end of a key: '"', ':' and, when indented, a blank.
-  static constexpr std::size_t kColon = kLayout == TJsonLayout::kIndented ? 3 : 2;
+  static constexpr std::size_t kColon = kIndentedLayout ? 3 : 2;
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
