@@ -231,6 +231,7 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("lines").Array();
   auto run = r.Sheet.Runs().begin();
   for (int line = 0; line < r.Sheet.Lines(); ++line) {
+    j.LineBegin();
     for (; run != r.Sheet.Runs().end() && run->Line == line; ++run) {
       if (run->Tab) j.LineTab();
       j.LineText(r.Sheet.TextOf(*run));

@@ -294,7 +294,6 @@ void TJsonOut<kLayout>::EscapedAscii(std::string_view text) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
-  OpenLine();
   const std::size_t n = sheet_text.size();
   Room(n);
   if (PutIfClean<true>(p_, sheet_text.data(), n)) [[likely]] {
@@ -316,20 +315,13 @@ void TJsonOut<kLayout>::EscapedLineText(std::string_view sheet_text) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::LinePiece(std::string_view plain) {
-  while (true) {
-    OpenLine();
-    const std::size_t end = plain.find('\n');
-    if (end == std::string_view::npos) {
-      PutEscaped<false>(plain);
-      return;
-    }
+  for (std::size_t end; (end = plain.find('\n')) != std::string_view::npos;) {
     PutEscaped<false>(plain.substr(0, end));
-    Room(1);
-    *p_++ = '"';
-    in_line_ = false;
+    LineEnd();
+    LineBegin();
     plain.remove_prefix(end + 1);
-    if (plain.empty()) return;
   }
+  PutEscaped<false>(plain);
 }
 
 template class TJsonOut<TJsonLayout::kOneLine>;

@@ -105,24 +105,27 @@ class TJsonOut {
     PutAscii(BeginInRoom(n + 2), text);
   }
 
-  // The lines of a text of the sheet as an array's strings, given in pieces: a line ends at each
-  // line break of a piece and at each LineEnd. A piece is a text of the sheet (LineText) or
-  // plain text already (LinePiece).
+  // The lines of a text of the sheet as an array's strings, given in pieces: each line begins
+  // with LineBegin and ends at LineEnd, and a line break of a piece ends one line and begins
+  // the next. A piece is a text of the sheet (LineText) or plain text already (LinePiece).
+  // A line is open from its begin to its end, so that a piece takes no look whether it is.
+  void LineBegin() {
+    char* const p = Begin(1);
+    *p = '"';
+    p_ = p + 1;
+  }
   void LineText(std::string_view sheet_text);
   void LinePiece(std::string_view plain);
   // LinePiece("\t"), the most common piece, with no scan.
   void LineTab() {
-    OpenLine();
     Room(2);
     std::memcpy(p_, "\\t", 2);
     p_ += 2;
   }
   void LineEnd() {
-    OpenLine();
     Room(1);
     *p_ = '"';
     ++p_;
-    in_line_ = false;
   }
 
  private:
@@ -220,13 +223,6 @@ class TJsonOut {
   // A line longer than a piece, with room for it and the rest.
   [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] static void TooDeep();
-  void OpenLine() {
-    if (in_line_) return;
-    char* const p = Begin(1);
-    *p = '"';
-    p_ = p + 1;
-    in_line_ = true;
-  }
   // Text and Ascii from p on, with room for them made.
   void PutText(char* p, std::string_view sheet_text);
   void PutAscii(char* p, std::string_view text);
@@ -262,7 +258,6 @@ class TJsonOut {
   std::size_t line_;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
-  bool in_line_ = false;    // a string of LinePiece is open
   bool keep_size_ = false;  // out_ stays as long as its room
 };
 
