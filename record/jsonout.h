@@ -60,14 +60,14 @@ class TJsonOut {
   // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
   [[gnu::always_inline]] TJsonOut& Key(const char (&key)[N]) {
-    Room(kMaxSeparator + 1 + N + 3 + kMaxScalar);
-    char* const p = Separate(p_, 1 + N + 3 + kMaxScalar);
-    *p = '"';
-    std::memcpy(p + 1, key, N - 1);
-    std::memcpy(p + N, "\": ", 3);
-    p_ = p + N + kColon;
+    p_ = PutKey(key, kMaxScalar);
     after_key_ = true;
     return *this;
+  }
+  // Key(key).Text(sheet_text), with one look for the room of both.
+  template <std::size_t N>
+  [[gnu::always_inline]] void KeyText(const char (&key)[N], std::string_view sheet_text) {
+    PutText(PutKey(key, sheet_text.size() + 2), sheet_text);
   }
   TJsonOut& Key(std::string_view key) { return Key(key.data(), key.size()); }
 
@@ -144,6 +144,17 @@ class TJsonOut {
     char* const p = Begin(N);
     std::memcpy(p, text, N - 1);
     p_ = p + N - 1;
+  }
+  // The separator and the key, with room for them and a value of up to `value` bytes; returns
+  // where the value goes.
+  template <std::size_t N>
+  [[gnu::always_inline]] char* PutKey(const char (&key)[N], std::size_t value) {
+    Room(kMaxSeparator + 1 + N + 3 + value);
+    char* const p = Separate(p_, 1 + N + 3 + value);
+    *p = '"';
+    std::memcpy(p + 1, key, N - 1);
+    std::memcpy(p + N, "\": ", 3);
+    return p + N + kColon;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
     Room(kMaxSeparator + 1 + size + 3 + kMaxScalar);
