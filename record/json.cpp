@@ -14,7 +14,7 @@ template <typename TOut>
 void Named(TOut& j, const TNamedRecord& r) {
   j.Object();
   j.Key("number").Number(r.Number);
-  j.Key("name").Text(r.Name);
+  j.KeyText("name", r.Name);
   j.EndObject();
 }
 
@@ -97,8 +97,8 @@ void Sword(TOut& j, const std::optional<TSwordRecord>& sword) {
   j.Key("special_purpose");
   if (s.HasPurpose) {
     j.Object();
-    j.Key("purpose").Text(s.Purpose);
-    j.Key("power").Text(s.PurposePower);
+    j.KeyText("purpose", s.Purpose);
+    j.KeyText("power", s.PurposePower);
     j.EndObject();
   } else {
     j.Null();
@@ -111,7 +111,7 @@ void Items(TOut& j, const TList<TItemRecord>& items) {
   j.Array();
   for (const auto& item : items) {
     j.Object();
-    j.Key("name").Text(item.Name);
+    j.KeyText("name", item.Name);
     j.Key("category").Number(item.Category);
     j.Key("worn");
     if (item.Place == TItemPlace::kArmour) {
@@ -147,8 +147,8 @@ void Psionics(TOut& j, const std::optional<TPsionicsRecord>& psionics) {
   }
   j.Object();
   j.Key("strength").Number(psionics->Strength);
-  j.Key("attack_modes").Text(psionics->AttackModes);
-  j.Key("defense_modes").Text(psionics->DefenseModes);
+  j.KeyText("attack_modes", psionics->AttackModes);
+  j.KeyText("defense_modes", psionics->DefenseModes);
   Texts(j.Key("devotions"), psionics->Devotions);
   Texts(j.Key("sciences"), psionics->Sciences);
   j.EndObject();
@@ -160,9 +160,9 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("seed").Number(r.Seed);
   // Classic records stay as they always were: the key marks book rules alone.
   if (r.Rules == TRules::kBook) j.Key("rules").Ascii("book");
-  j.Key("name").Text(r.Name);
+  j.KeyText("name", r.Name);
   // Only when a sex was asked for, so that the records of a roll without one stay as they were.
-  if (r.Sex != TSex::kNone) j.Key("sex").Text(SexText(r.Sex));
+  if (r.Sex != TSex::kNone) j.KeyText("sex", SexText(r.Sex));
   j.Key("choices").Object();
   j.Key("race").NumberOrNull(r.Choices.Race);
   j.Key("combination_line").NumberOrNull(r.Choices.Line);
@@ -174,10 +174,10 @@ void Character(TOut& j, const TCharacterRecord& r) {
   for (const auto& c : r.Classes) {
     j.Object();
     j.Key("number").Number(c.ClassNo);
-    j.Key("name").Text(c.Name);
-    j.Key("abbreviation").Text(c.Abbrev);
+    j.KeyText("name", c.Name);
+    j.KeyText("abbreviation", c.Abbrev);
     j.Key("level").Number(c.Level);
-    j.Key("title").Text(c.Title);
+    j.KeyText("title", c.Title);
     j.EndObject();
   }
   j.EndArray();
@@ -195,7 +195,7 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("breath").Number(r.Saves[3]);
   j.Key("spells").Number(r.Saves[4]);
   j.EndObject();
-  j.Key("appearance").Text(r.Appearance);
+  j.KeyText("appearance", r.Appearance);
   Texts(j.Key("equipment"), r.Equipment);
   Items(j.Key("items"), r.Items);
   Psionics(j.Key("psionics"), r.Psionics);
@@ -208,12 +208,12 @@ void Character(TOut& j, const TCharacterRecord& r) {
   }
   j.EndArray();
   if (!r.ThiefSkillsOnlyOutOf.empty())
-    j.Key("thief_skills_only_out_of").Text(r.ThiefSkillsOnlyOutOf);
+    j.KeyText("thief_skills_only_out_of", r.ThiefSkillsOnlyOutOf);
   j.Key("turning_undead").Array();
   for (const auto& t : r.Turning) {
     j.Object();
     j.Key("undead").Ascii(t.Undead);
-    j.Key("result").Text(t.Result);
+    j.KeyText("result", t.Result);
     j.EndObject();
   }
   j.EndArray();
@@ -231,6 +231,7 @@ void Character(TOut& j, const TCharacterRecord& r) {
   j.Key("lines").Array();
   auto run = r.Sheet.Runs().begin();
   for (int line = 0; line < r.Sheet.Lines(); ++line) {
+    j.LineBegin();
     for (; run != r.Sheet.Runs().end() && run->Line == line; ++run) {
       if (run->Tab) j.LineTab();
       j.LineText(r.Sheet.TextOf(*run));
@@ -243,9 +244,18 @@ void Character(TOut& j, const TCharacterRecord& r) {
 
 }  // namespace
 
+// The most containers a character's JSON is within, at the spells of a scroll's level:
+// character, items, item, scroll, levels, level, spells. A writer of short lines checks it.
+constexpr int kCharacterDepth = 7;
+
+using TShortLinesOut = TJsonOut<TJsonLayout::kShortLines>;
+
 void AppendCharacterJson(std::string& out, const TCharacterRecord& record, int indent, int margin) {
   if (indent < 0) {
     TJsonOut<TJsonLayout::kOneLine> j(out, indent, margin);
+    Character(j, record);
+  } else if (TShortLinesOut::LinesFit(indent, margin, kCharacterDepth)) {
+    TShortLinesOut j(out, indent, margin);
     Character(j, record);
   } else {
     TJsonOut<TJsonLayout::kIndented> j(out, indent, margin);
@@ -257,6 +267,11 @@ std::size_t PutCharacterJson(std::string& room, std::size_t at, const TCharacter
                              int indent, int margin) {
   if (indent < 0) {
     TJsonOut<TJsonLayout::kOneLine> j(room, at, indent, margin);
+    Character(j, record);
+    return j.Used();
+  }
+  if (TShortLinesOut::LinesFit(indent, margin, kCharacterDepth)) {
+    TShortLinesOut j(room, at, indent, margin);
     Character(j, record);
     return j.Used();
   }

@@ -1,6 +1,7 @@
 #include "record/jsonout.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "document/plaintext.h"
 #include "record/bytescan.h"
@@ -155,6 +156,11 @@ char* TJsonOut<kLayout>::LongNewLine(char* p, std::size_t rest) {
 }
 
 template <TJsonLayout kLayout>
+void TJsonOut<kLayout>::TooDeep() {
+  throw std::logic_error("JSON nested deeper than its writer was made for");
+}
+
+template <TJsonLayout kLayout>
 template <bool kStopAtRtf>
 std::size_t TJsonOut<kLayout>::PutEscaped(std::string_view plain) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -288,7 +294,6 @@ void TJsonOut<kLayout>::EscapedAscii(std::string_view text) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::LineText(std::string_view sheet_text) {
-  OpenLine();
   const std::size_t n = sheet_text.size();
   Room(n);
   if (PutIfClean<true>(p_, sheet_text.data(), n)) [[likely]] {
@@ -310,23 +315,17 @@ void TJsonOut<kLayout>::EscapedLineText(std::string_view sheet_text) {
 
 template <TJsonLayout kLayout>
 void TJsonOut<kLayout>::LinePiece(std::string_view plain) {
-  while (true) {
-    OpenLine();
-    const std::size_t end = plain.find('\n');
-    if (end == std::string_view::npos) {
-      PutEscaped<false>(plain);
-      return;
-    }
+  for (std::size_t end; (end = plain.find('\n')) != std::string_view::npos;) {
     PutEscaped<false>(plain.substr(0, end));
-    Room(1);
-    *p_++ = '"';
-    in_line_ = false;
+    LineEnd();
+    LineBegin();
     plain.remove_prefix(end + 1);
-    if (plain.empty()) return;
   }
+  PutEscaped<false>(plain);
 }
 
 template class TJsonOut<TJsonLayout::kOneLine>;
 template class TJsonOut<TJsonLayout::kIndented>;
+template class TJsonOut<TJsonLayout::kShortLines>;
 
 }  // namespace vellicor

@@ -19,12 +19,24 @@
 namespace vellicor {
 
 // All on one line (JSON Lines) or one member or element a line. A writer of each is a type of
-// its own, so that a separator takes no look at the layout.
-enum class TJsonLayout : std::uint8_t { kOneLine, kIndented };
+// its own, so that a separator takes no look at the layout. kShortLines is indented with every
+// line within one separator piece (LinesFit): its depth is checked as a container opens,
+// not at each of the many more lines.
+enum class TJsonLayout : std::uint8_t { kOneLine, kIndented, kShortLines };
 
 template <TJsonLayout kLayout>
 class TJsonOut {
  public:
+  // The longest separator put in one piece: a comma, a line end and blanks.
+  static constexpr std::size_t kMaxSeparator = 32;
+  // Whether each line of a document `depth` containers deep fits in one separator piece, so
+  // that a kShortLines writer may write it.
+  static constexpr bool LinesFit(int indent, int margin, int depth) {
+    return static_cast<std::size_t>(margin) + 1 +
+               static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth) <=
+           kMaxSeparator;
+  }
+
   // indent: the blanks a level when indented; each line after the first begins with margin
   // more blanks. Both are not used on one line.
   TJsonOut(std::string& out, int indent, int margin = 0);
@@ -48,14 +60,14 @@ class TJsonOut {
   // Inline, so that the copy of the name is one of known size.
   template <std::size_t N>
   [[gnu::always_inline]] TJsonOut& Key(const char (&key)[N]) {
-    Room(kMaxSeparator + 1 + N + 3 + kMaxScalar);
-    char* const p = Separate(p_, 1 + N + 3 + kMaxScalar);
-    *p = '"';
-    std::memcpy(p + 1, key, N - 1);
-    std::memcpy(p + N, "\": ", 3);
-    p_ = p + N + kColon;
+    p_ = PutKey(key, kMaxScalar);
     after_key_ = true;
     return *this;
+  }
+  // Key(key).Text(sheet_text), with one look for the room of both.
+  template <std::size_t N>
+  [[gnu::always_inline]] void KeyText(const char (&key)[N], std::string_view sheet_text) {
+    PutText(PutKey(key, sheet_text.size() + 2), sheet_text);
   }
   TJsonOut& Key(std::string_view key) { return Key(key.data(), key.size()); }
 
@@ -93,29 +105,31 @@ class TJsonOut {
     PutAscii(BeginInRoom(n + 2), text);
   }
 
-  // The lines of a text of the sheet as an array's strings, given in pieces: a line ends at each
-  // line break of a piece and at each LineEnd. A piece is a text of the sheet (LineText) or
-  // plain text already (LinePiece).
+  // The lines of a text of the sheet as an array's strings, given in pieces: each line begins
+  // with LineBegin and ends at LineEnd, and a line break of a piece ends one line and begins
+  // the next. A piece is a text of the sheet (LineText) or plain text already (LinePiece).
+  // A line is open from its begin to its end, so that a piece takes no look whether it is.
+  void LineBegin() {
+    char* const p = Begin(1);
+    *p = '"';
+    p_ = p + 1;
+  }
   void LineText(std::string_view sheet_text);
   void LinePiece(std::string_view plain);
   // LinePiece("\t"), the most common piece, with no scan.
   void LineTab() {
-    OpenLine();
     Room(2);
     std::memcpy(p_, "\\t", 2);
     p_ += 2;
   }
   void LineEnd() {
-    OpenLine();
     Room(1);
     *p_ = '"';
     ++p_;
-    in_line_ = false;
   }
 
  private:
-  // The longest separator put in one piece: a comma, a line end and blanks.
-  static constexpr std::size_t kMaxSeparator = 32;
+  static constexpr bool kIndentedLayout = kLayout != TJsonLayout::kOneLine;
   // The longest value a key makes room for: a number, or the start of a string or container.
   static constexpr std::size_t kMaxScalar = 24;
 
@@ -130,6 +144,17 @@ class TJsonOut {
     char* const p = Begin(N);
     std::memcpy(p, text, N - 1);
     p_ = p + N - 1;
+  }
+  // The separator and the key, with room for them and a value of up to `value` bytes; returns
+  // where the value goes.
+  template <std::size_t N>
+  [[gnu::always_inline]] char* PutKey(const char (&key)[N], std::size_t value) {
+    Room(kMaxSeparator + 1 + N + 3 + value);
+    char* const p = Separate(p_, 1 + N + 3 + value);
+    *p = '"';
+    std::memcpy(p + 1, key, N - 1);
+    std::memcpy(p + N, "\": ", 3);
+    return p + N + kColon;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
     Room(kMaxSeparator + 1 + size + 3 + kMaxScalar);
@@ -146,12 +171,17 @@ class TJsonOut {
     *p = bracket;
     p_ = p + 1;
     ++depth_;
-    if constexpr (kLayout == TJsonLayout::kIndented) line_ += static_cast<std::size_t>(indent_);
+    if constexpr (kIndentedLayout) line_ += static_cast<std::size_t>(indent_);
+    // Deeper than the caller said: the lines would not fit their piece.
+    if constexpr (kLayout == TJsonLayout::kShortLines) {
+      if (line_ > kMaxSeparator) [[unlikely]]
+        TooDeep();
+    }
     empty_ = true;
   }
   void Close(char bracket) {
     --depth_;
-    if constexpr (kLayout == TJsonLayout::kIndented) line_ -= static_cast<std::size_t>(indent_);
+    if constexpr (kIndentedLayout) line_ -= static_cast<std::size_t>(indent_);
     Room(kMaxSeparator + 1);
     char* p = p_;
     if (!empty_) p = NewLine(p, 1);
@@ -191,7 +221,9 @@ class TJsonOut {
   [[gnu::always_inline]] char* NewLine(char* p, std::size_t rest) {
     if constexpr (kLayout == TJsonLayout::kOneLine) return p;
     const std::size_t line = line_;
-    if (line > kMaxSeparator) return LongNewLine(p, rest);
+    if constexpr (kLayout == TJsonLayout::kIndented) {
+      if (line > kMaxSeparator) return LongNewLine(p, rest);
+    }
     std::memcpy(p, kLine.data(), kMaxSeparator);  // in one piece of fixed size; the rest is left
     return p + line;
   }
@@ -201,13 +233,7 @@ class TJsonOut {
   }
   // A line longer than a piece, with room for it and the rest.
   [[gnu::cold]] char* LongNewLine(char* p, std::size_t rest);
-  void OpenLine() {
-    if (in_line_) return;
-    char* const p = Begin(1);
-    *p = '"';
-    p_ = p + 1;
-    in_line_ = true;
-  }
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] static void TooDeep();
   // Text and Ascii from p on, with room for them made.
   void PutText(char* p, std::string_view sheet_text);
   void PutAscii(char* p, std::string_view text);
@@ -222,7 +248,7 @@ class TJsonOut {
   std::size_t PutEscaped(std::string_view plain);
 
   // The end of a key: '"', ':' and, when indented, a blank.
-  static constexpr std::size_t kColon = kLayout == TJsonLayout::kIndented ? 3 : 2;
+  static constexpr std::size_t kColon = kIndentedLayout ? 3 : 2;
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -243,7 +269,6 @@ class TJsonOut {
   std::size_t line_;
   bool empty_ = true;  // the innermost container holds nothing yet
   bool after_key_ = false;
-  bool in_line_ = false;    // a string of LinePiece is open
   bool keep_size_ = false;  // out_ stays as long as its room
 };
 

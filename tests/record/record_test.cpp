@@ -10,6 +10,7 @@
 #include "engine/dice.h"
 #include "engine/numbers.h"
 #include "record/export.h"
+#include "record/jsonout.h"
 #include "record/render.h"
 #include "sheet/generator.h"
 #include "sheet/loadtables.h"
@@ -608,6 +609,38 @@ TEST(RecordFormats, LongJsonLinesMakeRoomForTheirValues) {
     const std::string out = CharacterJson(r, 40);
     ASSERT_EQ(out, nlohmann::ordered_json::parse(out).dump(40)) << "a name of " << n;
   }
+}
+
+// A writer chosen for short lines checks depth only as containers open: the deepest member a
+// character has (a spell of a scroll's level) at indents and margins on both sides of the
+// longest line such a writer takes, each line after the first moved by the margin.
+TEST(RecordFormats, TheDeepestJsonLinesAreWholeAtEveryIndent) {
+  TCharacterRecord r;
+  r.Items = {{"Scroll", 3, TItemPlace::kCarried, false, 0, {3, {{1, {"Sleep", "Light"}}}}, {}}};
+  const struct {
+    int indent, margin;
+  } kCases[] = {{0, 0}, {2, 4}, {4, 0}, {4, 3}, {4, 4}, {3, 12}, {5, 0}, {1, 30}};
+  for (const auto& c : kCases) {
+    std::string out = "[";
+    AppendCharacterJson(out, r, c.indent, c.margin);
+    std::string want = "[" + nlohmann::ordered_json::parse(out.substr(1)).dump(c.indent);
+    for (std::size_t at = want.find('\n'); at != std::string::npos; at = want.find('\n', at + 1)) {
+      want.insert(at + 1, static_cast<std::size_t>(c.margin), ' ');
+    }
+    EXPECT_EQ(out, want) << "indent " << c.indent << ", margin " << c.margin;
+    EXPECT_NE(out.find("\n" + std::string(7 * c.indent + c.margin, ' ') + "\"Light\""),
+              std::string::npos)
+        << "indent " << c.indent << ", margin " << c.margin;
+  }
+}
+
+// Deeper than the lines it was chosen for, a writer of short lines stops before it writes a
+// line its piece cannot hold.
+TEST(RecordFormats, AShortLinesJsonWriterRefusesToGoDeeper) {
+  std::string out;
+  TJsonOut<TJsonLayout::kShortLines> j(out, 4, 3);
+  for (int depth = 1; depth <= 7; ++depth) j.Array();
+  EXPECT_THROW(j.Array(), std::logic_error);
 }
 
 // CSV fields as RFC 4180 quotes them: a comma, a quote, a line end or blanks at an end; texts
