@@ -29,6 +29,8 @@ class TJsonOut {
  public:
   // The longest separator put in one piece: a comma, a line end and blanks.
   static constexpr std::size_t kMaxSeparator = 32;
+  // What closes a key: its quote, the colon and a blank (the blank left out on one line).
+  static constexpr char kKeyEnd[3] = {'"', ':', ' '};
   // Whether each line of a document `depth` containers deep fits in one separator piece, so
   // that a kShortLines writer may write it.
   static constexpr bool LinesFit(int indent, int margin, int depth) {
@@ -81,7 +83,7 @@ class TJsonOut {
     if (n >= 0 && n < 100) [[likely]] {
       const auto u = static_cast<unsigned>(n);
       const unsigned one = (u - 10) >> 31;  // u < 10, with no branch
-      std::memcpy(p, kDigitPairs + 2 * u + one, 2);
+      std::memcpy(p, kDigitPairs + std::size_t{2} * u + one, 2);
       p_ = p + 2 - one;
       return;
     }
@@ -153,7 +155,7 @@ class TJsonOut {
     char* const p = Separate(p_, 1 + N + 3 + value);
     *p = '"';
     std::memcpy(p + 1, key, N - 1);
-    std::memcpy(p + N, "\": ", 3);
+    std::memcpy(p + N, kKeyEnd, 3);
     return p + N + kColon;
   }
   TJsonOut& Key(const char* key, std::size_t size) {
@@ -161,7 +163,7 @@ class TJsonOut {
     char* const p = Separate(p_, 1 + size + 3 + kMaxScalar);
     *p = '"';
     std::memcpy(p + 1, key, size);
-    std::memcpy(p + 1 + size, "\": ", 3);
+    std::memcpy(p + 1 + size, kKeyEnd, 3);
     p_ = p + 1 + size + kColon;
     after_key_ = true;
     return *this;
