@@ -147,6 +147,22 @@ class TNameList {
     Put(ends_.empty() ? listed.substr(std::min(listed.size(), kBetween.size())) : listed);
     End();
   }
+  // AddListed of a name in a buffer that can be read kPadding bytes past where any of its names
+  // begin (the spell names kept at load): a name of up to kPadding bytes is copied in one
+  // piece of that size, which saves the copy's branches on the varying length.
+  static constexpr std::size_t kPadding = 32;
+  void AddListedPadded(std::string_view listed) {
+    const std::string_view name =
+        ends_.empty() ? listed.substr(std::min(listed.size(), kBetween.size())) : listed;
+    if (name.size() > kPadding) {
+      AddListed(listed);
+      return;
+    }
+    if (kPadding > bytes_.size() - size_) Grow(kPadding);
+    std::memcpy(bytes_.data() + size_, name.data(), kPadding);
+    size_ += name.size();
+    End();
+  }
 
   friend bool operator==(const TNameList& a, const TNameList& b) {
     return a.Joined() == b.Joined() && a.ends_ == b.ends_;
@@ -160,11 +176,12 @@ class TNameList {
   // The bytes go into room kept from list to list, as a sheet's do.
   void Put(std::string_view text) {
     if (text.empty()) return;
-    if (text.size() > bytes_.size() - size_) {
-      bytes_.resize(std::max({2 * bytes_.size(), size_ + text.size(), kFirstRoom}));
-    }
+    if (text.size() > bytes_.size() - size_) Grow(text.size());
     std::memcpy(bytes_.data() + size_, text.data(), text.size());
     size_ += text.size();
+  }
+  [[gnu::noinline]] void Grow(std::size_t more) {
+    bytes_.resize(std::max({2 * bytes_.size(), size_ + more, kFirstRoom}));
   }
   // Ends the name whose bytes were put last.
   void End() {

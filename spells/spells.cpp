@@ -175,6 +175,8 @@ void LoadSpells(TTableSet& set, const std::string& dir) {
       }
     }
   }
+  // Room to read past the last name, for the picks' copies of fixed size.
+  set.SpellNames.append(TNameList::kPadding, ' ');
   set.SpellFormsLoad = file.LoadSerial();
   KeepClassSpells(set);
 }
@@ -232,7 +234,7 @@ void PickSpellNames(const TTableSet& set, std::uint8_t type, std::uint8_t level,
       const std::uint32_t r = reversed;
       const std::uint32_t at = f.Name + r * (f.Reversed - f.Name);
       const std::uint32_t size = f.NameSize + r * (f.ReversedSize - f.NameSize);
-      names.AddListed(std::string_view(kept + at, size));
+      names.AddListedPadded(std::string_view(kept + at, size));
     });
     return;
   }

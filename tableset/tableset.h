@@ -72,7 +72,8 @@ struct TTableSet {
   std::uint64_t SwordAlignmentLoad = 0;
   // The spells of each list of SPELLS.TBL in table order, as picks reach them: those of table
   // 100 x type + level from SpellForms[SpellFirst[type][level]], SpellCounts[type][level] of
-  // them, with their names in SpellNames; and the load of the file they were read from
+  // them, with their names in SpellNames (followed by TNameList::kPadding bytes that may be
+  // read past the last); and the load of the file they were read from
   // (LoadSpells). For a file loaded otherwise since, the lines are read each time.
   std::array<std::array<std::uint32_t, 10>, 5> SpellFirst{};
   std::vector<TSpellForms> SpellForms;

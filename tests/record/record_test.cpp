@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "choices/choices.h"
@@ -168,6 +169,38 @@ TEST(NameList, GivesBackEachNameAndTheLine) {
   EXPECT_EQ(each(names), (std::vector<std::string>{"Sleep", "Sleep"}));
   EXPECT_EQ(names, (TNameList{"Sleep", "Sleep"}));
   EXPECT_NE(names, (TNameList{"Sleep, Sleep"})) << "the same line, other names";
+}
+
+// Names kept as the spell names are at load, each after ", " and the last followed by the
+// padding alone, in a buffer of just that size (so that the sanitizers see a read past it): of
+// every length up to and past the padding, in either order, and so many that the list must grow,
+// they make the list that adding them one by one makes.
+TEST(NameList, PaddedNamesMakeTheListOfTheirNames) {
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n <= TNameList::kPadding + 8; ++n) {
+    names.emplace_back(n, static_cast<char>('a' + n % 26));
+  }
+  std::string kept;
+  std::vector<std::pair<std::size_t, std::size_t>> at;
+  for (const std::string& name : names) {
+    at.emplace_back(kept.size(), TNameList::kBetween.size() + name.size());
+    kept.append(TNameList::kBetween).append(name);
+  }
+  kept.append(TNameList::kPadding, ' ');
+  const std::vector<char> buffer(kept.begin(), kept.end());
+  for (const bool backwards : {false, true}) {
+    TNameList padded;
+    TNameList expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::size_t k = backwards ? names.size() - 1 - i : i;
+      padded.AddListedPadded(std::string_view(buffer.data() + at[k].first, at[k].second));
+      expected.push_back(names[k]);
+    }
+    EXPECT_EQ(padded, expected) << (backwards ? "longest first" : "shortest first");
+    padded.clear();
+    padded.AddListedPadded(std::string_view(buffer.data() + at.back().first, at.back().second));
+    EXPECT_EQ(padded.Joined(), names.back()) << "the first name drops its \", \"";
+  }
 }
 
 // A record rolled into again and again, through every race and combination at low, middle and
