@@ -1,6 +1,7 @@
 // The number rule of the table files and the number texts of the character block.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -134,5 +135,37 @@ Text ShortToText(std::int8_t value);
 Text SignedToText(std::int16_t value);
 // Decimal text of any value, for the 32-bit and unsigned 16-bit figures of the block.
 Text LongToText(std::int64_t value);
+
+// The decimal texts of -128 to 255 (every value of 8 bits, signed or not), at value + 128, each
+// held in four bytes of which the first Size are its own: a writer copies all four and keeps
+// Size, with no branch on the number of digits, which varies from one figure to the next.
+struct TByteText {
+  char Bytes[4];
+  std::uint8_t Size;
+};
+inline constexpr auto kByteTexts = [] {
+  std::array<TByteText, 384> texts{};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    TByteText& t = texts[i];
+    std::uint8_t n = 0;
+    int rest = static_cast<int>(i) - 128;
+    if (rest < 0) {
+      t.Bytes[n++] = '-';
+      rest = -rest;
+    }
+    if (rest >= 100) t.Bytes[n++] = static_cast<char>('0' + rest / 100);
+    if (rest >= 10) t.Bytes[n++] = static_cast<char>('0' + rest / 10 % 10);
+    t.Bytes[n++] = static_cast<char>('0' + rest % 10);
+    t.Size = n;
+  }
+  return texts;
+}();
+// Writes the text of an 8-bit value at p, which has room for four bytes; returns its end.
+inline char* PutByteText(char* p, int value) {
+  const auto at = static_cast<unsigned>(value + 128);
+  const TByteText& t = kByteTexts[at];
+  std::memcpy(p, t.Bytes, 4);
+  return p + t.Size;
+}
 
 }  // namespace vellicor

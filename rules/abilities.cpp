@@ -358,30 +358,6 @@ void DescribeAbilities(const TTableSet& set, const TAbilities& a, TAbilitiesReco
 
 namespace {
 
-// The decimal text of every 8-bit score, at 128 + score.
-struct TScoreText {
-  char Bytes[4];
-  std::uint8_t Size;
-};
-constexpr auto kScoreTexts = [] {
-  std::array<TScoreText, kScoreValues> texts{};
-  for (int score = -128; score < 128; ++score) {
-    const int at = 128 + score;
-    TScoreText& t = texts[static_cast<std::size_t>(at)];
-    int v = score;
-    std::uint8_t n = 0;
-    if (v < 0) {
-      t.Bytes[n++] = '-';
-      v = -v;
-    }
-    if (v >= 100) t.Bytes[n++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) t.Bytes[n++] = static_cast<char>('0' + v / 10 % 10);
-    t.Bytes[n++] = static_cast<char>('0' + v % 10);
-    t.Size = n;
-  }
-  return texts;
-}();
-
 // The most the ability line can hold: "Str " and "/" with a score and an exceptional strength,
 // six labels of six characters with theirs, and seven adjustments of at most 15 characters in
 // " (" and ")". Far from the 255 of a text, so it is never cut.
@@ -413,14 +389,9 @@ std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
                                          {',', ' ', 'C', 'h', 'r', ' '},
                                          {',', ' ', 'C', 'm', 's', ' '}};
   // Four bytes of a score copied, the text's own kept: the room holds four more than the line.
-  auto put_score = [](char* p, std::int8_t score) {
-    const TScoreText& text = kScoreTexts[static_cast<std::size_t>(128 + score)];
-    std::memcpy(p, text.Bytes, 4);
-    return p + text.Size;
-  };
   char* p = to;
   std::memcpy(p, kLabels[1], 4);
-  p = put_score(p + 4, a.Scores[1].Score);
+  p = PutByteText(p + 4, a.Scores[1].Score);
   if (a.StrPercent != 0) {
     *p++ = '/';
     const std::int8_t percent = a.StrPercent;
@@ -436,7 +407,7 @@ std::size_t PutAbilityLine(const TAbilitiesRecord& a, char* to) {
   p += PutAdjustment(p, a.Scores[1].Adjustment);
   for (int k = 2; k < 8; ++k) {
     std::memcpy(p, kLabels[k], 6);
-    p = put_score(p + 6, a.Scores[k].Score);
+    p = PutByteText(p + 6, a.Scores[k].Score);
     p += PutAdjustment(p, a.Scores[k].Adjustment);
   }
   return static_cast<std::size_t>(p - to);

@@ -86,42 +86,9 @@ char* Put(char* p, const char (&text)[N]) {
   std::memcpy(p, text, N - 1);
   return p + N - 1;
 }
-// The decimal texts of -128 to 255, the values of the figures of 8 bits, each written as four
-// bytes of which its own are kept: no branch on the number of digits, which varies from
-// character to character.
-struct TFigureText {
-  char Bytes[4];
-  std::uint8_t Size;
-};
-constexpr auto kFigureTexts = [] {
-  std::array<TFigureText, 384> texts{};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    TFigureText& t = texts[i];
-    std::uint8_t n = 0;
-    int rest = static_cast<int>(i) - 128;
-    if (rest < 0) {
-      t.Bytes[n++] = '-';
-      rest = -rest;
-    }
-    if (rest >= 100) t.Bytes[n++] = static_cast<char>('0' + rest / 100);
-    if (rest >= 10) t.Bytes[n++] = static_cast<char>('0' + rest / 10 % 10);
-    t.Bytes[n++] = static_cast<char>('0' + rest % 10);
-    t.Size = n;
-  }
-  return texts;
-}();
-
 // A figure of 8 bits; p has room for four bytes.
-char* Put(char* p, std::int8_t value) {
-  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
-  std::memcpy(p, t.Bytes, 4);
-  return p + t.Size;
-}
-char* Put(char* p, std::uint8_t value) {
-  const TFigureText& t = kFigureTexts[static_cast<std::size_t>(value + 128)];
-  std::memcpy(p, t.Bytes, 4);
-  return p + t.Size;
-}
+char* Put(char* p, std::int8_t value) { return PutByteText(p, value); }
+char* Put(char* p, std::uint8_t value) { return PutByteText(p, value); }
 // The hit points: up to 5 characters ("65535").
 char* Put(char* p, std::uint16_t value) { return std::to_chars(p, p + 5, value).ptr; }
 
